@@ -1,0 +1,2 @@
+// Entry point of Orvanel.
+int main() { return 0; }
