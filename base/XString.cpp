@@ -15,7 +15,9 @@ bool IsBlank(char c) {
     const signed char s = static_cast<signed char>(c);
     return s <= 32 || s >= 127;
 }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool AllDigits(const char* p, int from, int to) {
     for (int i = from; i < to; ++i)
@@ -23,9 +25,13 @@ bool AllDigits(const char* p, int from, int to) {
     return true;
 }
 
-int SignSkip(const CXString& t) { return (t.GetLength() > 0 && (t[0] == '+' || t[0] == '-')) ? 1 : 0; }
+int SignSkip(const CXString& t) {
+    return (t.GetLength() > 0 && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+}
 
-int Clamp99(int v) { return std::clamp(v, 0, 99); }
+int Clamp99(int v) {
+    return std::clamp(v, 0, 99);
+}
 
 // Prints through vsnprintf, growing the buffer when the text does not fit.
 template <typename... Args> std::string Print(const char* format, Args... args) {
@@ -52,7 +58,9 @@ void CXString::Assign(const char* s, int n) {
     if (n > 0) std::memcpy(text.get(), s, static_cast<std::size_t>(n));
 }
 
-CXString::CXString() { AllocateSpace(); }
+CXString::CXString() {
+    AllocateSpace();
+}
 
 CXString::CXString(const char* s) {
     if (s == nullptr) s = "";
@@ -74,7 +82,9 @@ CXString::CXString(const CXString& other) : length(other.length) {
     std::memcpy(text.get(), other.text.get(), static_cast<std::size_t>(length));
 }
 
-CXString::~CXString() { length = 0; }
+CXString::~CXString() {
+    length = 0;
+}
 
 CXString& CXString::operator=(const CXString& other) {
     if (this == &other) return *this;
@@ -111,12 +121,24 @@ int CXString::CountRepeats(char c) const {
     return static_cast<int>(std::count(text.get(), text.get() + length, c));
 }
 
-int CXString::operator==(const CXString& o) const { return std::strcmp(text.get(), o.text.get()) == 0; }
-int CXString::operator!=(const CXString& o) const { return std::strcmp(text.get(), o.text.get()) != 0; }
-int CXString::operator<(const CXString& o) const { return std::strcmp(text.get(), o.text.get()) < 0; }
-int CXString::operator<=(const CXString& o) const { return std::strcmp(text.get(), o.text.get()) <= 0; }
-int CXString::operator>(const CXString& o) const { return std::strcmp(text.get(), o.text.get()) > 0; }
-int CXString::operator>=(const CXString& o) const { return std::strcmp(text.get(), o.text.get()) >= 0; }
+int CXString::operator==(const CXString& o) const {
+    return std::strcmp(text.get(), o.text.get()) == 0;
+}
+int CXString::operator!=(const CXString& o) const {
+    return std::strcmp(text.get(), o.text.get()) != 0;
+}
+int CXString::operator<(const CXString& o) const {
+    return std::strcmp(text.get(), o.text.get()) < 0;
+}
+int CXString::operator<=(const CXString& o) const {
+    return std::strcmp(text.get(), o.text.get()) <= 0;
+}
+int CXString::operator>(const CXString& o) const {
+    return std::strcmp(text.get(), o.text.get()) > 0;
+}
+int CXString::operator>=(const CXString& o) const {
+    return std::strcmp(text.get(), o.text.get()) >= 0;
+}
 
 void CXString::operator++() {
     for (int i = length - 1; i >= 0; --i) {
@@ -173,23 +195,27 @@ CXString CXString::SubString(int first, int last) const {
 
 CXString CXString::TrimLeft() const {
     int first = 0;
-    while (first < length && IsBlank(text[first])) ++first;
+    while (first < length && IsBlank(text[first]))
+        ++first;
     if (first >= length) return CXString();
     return SubString(first, length - 1);
 }
 
 CXString CXString::TrimRight() const {
     int last = length - 1;
-    while (last >= 0 && IsBlank(text[last])) --last;
+    while (last >= 0 && IsBlank(text[last]))
+        --last;
     if (last < 0) return CXString();
     return SubString(0, last);
 }
 
 CXString CXString::Trim() const {
     int first = 0;
-    while (first < length && IsBlank(text[first])) ++first;
+    while (first < length && IsBlank(text[first]))
+        ++first;
     int last = length - 1;
-    while (last >= first && IsBlank(text[last])) --last;
+    while (last >= first && IsBlank(text[last]))
+        --last;
     if (last < first) return CXString();
     return SubString(first, last);
 }
@@ -237,15 +263,26 @@ std::istream& operator>>(std::istream& is, CXString& s) {
 }
 
 std::ostream& operator<<(std::ostream& os, const CXString& s) {
-    for (int i = 0; i < s.GetLength(); ++i) os << s.GetPChar()[i];
+    for (int i = 0; i < s.GetLength(); ++i)
+        os << s.GetPChar()[i];
     return os;
 }
 
-int atoi(const CXString& s) { return std::atoi(s.GetPChar()); }
-long atol(const CXString& s) { return std::atol(s.GetPChar()); }
-double atof(const CXString& s) { return std::atof(s.GetPChar()); }
-const char* atopchar(const CXString& s) { return s.GetPChar(); }
-int CompareStrings(const CXString& a, const CXString& b) { return std::strcmp(a.GetPChar(), b.GetPChar()); }
+int atoi(const CXString& s) {
+    return std::atoi(s.GetPChar());
+}
+long atol(const CXString& s) {
+    return std::atol(s.GetPChar());
+}
+double atof(const CXString& s) {
+    return std::atof(s.GetPChar());
+}
+const char* atopchar(const CXString& s) {
+    return s.GetPChar();
+}
+int CompareStrings(const CXString& a, const CXString& b) {
+    return std::strcmp(a.GetPChar(), b.GetPChar());
+}
 int Stringncmp(const CXString& a, const CXString& b, int n) {
     return std::strncmp(a.GetPChar(), b.GetPChar(), static_cast<std::size_t>(std::max(n, 0)));
 }

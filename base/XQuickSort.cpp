@@ -1,0 +1,131 @@
+// IXQuickSort: median-of-three quick sort with a bubble-sort finish for ranges under 7 positions.
+// The order of ties is fixed by the steps below and every report depends on it.
+#include "XQuickSort.h"
+
+#include <algorithm>
+
+IXQuickSort::IXQuickSort(int first, int last) : first(first), last(last), base(first) {
+    Allocate();
+    RestoreToNaturalOrder();
+}
+
+IXQuickSort::IXQuickSort(const IXQuickSort& other)
+    : first(other.first), last(other.last), base(other.first) {
+    Allocate();
+    for (int p = first; p <= last; ++p)
+        IndexAt(p) = other.IndexAt(p);
+}
+
+IXQuickSort& IXQuickSort::operator=(const IXQuickSort& other) {
+    if (this == &other) return *this;
+    const int length = other.last - other.first + 1;
+    first = other.first;
+    last = other.last;
+    base = first;
+    if (length != allocated) Allocate();
+    for (int p = first; p <= last; ++p)
+        IndexAt(p) = other.IndexAt(p);
+    return *this;
+}
+
+void IXQuickSort::Allocate() {
+    allocated = std::max(last - first + 1, 0);
+    base = first;
+    index.reset(new int[static_cast<std::size_t>(std::max(allocated, 1))]());
+}
+
+void IXQuickSort::ReSetLength(int n) {
+    if (last - first + 1 != n) {
+        last = first + n - 1;
+        Allocate();
+    }
+    RestoreToNaturalOrder();
+}
+
+void IXQuickSort::RestoreToNaturalOrder() {
+    for (int p = first; p <= last; ++p)
+        IndexAt(p) = p;
+}
+
+int IXQuickSort::Compare(int a, int b) const {
+    return IndexAt(a) - IndexAt(b);
+}
+
+void IXQuickSort::Swap(int a, int b) {
+    if (a != b) std::swap(IndexAt(a), IndexAt(b));
+}
+
+void IXQuickSort::AscSort() {
+    AscPartition(first, last);
+}
+void IXQuickSort::DecSort() {
+    DecPartition(first, last);
+}
+
+void IXQuickSort::AscBubbleSort(int low, int high) {
+    for (int pass = 0; pass < high - low; ++pass)
+        for (int k = low; k < high; ++k)
+            if (Compare(k, k + 1) > 0) Swap(k, k + 1);
+}
+
+void IXQuickSort::DecBubbleSort(int low, int high) {
+    for (int pass = 0; pass < high - low; ++pass)
+        for (int k = low; k < high; ++k)
+            if (Compare(k, k + 1) < 0) Swap(k, k + 1);
+}
+
+void IXQuickSort::AscPartition(int low, int high) {
+    if (high - low + 1 < 7) {
+        AscBubbleSort(low, high);
+        return;
+    }
+    const int mid = (low + high) / 2;
+    if (Compare(low, high) > 0) Swap(low, high);
+    if (Compare(mid, high) > 0) Swap(mid, high);
+    if (Compare(low, mid) > 0) Swap(low, mid);
+    const int p = low + 1;
+    Swap(p, mid);
+    int i = p;
+    int j = high;
+    for (;;) {
+        do
+            --j;
+        while (Compare(p, j) < 0);
+        do
+            ++i;
+        while (Compare(p, i) > 0);
+        if (j < i) break;
+        Swap(i, j);
+    }
+    Swap(p, j);
+    AscPartition(low, j - 1);
+    AscPartition(j + 1, high);
+}
+
+void IXQuickSort::DecPartition(int low, int high) {
+    if (high - low + 1 < 7) {
+        DecBubbleSort(low, high);
+        return;
+    }
+    const int mid = (low + high) / 2;
+    if (Compare(low, high) < 0) Swap(low, high);
+    if (Compare(mid, high) < 0) Swap(mid, high);
+    if (Compare(low, mid) < 0) Swap(low, mid);
+    const int p = low + 1;
+    Swap(p, mid);
+    int i = p;
+    int j = high;
+    for (;;) {
+        do
+            --j;
+        while (Compare(p, j) > 0);
+        do
+            ++i;
+        while (Compare(p, i) < 0);
+        if (j < i) break;
+        Swap(i, j);
+    }
+    Swap(p, j);
+    DecPartition(low, j - 1);
+    DecPartition(j + 1, high);
+}

@@ -1,0 +1,87 @@
+// The process-wide generator must reproduce its stream bit for bit.
+#include "XRNG.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// Each test builds its own CXRNG where it can, so the order in which tests run does not matter.
+TEST(RNGTest, FirstValuesAfterStartUp) {
+    // Worked with exact fractions from the lag table of seeds 12, 34, 56, 78: numerators over 2^24.
+    CXRNG g(12, 34, 56, 78);
+    const double expected[] = {1952718, 16187443, 14813785, 7054599, 8319089, 9686932};
+    for (double e : expected)
+        EXPECT_EQ(g.Next(), e / 16777216.0);
+}
+
+TEST(RNGTest, ProcessStreamStartsLikeAFreshGenerator) {
+    // Nothing else in this test program draws before this test.
+    CXRNG g(12, 34, 56, 78);
+    EXPECT_EQ(Drand(), g.Next());
+}
+
+TEST(RNGTest, ReseedingRefillsOnlyTheLagTable) {
+    CXRNG a(1, 2, 3, 4);
+    CXRNG b(1, 2, 3, 4);
+    const double first = a.Next();
+    EXPECT_EQ(b.Next(), first);
+    a.ReSetSeed(1, 2, 3, 4);
+    // Same lag table, but the sequence value and lag positions have moved on.
+    EXPECT_NE(a.Next(), first);
+    CXRNG fresh(1, 2, 3, 4);
+    fresh.Next();
+    fresh.ReSetSeed(1, 2, 3, 4);
+    b.ReSetSeed(1, 2, 3, 4);
+    EXPECT_EQ(fresh.Next(), b.Next());
+}
+
+TEST(RNGTest, PinnedStreamsForOtherSeeds) {
+    // Worked with an independent integer re-implementation (numerators over 2^24).
+    struct Case {
+        int s1, s2, s3, s4;
+        double first, second;
+    } cases[] = {
+        {1, 2, 3, 4, 2352618.0 / 16777216.0, 975225.0 / 16777216.0},
+        {177, 177, 177, 168, 5520466.0 / 16777216.0, 319831.0 / 16777216.0},
+        // Large seeds: products wrap around in 32 bits.
+        {-5, 100000, 2000000000, 7, 7320517.0 / 16777216.0, 5044669.0 / 16777216.0},
+    };
+    for (const Case& c : cases) {
+        CXRNG g(c.s1, c.s2, c.s3, c.s4);
+        EXPECT_EQ(g.Next(), c.first) << c.s1;
+        EXPECT_EQ(g.Next(), c.second) << c.s1;
+    }
+}
+
+TEST(RNGTest, ZeroSeedGivesTheSequenceAlone) {
+    CXRNG g(0, 34, 56, 78);
+    // Lag table all zero: x = 0 - (362436 - 7654321 + 16777213) / 2^24 + 1.
+    EXPECT_EQ(g.Next(), 1.0 - (362436.0 - 7654321.0 + 16777213.0) / 16777216.0);
+}
+
+TEST(RNGTest, ValuesAreMultiplesOfTwoToTheMinus24InUnitInterval) {
+    CXRNG g(12, 34, 56, 78);
+    for (int i = 0; i < 100000; ++i) {
+        const double x = g.Next();
+        ASSERT_GE(x, 0.0);
+        ASSERT_LT(x, 1.0);
+        ASSERT_EQ(x * 16777216.0, std::floor(x * 16777216.0));
+    }
+}
+
+TEST(RNGTest, DeviatesHaveTheirMoments) {
+    Srand(3, 5, 7, 11);
+    double sum = 0, sumsq = 0, esum = 0;
+    const int n = 200000;
+    for (int i = 0; i < n; ++i) {
+        const double z = Normal01();
+        sum += z;
+        sumsq += z * z;
+        const double e = Exponential01();
+        ASSERT_GE(e, 0.0);
+        esum += e;
+    }
+    EXPECT_NEAR(sum / n, 0.0, 0.02);
+    EXPECT_NEAR(sumsq / n, 1.0, 0.02);
+    EXPECT_NEAR(esum / n, 1.0, 0.02);
+}
