@@ -1,2 +1,41 @@
-// Entry point of Orvanel.
-int main() { return 0; }
+// Entry point of Orvanel: takes the job file title, then runs every job of the file.
+#include "XException.h"
+#include "XOmbrel.h"
+#include "XString.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+namespace {
+void AppendToFallbackFile(const char* line) {
+    std::ofstream out("Orvanel.txt", std::ios::binary | std::ios::app);
+    out << line << '\n';
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    CXString title;
+    if (argc == 1) {
+        std::cout << "Enter file name: " << std::flush;
+        std::cin >> title;
+    } else if (argc == 2) {
+        title = argv[1];
+    } else {
+        std::cout << "Usage: Orvanel [FileTitle]\n";
+        return 1;
+    }
+
+    std::unique_ptr<CXOmbrel> runner;
+    try {
+        runner = std::make_unique<CXOmbrel>();
+        runner->Start(title);
+        while (!runner->NoJobs()) runner->ProcessNext();
+    } catch (const CXException& e) {
+        std::ofstream out("Orvanel.txt", std::ios::binary | std::ios::app);
+        out << e << '\n';
+    } catch (...) {
+        AppendToFallbackFile("unknown exception");
+    }
+    return 0;
+}

@@ -1,0 +1,52 @@
+// CXTSMTest: observed statistics of every gene and their order by decreasing statistic.
+#include "XTSMTest.h"
+
+#include <iostream>
+
+CXTSMTest::CXTSMTest(int m)
+    : IXQuickSort(1, m), hypotheses(m), statistics(m), adjPValues(m), counts(m) {}
+
+void CXTSMTest::SetHypotheses(int m) {
+    if (m == hypotheses) return;
+    hypotheses = m;
+    statistics.ReSetSize(m);
+    adjPValues.ReSetSize(m);
+    counts.ReSetSize(m);
+    ReSetLength(m);
+}
+
+int CXTSMTest::Compare(int i, int j) const {
+    return CompareWithTolerance(GetStatisticAt(i), GetStatisticAt(j), 1e-30);
+}
+
+void CXTSMTest::PrepareData() const {
+    if (test->NeedSortData()) dataSet->AscSortExpressionsByGenes();
+}
+
+void CXTSMTest::RestoreData() const {
+    if (test->NeedSortData()) dataSet->UnSortExpressionsByGenes();
+}
+
+void CXTSMTest::ComputeStatistics() {
+    int counter = 0;
+    ComputeStatistics(counter);
+}
+
+void CXTSMTest::ComputeStatistics(int& i) {
+    PrepareData();
+    UnSortStatistics();
+    for (i = 1; i <= hypotheses; ++i) statistics.GetAt(i) = test->ComputeStatistic(GetSampleAt(i));
+    SortStatistics();
+    for (i = 1; i <= hypotheses; ++i) GetCountAt(i) = 0;
+    RestoreData();
+}
+
+void CXTSMTest::ComputeAdjPVals() {
+    int first = 0;
+    int second = 0;
+    ComputeAdjPVals(first, second);
+}
+
+void CXTSMTest::ComputeAdjPVals(int&, int&) { std::cout << "No it is not right to call me!\n"; }
+
+void CXTSMTest::ComputeAdjPVals(CXProgress&, CXString&) {}

@@ -1,0 +1,55 @@
+// CXTSMTest: runs one two-sample test over every gene of a data set, holds the per-gene results
+// and orders the genes by decreasing statistic; the base of the multiple testing procedures.
+#pragma once
+
+#include "XMicroArray.h"
+#include "XQuickSort.h"
+#include "XSVector.h"
+#include "XString.h"
+#include "XUTSTest.h"
+#include "XVector.h"
+
+class CXProgress;
+
+class CXTSMTest : public IXQuickSort {
+  public:
+    explicit CXTSMTest(int m);
+    ~CXTSMTest() override = default;
+
+    int GetHypotheses() const { return hypotheses; }
+    void SetHypotheses(int m);
+    int GetNullSamples() const { return nullSamples; }
+    void SetNullSamples(int b) { nullSamples = b; }
+    void SetData(CXMicroArray* data) { dataSet = data; }
+    void SetTest(IXUTSTest* t) { test = t; }
+
+    CXSVector& GetSampleAt(int i) const { return dataSet->GetArraysAt(IndexAt(i)); }
+    double& GetStatisticAt(int i) const { return statistics.GetAt(IndexAt(i)); }
+    double& GetAdjPValAt(int i) const { return adjPValues.GetAt(IndexAt(i)); }
+    int& GetCountAt(int i) const { return counts.GetAt(IndexAt(i)); }
+
+    // Larger statistics first; equal within 1e-30, and a statistic that is not a number orders
+    // below every number so that such genes come last.
+    int Compare(int i, int j) const override;
+    virtual void SortStatistics() { DecSort(); }
+    virtual void UnSortStatistics() { RestoreToNaturalOrder(); }
+
+    void ComputeStatistics();
+    virtual void ComputeStatistics(int& counter);
+    void ComputeAdjPVals();
+    virtual void ComputeAdjPVals(int& first, int& second);
+    virtual void ComputeAdjPVals(CXProgress& progress, CXString& name);
+
+  protected:
+    // Sorts every gene's values ascending when the test needs it; Restore undoes it.
+    void PrepareData() const;
+    void RestoreData() const;
+
+    int hypotheses;
+    CXVector<double> statistics;
+    CXVector<double> adjPValues;
+    CXVector<int> counts;
+    int nullSamples = 0;
+    CXMicroArray* dataSet = nullptr;
+    IXUTSTest* test = nullptr;
+};

@@ -1,0 +1,304 @@
+// The multiple testing procedures against cases worked by hand and against complete enumeration.
+#include "XBonferroniProc.h"
+#include "XMicroArray.h"
+#include "XRNG.h"
+#include "XTSMTest.h"
+#include "XTTest.h"
+#include "XUTSTest.h"
+#include "XWestfallYoungProc.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+using Matrix = std::vector<std::vector<double>>;
+
+CXMicroArray MakeData(const Matrix& rows, int nA) {
+    const int genes = static_cast<int>(rows.size());
+    const int slides = static_cast<int>(rows[0].size());
+    CXMicroArray data(genes, nA, slides - nA);
+    for (int g = 1; g <= genes; ++g)
+        for (int s = 1; s <= slides; ++s) data.Expression(g, s) = rows[g - 1][s - 1];
+    return data;
+}
+
+// A test whose statistics are scripted in the data: slide 1 holds a gene's observed statistic and
+// slide b + 1 its statistic under null sample b.
+class ScriptedTest final : public IXUTSTest {
+  public:
+    explicit ScriptedTest(int slides) : IXUTSTest(1, slides - 1, 0, 0) {}
+    double ComputeStatistic(const CXSVector& values) const override { return values[sample + 1]; }
+    void CreateNullSample() override { ++sample; }
+    void Restart() { sample = 0; }
+
+  private:
+    int sample = 0;
+};
+
+std::vector<double> AdjustedByPosition(const CXTSMTest& proc) {
+    std::vector<double> out;
+    for (int i = 1; i <= proc.GetHypotheses(); ++i) out.push_back(proc.GetAdjPValAt(i));
+    return out;
+}
+} // namespace
+
+// Four genes, observed statistics 5, 4, 3, 1 (ranked in that order), and four null samples.
+// Step-down maxima from the bottom, per null sample (genes ranked 4, 3, 2, 1):
+//   b=1: null 1, 2, 0.5, 3 (for ranks 1..4) -> maxima from the bottom: rank4 3, rank3 3, rank2 3,
+//        rank1 3 -> exceedances at rank 4 (3>=1), rank 3 (3>=3).
+//   b=2: null 6, 0, 0, 0 -> maxima 0, 0, 0, 6 -> rank 4 (0>=1 no), rank 1 (6>=5).
+//   b=3: null 0, 4, 0, 0 -> maxima 0, 0, 4, 4 -> rank 2 (4>=4).
+//   b=4: null 0, 0, 0, 2 -> maxima 2, 2, 2, 2 -> rank 4 (2>=1).
+// Counts by rank: 1, 1, 1, 2 -> count/B 0.25, 0.25, 0.25, 0.5; running maximum the same.
+TEST(WestfallYoungTest, WorkedSmallCase) {
+    // Genes in data order: observed 3, 5, 1, 4 -> ranks: gene 2, gene 4, gene 1, gene 3.
+    const Matrix rows = {
+        {3, 0.5, 0, 0, 0}, // rank 3
+        {5, 1, 6, 0, 0},   // rank 1
+        {1, 3, 0, 0, 2},   // rank 4
+        {4, 2, 0, 4, 0},   // rank 2
+    };
+    CXMicroArray data = MakeData(rows, 1);
+    ScriptedTest test(5);
+    CXWestfallYoungProc proc(4);
+    proc.SetData(&data);
+    proc.SetTest(&test);
+    proc.SetNullSamples(4);
+    proc.ComputeStatistics();
+    const int genes[] = {2, 4, 1, 3};
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(proc.IndexAt(i), genes[i - 1]);
+    proc.ComputeAdjPVals();
+    const int counts[] = {1, 1, 1, 2};
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(proc.GetCountAt(i), counts[i - 1]) << i;
+    EXPECT_EQ(AdjustedByPosition(proc), (std::vector<double>{0.25, 0.25, 0.25, 0.5}));
+}
+
+// Running maximum from the top: a lower-ranked gene never shows a smaller adjusted p-value.
+TEST(WestfallYoungTest, AdjustedPValuesNeverDecreaseDownTheRanking) {
+    const Matrix rows = {
+        {9, 0, 0, 0, 0, 9.5}, // rank 1: reached once, in null sample 5
+        {2, 0, 0, 0, 0, 0},   // rank 3
+        {8, 0, 0, 0, 0, 0},   // rank 2
+        {1, 0, 0, 0, 0, 0},   // rank 4
+    };
+    CXMicroArray data = MakeData(rows, 1);
+    ScriptedTest test(6);
+    CXWestfallYoungProc proc(4);
+    proc.SetData(&data);
+    proc.SetTest(&test);
+    proc.SetNullSamples(5);
+    proc.ComputeStatistics();
+    proc.ComputeAdjPVals();
+    // Only rank 1 is exceeded (the maximum is built from the bottom up, so 9.5 at rank 1 never
+    // reaches the genes below it); the running maximum then carries 0.2 to every rank.
+    EXPECT_EQ(proc.GetCountAt(1), 1);
+    EXPECT_EQ(proc.GetCountAt(4), 0);
+    EXPECT_EQ(AdjustedByPosition(proc), (std::vector<double>{0.2, 0.2, 0.2, 0.2}));
+}
+
+TEST(WestfallYoungTest, ZeroNullStatisticsGiveZeroAndZeroObservedIsAlwaysReached) {
+    const Matrix rows = {{3, 0, 0, 0}, {0, 0, 0, 0}, {2, 0, 0, 0}};
+    CXMicroArray data = MakeData(rows, 1);
+    ScriptedTest test(4);
+    CXWestfallYoungProc proc(3);
+    proc.SetData(&data);
+    proc.SetTest(&test);
+    proc.SetNullSamples(3);
+    proc.ComputeStatistics();
+    proc.ComputeAdjPVals();
+    EXPECT_EQ(AdjustedByPosition(proc), (std::vector<double>{0, 0, 1}));
+}
+
+// Complete enumeration of the 70 assignments of 4 + 4 slides, written independently of the
+// procedure: the exact step-down maxT adjusted p-values with near-ties counted and not counted.
+namespace {
+double PooledT(const std::vector<double>& v, const std::vector<int>& a, const std::vector<int>& b) {
+    double sx = 0, qx = 0, sy = 0, qy = 0;
+    for (int s : a) sx += v[s], qx += v[s] * v[s];
+    for (int s : b) sy += v[s], qy += v[s] * v[s];
+    const double na = a.size(), nb = b.size();
+    const double var = ((qx - sx * sx / na) + (qy - sy * sy / nb)) / (na + nb - 2);
+    return std::fabs(sx / na - sy / nb) / std::sqrt(var * (1 / na + 1 / nb));
+}
+
+std::vector<double> EnumeratedMaxT(const Matrix& rows, const std::vector<int>& order, double slack) {
+    const int m = static_cast<int>(rows.size());
+    std::vector<double> observed(m);
+    const std::vector<int> a0 = {0, 1, 2, 3}, b0 = {4, 5, 6, 7};
+    for (int g = 0; g < m; ++g) observed[g] = PooledT(rows[g], a0, b0);
+    std::vector<int> counts(m, 0);
+    int total = 0;
+    for (int mask = 0; mask < 256; ++mask) {
+        if (__builtin_popcount(mask) != 4) continue;
+        std::vector<int> a, b;
+        for (int s = 0; s < 8; ++s) (mask >> s & 1 ? a : b).push_back(s);
+        ++total;
+        double q = 0;
+        for (int r = m - 1; r >= 0; --r) {
+            const int g = order[r];
+            q = std::max(q, PooledT(rows[g], a, b));
+            if (q >= observed[g] * (1 + slack)) ++counts[r];
+        }
+    }
+    std::vector<double> adjusted(m);
+    double run = 0;
+    for (int r = 0; r < m; ++r) adjusted[r] = run = std::max(run, counts[r] / double(total));
+    return adjusted;
+}
+} // namespace
+
+TEST(WestfallYoungTest, AgreesWithCompleteEnumerationWithinMonteCarloError) {
+    const Matrix rows = {
+        {1.2, 2.3, 1.9, 2.8, 4.1, 3.7, 5.0, 4.4}, {0.3, 1.1, 0.7, 0.2, 0.9, 1.4, 0.5, 1.0},
+        {2.0, 2.2, 1.7, 2.5, 2.9, 3.1, 2.4, 3.3}, {5.5, 4.1, 6.2, 5.0, 4.8, 5.9, 5.1, 4.3},
+        {0.1, 0.4, 0.2, 0.3, 0.8, 0.9, 0.7, 1.6}, {3.3, 2.9, 3.8, 3.1, 3.0, 3.6, 3.4, 2.7},
+    };
+    CXMicroArray data = MakeData(rows, 4);
+    CXTTest test(4, 4, 0, 0);
+    const int B = 40000;
+    CXWestfallYoungProc proc(6);
+    proc.SetData(&data);
+    proc.SetTest(&test);
+    proc.SetNullSamples(B);
+    Srand(21, 43, 65, 87);
+    test.SetNoCrossValidation();
+    proc.ComputeStatistics();
+    std::vector<int> order;
+    for (int i = 1; i <= 6; ++i) order.push_back(proc.IndexAt(i) - 1);
+    proc.ComputeAdjPVals();
+    // Ties in exact arithmetic (reorderings within a group, the mirror assignment) may land either
+    // side of the observed value by rounding: bracket by counting them and not counting them.
+    const std::vector<double> high = EnumeratedMaxT(rows, order, -1e-12);
+    const std::vector<double> low = EnumeratedMaxT(rows, order, 1e-12);
+    for (int i = 1; i <= 6; ++i) {
+        const double p = proc.GetAdjPValAt(i);
+        const double sigma = std::sqrt(std::max(high[i - 1] * (1 - high[i - 1]), 1e-4) / B);
+        EXPECT_GE(p, low[i - 1] - 5 * sigma) << i;
+        EXPECT_LE(p, high[i - 1] + 5 * sigma) << i;
+    }
+}
+
+// The generator's state moves on with every draw, so two runs from the same state are made in two
+// child processes forked from this one.
+TEST(WestfallYoungTest, SameSeedsGiveTheSameCounts) {
+    const Matrix rows = {{1, 2, 3, 4, 5, 7}, {2, 1, 2, 3, 2, 3}, {5, 4, 6, 5, 8, 6}};
+    auto run = [&](bool bootstrap) {
+        CXMicroArray data = MakeData(rows, 3);
+        CXTTest test(3, 3, 0, 0);
+        if (bootstrap) test.SetReplacement();
+        CXWestfallYoungProc proc(3);
+        proc.SetData(&data);
+        proc.SetTest(&test);
+        proc.SetNullSamples(500);
+        Srand(5, 6, 7, 8);
+        proc.ComputeStatistics();
+        proc.ComputeAdjPVals();
+        std::string counts;
+        for (int i = 1; i <= 3; ++i) counts += std::to_string(proc.GetCountAt(i)) + " ";
+        return counts;
+    };
+    auto inChild = [&](bool bootstrap) {
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const std::string out = run(bootstrap);
+            (void)!write(fds[1], out.data(), out.size());
+            _exit(0);
+        }
+        close(fds[1]);
+        char buffer[256];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        close(fds[0]);
+        waitpid(pid, nullptr, 0);
+        return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    };
+    for (bool bootstrap : {false, true}) {
+        const std::string first = inChild(bootstrap);
+        EXPECT_FALSE(first.empty());
+        EXPECT_EQ(inChild(bootstrap), first);
+    }
+}
+
+TEST(TSMTestTest, OrderingTiesNaNAndSingleGene) {
+    // Statistics 1e-31 apart compare equal; NaN goes last in decreasing order.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Matrix rows = {{2, 0}, {nan, 0}, {5, 0}, {2 + 1e-31, 0}, {-1, 0}};
+    CXMicroArray data = MakeData(rows, 1);
+    ScriptedTest test(2);
+    CXTSMTest proc(5);
+    proc.SetData(&data);
+    proc.SetTest(&test);
+    proc.ComputeStatistics();
+    EXPECT_EQ(proc.IndexAt(1), 3);
+    EXPECT_EQ(proc.Compare(2, 3), 0);
+    EXPECT_EQ(proc.IndexAt(4), 5);
+    EXPECT_EQ(proc.IndexAt(5), 2);
+
+    CXMicroArray one = MakeData({{4, 1}}, 1);
+    CXTSMTest single(1);
+    single.SetData(&one);
+    single.SetTest(&test);
+    single.ComputeStatistics();
+    EXPECT_EQ(single.IndexAt(1), 1);
+    EXPECT_EQ(single.GetStatisticAt(1), 4);
+}
+
+TEST(TSMTestTest, PlainBaseDoesNotAdjust) {
+    CXMicroArray data = MakeData({{1, 0}, {2, 0}}, 1);
+    ScriptedTest test(2);
+    CXTSMTest proc(2);
+    proc.SetData(&data);
+    proc.SetTest(&test);
+    proc.ComputeStatistics();
+    proc.GetAdjPValAt(1) = 0.5;
+    testing::internal::CaptureStdout();
+    proc.ComputeAdjPVals();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "No it is not right to call me!\n");
+    EXPECT_EQ(proc.GetAdjPValAt(1), 0.5);
+}
+
+TEST(BonferroniTest, ExactModeMultipliesThePValueByTheNumberOfGenes) {
+    // Gene 2 has identical groups: statistic 0, p-value 1, adjusted m.
+    const Matrix rows = {{1, 2, 3, 7, 8, 9.5}, {1, 2, 3, 1, 2, 3}, {4, 2, 5, 3, 6, 4}};
+    CXMicroArray data = MakeData(rows, 3);
+    CXTTest test(3, 3, 0, 0);
+    CXBonferroniProc proc(3, 0);
+    proc.SetData(&data);
+    proc.SetTest(&test);
+    proc.ComputeStatistics();
+    proc.ComputeAdjPVals();
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_DOUBLE_EQ(proc.GetAdjPValAt(i), 3 * test.ComputePValue(proc.GetStatisticAt(i)));
+        EXPECT_EQ(proc.GetCountAt(i), 0);
+    }
+    EXPECT_EQ(proc.IndexAt(3), 2);
+    EXPECT_DOUBLE_EQ(proc.GetAdjPValAt(3), 3.0);
+}
+
+TEST(BonferroniTest, ResamplingCountsPerGeneInPositionOrder) {
+    // Scripted null samples are consumed in turn: position 1 (gene 2) sees samples 1-2, position 2
+    // (gene 1) samples 3-4. Gene 2 (observed 5): 6 and 1 -> count 1. Gene 1 (observed 3): 3 and
+    // 4 -> count 2.
+    const Matrix rows = {{3, 9, 9, 3, 4}, {5, 6, 1, 0, 0}};
+    CXMicroArray data = MakeData(rows, 1);
+    ScriptedTest test(5);
+    CXBonferroniProc proc(2, 1);
+    proc.SetData(&data);
+    proc.SetTest(&test);
+    proc.SetNullSamples(2);
+    proc.ComputeStatistics();
+    proc.ComputeAdjPVals();
+    EXPECT_EQ(proc.GetCountAt(1), 1);
+    EXPECT_EQ(proc.GetCountAt(2), 2);
+    EXPECT_EQ(AdjustedByPosition(proc), (std::vector<double>{1.0, 2.0}));
+}

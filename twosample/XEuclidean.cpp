@@ -1,0 +1,64 @@
+// CXEuclidean and the distance sums of both N-tests.
+#include "XEuclidean.h"
+
+#include <cmath>
+
+void CXEuclideanKernel::SetSizes(int sizeA, int sizeB) {
+    mA = sizeA;
+    mB = sizeB;
+    cAB = 0.5 * static_cast<double>(mA) * static_cast<double>(mB);
+    cAA = 0.5 * static_cast<double>(mA) * static_cast<double>(mA);
+    cBB = 0.5 * static_cast<double>(mB) * static_cast<double>(mB);
+}
+
+namespace {
+// Sum of |v[i] - v[j]| over j < i < n.
+double SumWithin(const double* v, int n) {
+    double sum = 0;
+    for (int i = 1; i < n; ++i)
+        for (int j = 0; j < i; ++j)
+            sum += std::fabs(v[i] - v[j]);
+    return sum;
+}
+} // namespace
+
+void CXEuclideanKernel::Compute(const IXUTSTest& test, const CXSVector& gene) {
+    double* const x = values.data();
+    double* const y = x + mA;
+    for (int i = 1; i <= mA; ++i)
+        x[i - 1] = gene[test.X(i)];
+    for (int j = 1; j <= mB; ++j)
+        y[j - 1] = gene[test.Y(j)];
+    double between = 0;
+    for (int i = 0; i < mA; ++i)
+        for (int j = 0; j < mB; ++j)
+            between += std::fabs(x[i] - y[j]);
+    sumAB = between;
+    sumAA = SumWithin(x, mA);
+    sumBB = SumWithin(y, mB);
+}
+
+CXEuclidean::CXEuclidean(int nA, int nB, int kA, int kB)
+    : IXUTSTest(nA, nB, kA, kB), kernel(nA + nB) {
+    kernel.SetSizes(mA, mB);
+}
+
+double CXEuclidean::ComputeStatistic(const CXSVector& values) const {
+    kernel.Compute(*this, values);
+    return kernel.Between() - kernel.WithinA() - kernel.WithinB();
+}
+
+void CXEuclidean::SetCrossValidation() {
+    IXUTSTest::SetCrossValidation();
+    kernel.SetSizes(mA, mB);
+}
+
+void CXEuclidean::SetNoCrossValidation() {
+    IXUTSTest::SetNoCrossValidation();
+    kernel.SetSizes(mA, mB);
+}
+
+void CXEuclidean::DeleteSlide(int slide) {
+    IXUTSTest::DeleteSlide(slide);
+    kernel.SetSizes(mA, mB);
+}

@@ -1,0 +1,57 @@
+// CXL2Test: the sum of squares of the slide-weight walk, exact in 64 bits, and the asymptotic
+// Cramer-von Mises p-value.
+#include "XL2Test.h"
+
+#include "XBessels.h"
+
+CXL2Test::CXL2Test(int nA, int nB, int kA, int kB)
+    : IXUTSTest(nA, nB, kA, kB), weights("CXL2Test", nA + nB, 2) {
+    CXL2Test::SetNoCrossValidation();
+    sortData = 1;
+}
+
+double CXL2Test::ComputeStatistic(const CXSVector& values) const {
+    const std::int64_t p =
+        weights.SumOfTerms(values, [this](std::int64_t s) { return nPPowerOf(s); });
+    return static_cast<double>(p) * factor;
+}
+
+double CXL2Test::ComputePValue(double t) const {
+    return 1.0 - CVMP(t);
+}
+
+void CXL2Test::Refresh() {
+    const double sizes = static_cast<double>(static_cast<std::int64_t>(mA) * mB);
+    factor = sizes / (mA + mB) / (mA + mB) / static_cast<double>(nPPowerOf(weights.GetLcm()));
+}
+
+void CXL2Test::SetNoCrossValidation() {
+    IXUTSTest::SetNoCrossValidation();
+    weights.Assign(*this, slidePool, mA, mB);
+    Refresh();
+}
+
+void CXL2Test::SetCrossValidation() {
+    IXUTSTest::SetCrossValidation();
+    Refresh();
+}
+
+void CXL2Test::CreateNewCrossValidation() {
+    DrawLeaveOutPool();
+    weights.Assign(*this, slidePool, mA, mB);
+}
+
+void CXL2Test::DeleteSlide(int slide) {
+    DeleteFromPool(slide);
+    weights.Assign(*this, slidePool, mA, mB);
+    Refresh();
+}
+
+void CXL2Test::DrawSampleWithReplacement() {
+    weights.DrawWithReplacement(slidePool, DrawPosition);
+}
+
+void CXL2Test::RandomlyApportion() {
+    ShufflePool(mA + mB);
+    weights.SetFromPool(slidePool);
+}

@@ -1,0 +1,37 @@
+// CXL2Test: the Cramer-von Mises statistic in its Lp form with p = 2, with the large-sample
+// p-value 1 - CVMP(T) instead of an exact distribution.
+#pragma once
+
+#include "XSlideWeights.h"
+#include "XUTSTest.h"
+
+#include <cstdint>
+
+class CXL2Test final : public IXUTSTest {
+  public:
+    CXL2Test(int nA, int nB, int kA, int kB);
+
+    // T = mA mB / (mA + mB)^2 x sum (F_A - F_B)^2 over the points of the sample in use; the
+    // gene's values must be sorted ascending.
+    double ComputeStatistic(const CXSVector& values) const override;
+    // 1 - CVMP(t); throws for t <= 0.
+    double ComputePValue(double t) const override;
+
+    void SetCrossValidation() override;
+    void SetNoCrossValidation() override;
+    void CreateNewCrossValidation() override;
+    void DeleteSlide(int slide) override;
+    void DrawSampleWithReplacement() override;
+    void RandomlyApportion() override;
+
+    std::int64_t nPPowerOf(std::int64_t a) const { return a * a; }
+
+    const CXSlideWeights& GetWeights() const { return weights; }
+
+  private:
+    void Refresh();
+
+    CXSlideWeights weights;
+    // mA mB / (mA + mB)^2 / L^2, which turns the lattice sum P into T.
+    double factor = 1.0;
+};

@@ -1,0 +1,21 @@
+// CXNormEuclidean: the normalized N-test, the Euclidean N statistic divided by the sum of the
+// two within-group terms.
+#pragma once
+
+#include "XEuclidean.h"
+#include "XUTSTest.h"
+
+class CXNormEuclidean final : public IXUTSTest {
+  public:
+    CXNormEuclidean(int nA, int nB, int kA, int kB);
+
+    double ComputeStatistic(const CXSVector& values) const override;
+
+    void SetCrossValidation() override;
+    void SetNoCrossValidation() override;
+    void DeleteSlide(int slide) override;
+
+  private:
+    // Scratch space of the statistic, which changes no observable state.
+    mutable CXEuclideanKernel kernel;
+};

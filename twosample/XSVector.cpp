@@ -1,0 +1,28 @@
+// CXSVector: a gene's values with an index that sorts them without moving them.
+#include "XSVector.h"
+
+#include <cmath>
+
+int CompareWithTolerance(double a, double b, double tolerance) {
+    if (std::isnan(a)) return std::isnan(b) ? 0 : -1;
+    if (std::isnan(b)) return 1;
+    // Equal infinities differ by NaN, which must not break the sort.
+    if (a == b) return 0;
+    const double d = a - b;
+    if (std::fabs(d) <= tolerance) return 0;
+    return d < 0 ? -1 : 1;
+}
+
+CXSVector::CXSVector(int n) : CXVector<double>(n), IXQuickSort(1, n) {}
+
+CXSVector::CXSVector(const CXVector<double>& values)
+    : CXVector<double>(values), IXQuickSort(1, values.GetSize()) {}
+
+int CXSVector::Compare(int a, int b) const {
+    return CompareWithTolerance(GetAt(IndexAt(a)), GetAt(IndexAt(b)), 1e-30);
+}
+
+void CXSVector::ReSetSampleSize(int n) {
+    ReSetSize(n);
+    ReSetLength(n);
+}

@@ -1,0 +1,86 @@
+// CXSlideWeights: weights of the rank tests from the slide pool, their bootstrap redraw, the
+// range check of the exact lattice sums and the maximum walk of the Kolmogorov-Smirnov test.
+#include "XSlideWeights.h"
+
+#include "XException.h"
+
+#include <cstdio>
+#include <limits>
+
+CXSlideWeights::CXSlideWeights(const char* testName, int slides, int power)
+    : testName(testName), slides(slides), power(power), weights(slides), inUse(slides) {}
+
+namespace {
+// (terms) x base^power, or -1 once the product leaves the 64-bit range.
+std::int64_t BoundOfSum(std::int64_t terms, std::int64_t base, int power) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    std::int64_t bound = terms;
+    for (int k = 0; k < (power < 1 ? 1 : power); ++k) {
+        if (bound > kMax / base) return -1;
+        bound *= base;
+    }
+    return bound;
+}
+} // namespace
+
+void CXSlideWeights::SetSizes(const IXUTSTest& test, int mA, int mB) {
+    char message[240];
+    if (mA < 1 || mB < 1) {
+        std::snprintf(message, sizeof message,
+                      "%s::Both groups need at least one slide (group sizes %d and %d)!", testName,
+                      mA, mB);
+        throw CXException(message);
+    }
+    const int g = test.GCD(mA, mB);
+    const std::int64_t wideLcm = static_cast<std::int64_t>(mA / g) * mB;
+    if (wideLcm > std::numeric_limits<int>::max() || BoundOfSum(mA + mB, wideLcm, power) < 0) {
+        std::snprintf(message, sizeof message,
+                      "%s::Group sizes %d and %d are too large: (m + n) x lcm^%d exceeds the "
+                      "64-bit range of the exact lattice sums!",
+                      testName, mA, mB, power < 1 ? 1 : power);
+        throw CXException(message);
+    }
+    sizeA = mA;
+    sizeB = mB;
+    reducedA = mA / g;
+    reducedB = mB / g;
+    lcm = static_cast<int>(wideLcm);
+}
+
+void CXSlideWeights::Assign(const IXUTSTest& test, const CXVector<int>& pool, int mA, int mB) {
+    SetSizes(test, mA, mB);
+    SetFromPool(pool);
+}
+
+void CXSlideWeights::SetFromPool(const CXVector<int>& pool) {
+    for (int j = 1; j <= slides; ++j) {
+        const int slide = pool.GetAt(j);
+        const bool groupA = j <= sizeA;
+        const bool used = j <= sizeA + sizeB;
+        weights.GetAt(slide) = groupA ? reducedB : used ? -reducedA : 0;
+        inUse.GetAt(slide) = used ? 1 : 0;
+    }
+}
+
+void CXSlideWeights::DrawWithReplacement(const CXVector<int>& pool, int (*drawPosition)(int)) {
+    const int n = sizeA + sizeB;
+    for (int s = 1; s <= slides; ++s)
+        weights.GetAt(s) = 0;
+    for (int k = 0; k < sizeA; ++k)
+        weights.GetAt(pool.GetAt(drawPosition(n))) += reducedB;
+    for (int k = 0; k < sizeB; ++k)
+        weights.GetAt(pool.GetAt(drawPosition(n))) -= reducedA;
+}
+
+int CXSlideWeights::MaxAbsRunningSum(const CXSVector& gene) const {
+    const int* const order = &gene.IndexAt(1);
+    const int* const weight = weights.GetData();
+    int running = 0;
+    int largest = 0;
+    for (int i = 0; i < slides; ++i) {
+        running += weight[order[i] - 1];
+        const int magnitude = running < 0 ? -running : running;
+        if (magnitude > largest) largest = magnitude;
+    }
+    return largest;
+}

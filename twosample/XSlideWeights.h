@@ -1,0 +1,73 @@
+// CXSlideWeights: the group assignment of the rank tests as one integer weight per slide, and
+// the walk over a gene's sorted slides whose running sums are lcm(mA, mB) times F_A - F_B.
+#pragma once
+
+#include "XSVector.h"
+#include "XUTSTest.h"
+#include "XVector.h"
+
+#include <cstdint>
+
+// Held by each of the four rank tests, which keep their slide pool and group sizes in
+// IXUTSTest and hand them in here after every redraw of the pool. A slide of group A weighs
+// +rB, one of group B -rA and a slide left out 0, with rA, rB the group sizes divided by their
+// greatest common divisor, so that the weights of every draw sum to 0.
+class CXSlideWeights final {
+  public:
+    // testName opens the messages; power is the exponent of the test's lattice sums (1 for a
+    // maximum), which bounds the group sizes whose sums stay exact.
+    CXSlideWeights(const char* testName, int slides, int power);
+
+    // New group sizes and the weights from the pool: +rB at pool positions 1..mA, -rA at
+    // mA + 1..mA + mB, 0 for the slides left out behind them. Throws when a group is empty or
+    // when (mA + mB) lcm^power would not fit the 64-bit sums.
+    void Assign(const IXUTSTest& test, const CXVector<int>& pool, int mA, int mB);
+    // The weights from a reshuffled pool, sizes unchanged.
+    void SetFromPool(const CXVector<int>& pool);
+    // Bootstrap: mA draws of +rB, then mB draws of -rA, each onto the slide at a drawn pool
+    // position 1..mA + mB; drawPosition(n) turns one uniform number into a position 1..n.
+    void DrawWithReplacement(const CXVector<int>& pool, int (*drawPosition)(int));
+
+    int GetSizeA() const { return sizeA; }
+    int GetSizeB() const { return sizeB; }
+    int GetReducedA() const { return reducedA; }
+    int GetReducedB() const { return reducedB; }
+    int GetLcm() const { return lcm; }
+    int GetWeight(int slide) const { return weights.GetAt(slide); }
+    bool IsInUse(int slide) const { return inUse.GetAt(slide) != 0; }
+
+    // The largest |S_i| over the running sums of the gene's slides in ascending order of value.
+    int MaxAbsRunningSum(const CXSVector& gene) const;
+
+    // Sum of term(S_i) over the sorted positions of the slides in use. A slide left out adds
+    // no term: the sum then runs over the points of the sample actually compared, which is
+    // what the exact distributions for (mA, mB) count. Tied values are not merged.
+    template <typename Term> std::int64_t SumOfTerms(const CXSVector& gene, Term term) const {
+        const int* const order = &gene.IndexAt(1);
+        const int* const weight = weights.GetData();
+        const int* const use = inUse.GetData();
+        int running = 0;
+        std::int64_t total = 0;
+        for (int i = 0; i < slides; ++i) {
+            const int slide = order[i] - 1;
+            running += weight[slide];
+            total += use[slide] * term(running);
+        }
+        return total;
+    }
+
+  private:
+    void SetSizes(const IXUTSTest& test, int mA, int mB);
+
+    const char* testName;
+    int slides;
+    int power;
+    int sizeA = 0;
+    int sizeB = 0;
+    int reducedA = 0;
+    int reducedB = 0;
+    int lcm = 0;
+    // Both over slides 1..nA + nB.
+    CXVector<int> weights;
+    CXVector<int> inUse;
+};

@@ -1,0 +1,13 @@
+// CXTTest: the statistic is the interface's pooled t; only the p-value is its own.
+#include "XTTest.h"
+
+#include "XSpecialFuncts.h"
+
+#include <cmath>
+
+double CXTTest::ComputePValue(double t) const {
+    // The incomplete beta function does not converge on NaN and would throw, abandoning a whole
+    // job for one constant gene; the undefined value is passed on instead.
+    if (std::isnan(t)) return t;
+    return 2 * (1 - StudentsTP(mA + mB - 2, t));
+}

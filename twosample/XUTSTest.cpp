@@ -1,0 +1,165 @@
+// IXUTSTest: the group assignment shared by all genes, its redrawing, and the default pooled
+// t statistic. The order of random draws is fixed: a job's seeds reproduce its null samples.
+#include "XUTSTest.h"
+
+#include "XException.h"
+#include "XRNG.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+IXUTSTest::IXUTSTest(int nA, int nB, int kA, int kB)
+    : nA(nA), nB(nB), kA(kA), kB(kB), mA(nA), mB(nB), slidePool(nA + nB), activeSample(nA + nB) {
+    IXUTSTest::SetNoCrossValidation();
+    IXUTSTest::SetNoReplacement();
+    sortData = 0;
+}
+
+double IXUTSTest::ComputeStatistic(const CXSVector& values) const {
+    double sx = 0, qx = 0, sy = 0, qy = 0;
+    for (int i = 1; i <= mA; ++i) {
+        const double x = values[X(i)];
+        sx += x;
+        qx += x * x;
+    }
+    for (int j = 1; j <= mB; ++j) {
+        const double y = values[Y(j)];
+        sy += y;
+        qy += y * y;
+    }
+    const double within = (qx - sx * sx / mA) + (qy - sy * sy / mB);
+    const double scale = within / (mA + mB - 2) * (1.0 / mA + 1.0 / mB);
+    return std::fabs(sx / mA - sy / mB) / std::sqrt(scale);
+}
+
+double IXUTSTest::ComputePValue(double) const {
+    return 0.1;
+}
+
+void IXUTSTest::SetReplacement() {
+    replacement = 1;
+}
+
+void IXUTSTest::SetNoReplacement() {
+    replacement = 0;
+}
+
+void IXUTSTest::CheckCrossValidation() const {
+    if (kA < 0 || kB < 0 || kA >= nA || kB >= nB)
+        throw CXException("IXUTSTest::Cross-validation must leave slides in both groups!");
+}
+
+void IXUTSTest::SetCrossValidation() {
+    CheckCrossValidation();
+    mA = nA - kA;
+    mB = nB - kB;
+    CreateNewCrossValidation();
+}
+
+void IXUTSTest::SetNoCrossValidation() {
+    mA = nA;
+    mB = nB;
+    for (int i = 1; i <= nA + nB; ++i) {
+        slidePool.GetAt(i) = i;
+        activeSample.GetAt(i) = i;
+    }
+}
+
+void IXUTSTest::DrawLeaveOutPool() {
+    for (int i = 1; i <= nA + nB; ++i)
+        slidePool.GetAt(i) = i;
+    RandomlyPermute_A();
+    RandomlyPermute_B();
+    for (int i = nA; i > mA; --i)
+        std::swap(slidePool.GetAt(i), slidePool.GetAt(i + mB));
+}
+
+void IXUTSTest::CreateNewCrossValidation() {
+    for (int i = 1; i <= nA + nB; ++i)
+        activeSample.GetAt(i) = i;
+    DrawLeaveOutPool();
+    for (int i = 1; i <= mA + mB; ++i)
+        activeSample.GetAt(i) = slidePool.GetAt(i);
+}
+
+void IXUTSTest::SetJacknife() {}
+
+void IXUTSTest::DeleteFromPool(int slide) {
+    if (slide > nA) {
+        mA = nA;
+        mB = nB - 1;
+    } else {
+        mA = nA - 1;
+        mB = nB;
+    }
+    const int n = nA + nB;
+    slidePool.GetAt(n) = slide;
+    for (int i = 1; i < n; ++i)
+        slidePool.GetAt(i) = i < slide ? i : i + 1;
+}
+
+void IXUTSTest::DeleteSlide(int slide) {
+    DeleteFromPool(slide);
+    for (int i = 1; i <= mA + mB; ++i)
+        activeSample.GetAt(i) = slidePool.GetAt(i);
+}
+
+void IXUTSTest::SetNoJNCV() {
+    SetNoCrossValidation();
+}
+
+void IXUTSTest::CreateNullSample() {
+    if (replacement)
+        DrawSampleWithReplacement();
+    else
+        RandomlyApportion();
+}
+
+int IXUTSTest::DrawPosition(int i) {
+    const double u = Drand();
+    return static_cast<int>(i * u + 1);
+}
+
+void IXUTSTest::DrawSampleWithReplacement() {
+    const int n = mA + mB;
+    for (int m = n; m >= 1; --m)
+        activeSample.GetAt(m) = slidePool.GetAt(DrawPosition(n));
+}
+
+void IXUTSTest::ShufflePool(int n) {
+    for (int i = n; i >= 2; --i) {
+        const int j = DrawPosition(i);
+        if (j != i) std::swap(slidePool.GetAt(j), slidePool.GetAt(i));
+    }
+}
+
+void IXUTSTest::RandomlyApportion() {
+    const int n = mA + mB;
+    ShufflePool(n);
+    for (int m = 1; m <= n; ++m)
+        activeSample.GetAt(m) = slidePool.GetAt(m);
+}
+
+void IXUTSTest::RandomlyPermute_A() {
+    ShufflePool(nA);
+}
+
+void IXUTSTest::RandomlyPermute_B() {
+    for (int i = nB; i >= 2; --i) {
+        const int j = DrawPosition(i);
+        if (j != i) std::swap(slidePool.GetAt(nA + j), slidePool.GetAt(nA + i));
+    }
+}
+
+int IXUTSTest::GCD(int a, int b) const {
+    a = std::abs(a);
+    b = std::abs(b);
+    if (b == 0) return a;
+    for (;;) {
+        a %= b;
+        if (a == 0) return b;
+        b %= a;
+        if (b == 0) return a;
+    }
+}

@@ -1,0 +1,77 @@
+// IXUTSTest: the interface of every two-sample test. It holds the current assignment of slides
+// to groups A and B, shared by all genes until the next draw, and redraws it for null samples,
+// leave-k-out cross-validation samples and delete-one samples.
+#pragma once
+
+#include "XSVector.h"
+#include "XVector.h"
+
+class IXUTSTest {
+  public:
+    IXUTSTest(int nA, int nB, int kA, int kB);
+    virtual ~IXUTSTest() = default;
+
+    // The statistic of one gene under the current assignment: the absolute pooled t statistic
+    // here. Larger means more evidence of a difference.
+    virtual double ComputeStatistic(const CXSVector& values) const;
+    // Unadjusted p-value of a statistic: 0.1 here, for tests whose p-values come from null
+    // samples only.
+    virtual double ComputePValue(double statistic) const;
+
+    virtual void SetReplacement();
+    virtual void SetNoReplacement();
+    // Enters cross-validation mode and draws a first sample; throws when kA or kB would leave a
+    // group without slides (or is negative).
+    virtual void SetCrossValidation();
+    virtual void SetNoCrossValidation();
+    virtual void CreateNewCrossValidation();
+    virtual void SetJacknife();
+    virtual void DeleteSlide(int slide);
+    virtual void SetNoJNCV();
+    virtual void CreateNullSample();
+    virtual void DrawSampleWithReplacement();
+    virtual void RandomlyApportion();
+
+    void RandomlyPermute_A();
+    void RandomlyPermute_B();
+
+    // Sizes of the groups in the data set (not the current ones).
+    int GetSampleSize_A() const { return nA; }
+    int GetSampleSize_B() const { return nB; }
+    int NeedSortData() const { return sortData; }
+
+    // The i-th slide of group A (1 <= i <= mA) and the j-th slide of group B (1 <= j <= mB) of
+    // the current sample.
+    int& X(int i) const { return activeSample.GetAt(i); }
+    int& Y(int j) const { return activeSample.GetAt(mA + j); }
+
+    // Greatest common divisor of |a| and |b|; GCD(a, 0) is |a|.
+    int GCD(int a, int b) const;
+
+  protected:
+    // Throws unless 0 <= kA < nA and 0 <= kB < nB; every SetCrossValidation calls it first.
+    void CheckCrossValidation() const;
+    // Steps shared with tests that keep their assignment in another form. One Drand() turned
+    // into a position 1..i.
+    static int DrawPosition(int i);
+    // Reshuffles pool positions 1..n in place, one draw for each of n, n - 1, ..., 2.
+    void ShufflePool(int n);
+    // A new leave-(kA, kB)-out pool: natural order, both groups shuffled, then the kept slides
+    // of B moved behind the kept slides of A and the left-out slides last. Needs mA, mB set.
+    void DrawLeaveOutPool();
+    // Sets mA, mB and the pool for using every slide but the given one, which goes last.
+    void DeleteFromPool(int slide);
+
+    int nA;
+    int nB;
+    int kA;
+    int kB;
+    int mA;
+    int mB;
+    // Positions 1..mA + mB hold the slides in use, the rest the slides left out.
+    CXVector<int> slidePool;
+    // Positions 1..mA are group A, mA + 1..mA + mB group B of the current sample.
+    CXVector<int> activeSample;
+    int replacement = 0;
+    int sortData = 0;
+};

@@ -1,0 +1,13 @@
+// CXWelch: the Welch statistic for a difference in means under unequal variances; its p-values
+// come from null samples only.
+#pragma once
+
+#include "XUTSTest.h"
+
+class CXWelch final : public IXUTSTest {
+  public:
+    CXWelch(int nA, int nB, int kA, int kB) : IXUTSTest(nA, nB, kA, kB) {}
+
+    // Throws when a group has fewer than two slides.
+    double ComputeStatistic(const CXSVector& values) const override;
+};
