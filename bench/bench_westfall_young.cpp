@@ -44,12 +44,16 @@ template <typename Test> void RunWestfallYoung(benchmark::State& state) {
     const double evaluations = static_cast<double>(kGenes) * nullSamples;
     // Rate inverted: elapsed seconds over (evaluations x 1e-9) is nanoseconds per evaluation.
     state.counters["ns_per_gene_and_sample"] =
-        benchmark::Counter(evaluations * 1e-9,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(evaluations * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                   benchmark::Counter::kInvert);
 }
 
-void BM_WestfallYoung_TTest(benchmark::State& state) { RunWestfallYoung<CXTTest>(state); }
-void BM_WestfallYoung_KS(benchmark::State& state) { RunWestfallYoung<CXKolmogorovSmirnov>(state); }
+void BM_WestfallYoung_TTest(benchmark::State& state) {
+    RunWestfallYoung<CXTTest>(state);
+}
+void BM_WestfallYoung_KS(benchmark::State& state) {
+    RunWestfallYoung<CXKolmogorovSmirnov>(state);
+}
 } // namespace
 
 BENCHMARK(BM_WestfallYoung_TTest)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -10,7 +10,9 @@ void CXBonferroniProc::ComputeAdjPVals(CXProgress& progress, CXString& name) {
     Run(&progress, &name, p, b);
 }
 
-void CXBonferroniProc::ComputeAdjPVals(int& p, int& b) { Run(nullptr, nullptr, p, b); }
+void CXBonferroniProc::ComputeAdjPVals(int& p, int& b) {
+    Run(nullptr, nullptr, p, b);
+}
 
 void CXBonferroniProc::Run(CXProgress* progress, CXString* name, int& p, int& b) {
     const int m = hypotheses;
@@ -29,7 +31,8 @@ void CXBonferroniProc::Run(CXProgress* progress, CXString* name, int& p, int& b)
             if (progress) progress->Update(p, *name);
         }
         const double f = static_cast<double>(m) / nullSamples;
-        for (p = 1; p <= m; ++p) GetAdjPValAt(p) = f * GetCountAt(p);
+        for (p = 1; p <= m; ++p)
+            GetAdjPValAt(p) = f * GetCountAt(p);
     } else {
         for (p = 1; p <= m; ++p) {
             double& adjusted = GetAdjPValAt(p);

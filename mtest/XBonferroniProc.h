@@ -6,6 +6,7 @@
 
 class CXBonferroniProc final : public CXTSMTest {
   public:
+    using CXTSMTest::ComputeAdjPVals;
     CXBonferroniProc(int m, int resampling) : CXTSMTest(m), resampling(resampling) {}
 
     void ComputeAdjPVals(CXProgress& progress, CXString& name) override;

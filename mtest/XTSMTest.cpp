@@ -35,9 +35,11 @@ void CXTSMTest::ComputeStatistics() {
 void CXTSMTest::ComputeStatistics(int& i) {
     PrepareData();
     UnSortStatistics();
-    for (i = 1; i <= hypotheses; ++i) statistics.GetAt(i) = test->ComputeStatistic(GetSampleAt(i));
+    for (i = 1; i <= hypotheses; ++i)
+        statistics.GetAt(i) = test->ComputeStatistic(GetSampleAt(i));
     SortStatistics();
-    for (i = 1; i <= hypotheses; ++i) GetCountAt(i) = 0;
+    for (i = 1; i <= hypotheses; ++i)
+        GetCountAt(i) = 0;
     RestoreData();
 }
 
@@ -47,6 +49,8 @@ void CXTSMTest::ComputeAdjPVals() {
     ComputeAdjPVals(first, second);
 }
 
-void CXTSMTest::ComputeAdjPVals(int&, int&) { std::cout << "No it is not right to call me!\n"; }
+void CXTSMTest::ComputeAdjPVals(int&, int&) {
+    std::cout << "No it is not right to call me!\n";
+}
 
 void CXTSMTest::ComputeAdjPVals(CXProgress&, CXString&) {}

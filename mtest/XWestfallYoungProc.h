@@ -6,6 +6,7 @@
 
 class CXWestfallYoungProc final : public CXTSMTest {
   public:
+    using CXTSMTest::ComputeAdjPVals;
     explicit CXWestfallYoungProc(int m) : CXTSMTest(m) {}
 
     void ComputeAdjPVals(CXProgress& progress, CXString& name) override;

@@ -17,14 +17,27 @@ IXUTSTest::IXUTSTest(int nA, int nB, int kA, int kB)
 }
 
 double IXUTSTest::ComputeStatistic(const CXSVector& values) const {
+    // The two groups are summed side by side: four independent chains of additions instead of
+    // two, each sum still taken in slide order, so the result is the same to the last bit.
+    // Values are read by slide number: this test never sorts a gene's values, and reading past
+    // the sort index saves a dependent load per value.
     double sx = 0, qx = 0, sy = 0, qy = 0;
-    for (int i = 1; i <= mA; ++i) {
-        const double x = values[X(i)];
+    const int common = mA < mB ? mA : mB;
+    for (int i = 1; i <= common; ++i) {
+        const double x = values.GetAt(X(i));
+        const double y = values.GetAt(Y(i));
+        sx += x;
+        qx += x * x;
+        sy += y;
+        qy += y * y;
+    }
+    for (int i = common + 1; i <= mA; ++i) {
+        const double x = values.GetAt(X(i));
         sx += x;
         qx += x * x;
     }
-    for (int j = 1; j <= mB; ++j) {
-        const double y = values[Y(j)];
+    for (int j = common + 1; j <= mB; ++j) {
+        const double y = values.GetAt(Y(j));
         sy += y;
         qy += y * y;
     }

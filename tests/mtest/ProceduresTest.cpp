@@ -27,7 +27,8 @@ CXMicroArray MakeData(const Matrix& rows, int nA) {
     const int slides = static_cast<int>(rows[0].size());
     CXMicroArray data(genes, nA, slides - nA);
     for (int g = 1; g <= genes; ++g)
-        for (int s = 1; s <= slides; ++s) data.Expression(g, s) = rows[g - 1][s - 1];
+        for (int s = 1; s <= slides; ++s)
+            data.Expression(g, s) = rows[g - 1][s - 1];
     return data;
 }
 
@@ -46,7 +47,8 @@ class ScriptedTest final : public IXUTSTest {
 
 std::vector<double> AdjustedByPosition(const CXTSMTest& proc) {
     std::vector<double> out;
-    for (int i = 1; i <= proc.GetHypotheses(); ++i) out.push_back(proc.GetAdjPValAt(i));
+    for (int i = 1; i <= proc.GetHypotheses(); ++i)
+        out.push_back(proc.GetAdjPValAt(i));
     return out;
 }
 } // namespace
@@ -75,10 +77,12 @@ TEST(WestfallYoungTest, WorkedSmallCase) {
     proc.SetNullSamples(4);
     proc.ComputeStatistics();
     const int genes[] = {2, 4, 1, 3};
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(proc.IndexAt(i), genes[i - 1]);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(proc.IndexAt(i), genes[i - 1]);
     proc.ComputeAdjPVals();
     const int counts[] = {1, 1, 1, 2};
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(proc.GetCountAt(i), counts[i - 1]) << i;
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(proc.GetCountAt(i), counts[i - 1]) << i;
     EXPECT_EQ(AdjustedByPosition(proc), (std::vector<double>{0.25, 0.25, 0.25, 0.5}));
 }
 
@@ -123,24 +127,29 @@ TEST(WestfallYoungTest, ZeroNullStatisticsGiveZeroAndZeroObservedIsAlwaysReached
 namespace {
 double PooledT(const std::vector<double>& v, const std::vector<int>& a, const std::vector<int>& b) {
     double sx = 0, qx = 0, sy = 0, qy = 0;
-    for (int s : a) sx += v[s], qx += v[s] * v[s];
-    for (int s : b) sy += v[s], qy += v[s] * v[s];
+    for (int s : a)
+        sx += v[s], qx += v[s] * v[s];
+    for (int s : b)
+        sy += v[s], qy += v[s] * v[s];
     const double na = a.size(), nb = b.size();
     const double var = ((qx - sx * sx / na) + (qy - sy * sy / nb)) / (na + nb - 2);
     return std::fabs(sx / na - sy / nb) / std::sqrt(var * (1 / na + 1 / nb));
 }
 
-std::vector<double> EnumeratedMaxT(const Matrix& rows, const std::vector<int>& order, double slack) {
+std::vector<double> EnumeratedMaxT(const Matrix& rows, const std::vector<int>& order,
+                                   double slack) {
     const int m = static_cast<int>(rows.size());
     std::vector<double> observed(m);
     const std::vector<int> a0 = {0, 1, 2, 3}, b0 = {4, 5, 6, 7};
-    for (int g = 0; g < m; ++g) observed[g] = PooledT(rows[g], a0, b0);
+    for (int g = 0; g < m; ++g)
+        observed[g] = PooledT(rows[g], a0, b0);
     std::vector<int> counts(m, 0);
     int total = 0;
     for (int mask = 0; mask < 256; ++mask) {
         if (__builtin_popcount(mask) != 4) continue;
         std::vector<int> a, b;
-        for (int s = 0; s < 8; ++s) (mask >> s & 1 ? a : b).push_back(s);
+        for (int s = 0; s < 8; ++s)
+            (mask >> s & 1 ? a : b).push_back(s);
         ++total;
         double q = 0;
         for (int r = m - 1; r >= 0; --r) {
@@ -151,7 +160,8 @@ std::vector<double> EnumeratedMaxT(const Matrix& rows, const std::vector<int>& o
     }
     std::vector<double> adjusted(m);
     double run = 0;
-    for (int r = 0; r < m; ++r) adjusted[r] = run = std::max(run, counts[r] / double(total));
+    for (int r = 0; r < m; ++r)
+        adjusted[r] = run = std::max(run, counts[r] / double(total));
     return adjusted;
 }
 } // namespace
@@ -173,7 +183,8 @@ TEST(WestfallYoungTest, AgreesWithCompleteEnumerationWithinMonteCarloError) {
     test.SetNoCrossValidation();
     proc.ComputeStatistics();
     std::vector<int> order;
-    for (int i = 1; i <= 6; ++i) order.push_back(proc.IndexAt(i) - 1);
+    for (int i = 1; i <= 6; ++i)
+        order.push_back(proc.IndexAt(i) - 1);
     proc.ComputeAdjPVals();
     // Ties in exact arithmetic (reorderings within a group, the mirror assignment) may land either
     // side of the observed value by rounding: bracket by counting them and not counting them.
@@ -203,7 +214,8 @@ TEST(WestfallYoungTest, SameSeedsGiveTheSameCounts) {
         proc.ComputeStatistics();
         proc.ComputeAdjPVals();
         std::string counts;
-        for (int i = 1; i <= 3; ++i) counts += std::to_string(proc.GetCountAt(i)) + " ";
+        for (int i = 1; i <= 3; ++i)
+            counts += std::to_string(proc.GetCountAt(i)) + " ";
         return counts;
     };
     auto inChild = [&](bool bootstrap) {
