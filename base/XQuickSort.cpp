@@ -74,15 +74,13 @@ void IXQuickSort::DecBubbleSort(int low, int high) {
             if (Compare(k, k + 1) < 0) Swap(k, k + 1);
 }
 
-void IXQuickSort::AscPartition(int low, int high) {
-    if (high - low + 1 < 7) {
-        AscBubbleSort(low, high);
-        return;
-    }
+// Steps shared by both directions: median of three, pivot at low + 1, the two scans, pivot to its
+// place. sign is 1 for ascending and -1 for descending. Returns the pivot's final position.
+int IXQuickSort::PartitionPass(int low, int high, int sign) {
     const int mid = (low + high) / 2;
-    if (Compare(low, high) > 0) Swap(low, high);
-    if (Compare(mid, high) > 0) Swap(mid, high);
-    if (Compare(low, mid) > 0) Swap(low, mid);
+    if (sign * Compare(low, high) > 0) Swap(low, high);
+    if (sign * Compare(mid, high) > 0) Swap(mid, high);
+    if (sign * Compare(low, mid) > 0) Swap(low, mid);
     const int p = low + 1;
     Swap(p, mid);
     int i = p;
@@ -90,14 +88,23 @@ void IXQuickSort::AscPartition(int low, int high) {
     for (;;) {
         do
             --j;
-        while (Compare(p, j) < 0);
+        while (sign * Compare(p, j) < 0);
         do
             ++i;
-        while (Compare(p, i) > 0);
+        while (sign * Compare(p, i) > 0);
         if (j < i) break;
         Swap(i, j);
     }
     Swap(p, j);
+    return j;
+}
+
+void IXQuickSort::AscPartition(int low, int high) {
+    if (high - low + 1 < 7) {
+        AscBubbleSort(low, high);
+        return;
+    }
+    const int j = PartitionPass(low, high, 1);
     AscPartition(low, j - 1);
     AscPartition(j + 1, high);
 }
@@ -107,25 +114,7 @@ void IXQuickSort::DecPartition(int low, int high) {
         DecBubbleSort(low, high);
         return;
     }
-    const int mid = (low + high) / 2;
-    if (Compare(low, high) < 0) Swap(low, high);
-    if (Compare(mid, high) < 0) Swap(mid, high);
-    if (Compare(low, mid) < 0) Swap(low, mid);
-    const int p = low + 1;
-    Swap(p, mid);
-    int i = p;
-    int j = high;
-    for (;;) {
-        do
-            --j;
-        while (Compare(p, j) > 0);
-        do
-            ++i;
-        while (Compare(p, i) < 0);
-        if (j < i) break;
-        Swap(i, j);
-    }
-    Swap(p, j);
+    const int j = PartitionPass(low, high, -1);
     DecPartition(low, j - 1);
     DecPartition(j + 1, high);
 }

@@ -33,6 +33,8 @@ class IXQuickSort {
     void Allocate();
 
   private:
+    int PartitionPass(int low, int high, int sign);
+
     std::unique_ptr<int[]> index;
     int first;
     int last;
