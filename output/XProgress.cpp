@@ -1,0 +1,93 @@
+// CXProgress: update-rate and end-time estimates and the progress file, written whole and closed
+// within one call so that another process may read it at any time.
+#include "XProgress.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <utility>
+
+CXProgress g_progress(10000);
+
+namespace {
+std::time_t SystemTime() {
+    return std::time(nullptr);
+}
+
+// The platform's ctime text, which ends with its own line feed; empty for a time it cannot show.
+std::string CalendarText(std::time_t t) {
+    const char* text = std::ctime(&t);
+    return text != nullptr ? std::string(text) : std::string();
+}
+} // namespace
+
+CXProgress::CXProgress(int total) : CXProgress(total, SystemTime) {}
+
+CXProgress::CXProgress(int total, Clock clock) : total(total) {
+    SetClock(std::move(clock));
+    startTime = currentTime = endTime = this->clock();
+}
+
+void CXProgress::SetClock(Clock source) {
+    clock = source ? std::move(source) : Clock(SystemTime);
+}
+
+void CXProgress::SetTotal(int newTotal) {
+    updateRate = 1;
+    total = newTotal;
+}
+
+void CXProgress::SetTimeStarted() {
+    startTime = clock();
+    updateRate = 1;
+}
+
+void CXProgress::SetUpdateRate(int rate) {
+    updateRate = std::max(rate, 1);
+}
+
+void CXProgress::EstimateUpdateRate(int n) {
+    SetTimeCurrent();
+    const double s = std::max(SecondsUsed(), 0.001);
+    // Bounded before the conversion, which would overflow for a large n / s.
+    updateRate = static_cast<int>(std::clamp(n / s, 1.0, 100.0));
+    baseStep = 0;
+}
+
+void CXProgress::EstimateEndTime() {
+    SetTimeCurrent();
+    endTime = currentTime;
+    // Before the first step, or past the total, there is nothing left to estimate.
+    if (step <= 0) return;
+    const double remaining = SecondsUsed() / step * (static_cast<double>(total) - step);
+    if (!(remaining > 0)) return;
+    const double limit = static_cast<double>(std::numeric_limits<unsigned>::max());
+    endTime += static_cast<std::time_t>(static_cast<unsigned>(std::min(remaining, limit)));
+}
+
+void CXProgress::Update(int i, const CXString& fileName) {
+    if (i % updateRate != 0) return;
+    step = i + baseStep + 1;
+    EstimateEndTime();
+    WriteFile(fileName);
+}
+
+void CXProgress::WriteFile(const CXString& fileName) const {
+    std::ofstream file(fileName.GetPChar(), std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!file) return;
+
+    const double s = SecondsUsed();
+    const long long hours = static_cast<long long>(s / 3600);
+    const int minutes = static_cast<int>((s - 3600.0 * hours) / 60);
+    const int seconds = static_cast<int>(s - 3600.0 * hours - 60.0 * minutes);
+    char used[96];
+    std::snprintf(used, sizeof used, "%4lld hours : %2d minutes : %2d seconds ", hours, minutes,
+                  seconds);
+
+    file << "Program started at: " << CalendarText(startTime) << "\r\n";
+    file << "Time used:          " << used << "\r\n";
+    file << "Estimated end time: " << CalendarText(endTime) << "\r\n";
+    file << "Step " << step << " of " << total << "\r\n";
+}
