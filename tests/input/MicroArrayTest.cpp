@@ -1,0 +1,451 @@
+// The microarray data set: the three header forms, every reading failure, the all-or-nothing
+// read, the orders and transforms, and the written form read back.
+#include "XMicroArray.h"
+
+#include "XException.h"
+#include "XTTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+const std::string kReadFailed = "CXMicroArray::An exception ocurred when reading data.";
+const std::string kCheck = "CXMicroArray::Reading error! \nPlease check ";
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+void ReadInto(CXMicroArray& data, const std::string& text) {
+    std::istringstream in(text);
+    in >> data;
+}
+
+CXMicroArray Read(const std::string& text) {
+    CXMicroArray data(1, 1, 1);
+    ReadInto(data, text);
+    return data;
+}
+
+// The message of the failure, or "" when the text reads.
+std::string ReadError(CXMicroArray& data, const std::string& text) {
+    try {
+        ReadInto(data, text);
+    } catch (const CXException& e) {
+        return e.GetMessage();
+    }
+    return "";
+}
+
+std::string Write(const CXMicroArray& data) {
+    std::ostringstream out;
+    out << data;
+    return out.str();
+}
+
+std::vector<double> Row(const CXMicroArray& data, int g) {
+    std::vector<double> values;
+    for (int s = 1; s <= data.GetSlides(); ++s)
+        values.push_back(data.Expression(g, s));
+    return values;
+}
+
+std::vector<std::string> GeneNames(const CXMicroArray& data) {
+    std::vector<std::string> names;
+    for (int g = 1; g <= data.GetGenes(); ++g)
+        names.push_back(data.GetGeneNameAt(g).GetPChar());
+    return names;
+}
+
+// A data set of one slide holding the given values, genes named g1, g2, ...
+CXMicroArray OneSlide(const std::vector<double>& values) {
+    CXMicroArray data(static_cast<int>(values.size()), 1, 0);
+    for (int g = 1; g <= data.GetGenes(); ++g) {
+        data.Expression(g, 1) = values[g - 1];
+        data.GetGeneNameAt(g) = ("g" + std::to_string(g)).c_str();
+    }
+    return data;
+}
+
+void ExpectSameDataSet(const CXMicroArray& a, const CXMicroArray& b) {
+    ASSERT_EQ(a.GetGenes(), b.GetGenes());
+    ASSERT_EQ(a.GetSlides_A(), b.GetSlides_A());
+    ASSERT_EQ(a.GetSlides_B(), b.GetSlides_B());
+    EXPECT_STREQ(a.GetName_A().GetPChar(), b.GetName_A().GetPChar());
+    EXPECT_STREQ(a.GetName_B().GetPChar(), b.GetName_B().GetPChar());
+    EXPECT_EQ(GeneNames(a), GeneNames(b));
+    for (int g = 1; g <= a.GetGenes(); ++g)
+        EXPECT_EQ(Row(a, g), Row(b, g)) << "gene " << g;
+}
+
+// Genes, slides of A + B, the group names, the first gene's name and its values in slide order.
+std::string Summary(const CXMicroArray& data) {
+    std::ostringstream out;
+    out << data.GetGenes() << " genes, " << data.GetSlides_A() << "+" << data.GetSlides_B() << " "
+        << data.GetName_A() << "/" << data.GetName_B() << ", " << data.GetGeneNameAt(1) << ":";
+    for (const double x : Row(data, 1))
+        out << " " << x;
+    return out.str();
+}
+} // namespace
+
+TEST(MicroArrayReadTest, HeaderFormsGiveShapeNamesAndValues) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string summary;
+    } cases[] = {
+        {"two fields keep the group names",
+         "2 3\ngene1 1.5 1.7 2.0 2.2 2.1\ngene2 0.3 0.2 0.9 1.1 1.0\n",
+         "2 genes, 2+3 Old A/Old B, gene1: 1.5 1.7 2 2.2 2.1"},
+        {"count, name, count, name", "3,Control,2,Treated\nBRCA1,5.1,5.3,4.9,7.2,7.0\n",
+         "1 genes, 3+2 Control/Treated, BRCA1: 5.1 5.3 4.9 7.2 7"},
+        {"count, name, count, name with spaces", "3 Ctl 2 Trt\ng 1 2 3 4 5\n",
+         "1 genes, 3+2 Ctl/Trt, g: 1 2 3 4 5"},
+        {"name, name, count, count", "Ctl Trt 3 2\ng 1 2 3 4 5\n",
+         "1 genes, 3+2 Ctl/Trt, g: 1 2 3 4 5"},
+        {"count, count, name, name", "1;2;Ctl;Trt\ng;1;2;3\n", "1 genes, 1+2 Ctl/Trt, g: 1 2 3"},
+        {"name, count, name, count", "Ctl 2 Trt 1\ng 1 2 3\n", "1 genes, 2+1 Ctl/Trt, g: 1 2 3"},
+        {"interleaved labels", "Probe\tCtl\tTrt\tCtl\tTrt\tTrt\np1 10 20 11 21 22\n",
+         "1 genes, 2+3 Ctl/Trt, p1: 10 11 20 21 22"},
+        {"gene names labelled third", "A B Gene A B\n1 2 g 3 4\n", "1 genes, 2+2 A/B, g: 1 3 2 4"},
+        {"three labels", "Gene X Y\ng 1 2\n", "1 genes, 1+1 X/Y, g: 1 2"},
+        {"one field: gene names only", "Gene\nx\ny\n", "2 genes, 0+0 /, x:"},
+        {"CR LF and separator lines before the header",
+         "\r\n \t,;\r\n1 2\r\ng1 1 2 3\r\ng2 4 5 6\r\n", "2 genes, 1+2 Old A/Old B, g1: 1 2 3"},
+        {"last line without a line end", "1 1\ng1 1 2\ng2 3 4",
+         "2 genes, 1+1 Old A/Old B, g1: 1 2"},
+        {"a blank line ends the data", "1 1\ng1 1 2\n\ng2 3 4 too many fields\n",
+         "1 genes, 1+1 Old A/Old B, g1: 1 2"},
+        {"a line of separators ends the data", "1 1\ng1 1 2\n ,;\t\r\ng2 3 4\n",
+         "1 genes, 1+1 Old A/Old B, g1: 1 2"},
+        {"runs of separators are one", "1 1\n  g1 ,; 1\t\t2 ;\n",
+         "1 genes, 1+1 Old A/Old B, g1: 1 2"},
+        {"non-numbers read as 0, a comma splits", "2 3\ng n/a 1e-3 1,5 -2.5\n",
+         "1 genes, 2+3 Old A/Old B, g: 0 0.001 1 5 -2.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CXMicroArray data(1, 1, 1);
+        data.SetGroupNames("Old A", "Old B");
+        ReadInto(data, c.text);
+        EXPECT_EQ(Summary(data), c.summary);
+    }
+}
+
+TEST(MicroArrayReadTest, GroupAccessFollowsTheGroups) {
+    const CXMicroArray data = Read("2 3\ngene1 1.5 1.7 2.0 2.2 2.1\ngene2 0.3 0.2 0.9 1.1 1.0\n");
+    EXPECT_EQ(data.Expression_A(2, 2), 0.2);
+    EXPECT_EQ(data.Expression_B(2, 1), 0.9);
+    EXPECT_EQ(data.Expression_B(2, 3), 1.0);
+    EXPECT_STREQ(data.GetGeneNameAt(2).GetPChar(), "gene2");
+    EXPECT_EQ(data.GetArraysAt(2).GetSize(), 5);
+    EXPECT_EQ(&data.GetExpressionsAt(2), &data[2]);
+}
+
+TEST(MicroArrayReadTest, FailuresGiveTheirMessages) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"no arrangement of four fields", "P Q R S\ng 1 2\n", kReadFailed},
+        {"four names", "Gene A B D\ng 1 2 3\n", kReadFailed},
+        {"a count of 0 in four fields", "0 Ctl 2 Trt\ng 1 2\n", kReadFailed},
+        {"two negative counts in four fields", "-2 Ctl -3 Trt\ng\n", kReadFailed},
+        {"a later label matching none", "Gene A A B B\n", kCheck + "the string: B."},
+        {"a fifth field matching none", "Gene A B D E\n", kCheck + "the string: D."},
+        {"the first three fields are the labels", "Probe Ctl Ctl Trt Trt\n",
+         kCheck + "the string: Trt."},
+        {"no label seen once", "A B C A B C\ng 1 2 3 4 5\n", kCheck + "the column names."},
+        {"an empty file", "", kCheck + "the column names."},
+        {"separator lines only", "\n ,\r\n\t\n", kCheck + "the column names."},
+        {"a header and no data line", "2 3\n", kReadFailed},
+        {"a header and a blank line", "2 3\n\ng 1 2 3 4 5\n", kReadFailed},
+        {"a labels header and no data line", "Gene A B\r\n", kReadFailed},
+        {"a two-field count of 0", "0 3\ng 1 2 3\n", kReadFailed},
+        {"a negative two-field count", "-1 4\ng 1 2 3\n", kReadFailed},
+        {"counts beyond the column range", "2000000000 2000000000\ng 1\n", kReadFailed},
+        {"a value missing on the third line", "1 1\ng1 1 2\ng2 1 2\ng3 1\n",
+         "CXMicroArray::Reading error. Please check line3."},
+        {"an extra field on the first line", "1 1\ng1 1 2 3\n",
+         "CXMicroArray::Reading error. Please check line1."},
+        {"a short line under column labels", "Probe Ctl Trt\np1 1 2\np2 1\n",
+         "CXMicroArray::Reading error. Please check line2."},
+        // Carriage returns alone do not end lines: the whole file is one header line.
+        {"CR-only line ends", "1 1\rg1 1 2\rg2 3 4\r", kCheck + "the string: 2."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CXMicroArray data(1, 1, 1);
+        EXPECT_EQ(ReadError(data, c.text), c.message);
+    }
+}
+
+TEST(MicroArrayReadTest, HugeLinesAndNamesAreHandled) {
+    std::string wide = "1 1\ng";
+    for (int i = 0; i < 1000000; ++i)
+        wide += " 1";
+    CXMicroArray data(1, 1, 1);
+    EXPECT_EQ(ReadError(data, wide + "\n"), "CXMicroArray::Reading error. Please check line1.");
+
+    const std::string longName(200000, 'n');
+    const CXMicroArray named = Read("1 1\n" + longName + " 1 2\nshort 3 4\n");
+    EXPECT_EQ(named.GetGeneNameAt(1).GetLength(), 200000);
+    EXPECT_EQ(named.ComputeMaxLenGeneNames(), 200000);
+    ExpectSameDataSet(Read(Write(named)), named);
+}
+
+// A failed read must leave the data set exactly as it was, so that a caller can go on with it.
+TEST(MicroArrayReadTest, FailedReadLeavesTheDataSetAsItWas) {
+    CXMicroArray data = Read("Ctl 1 Trt 2\nx 1 2 3\ny 4 5 6\n");
+    data.AscSortExpressionsBySlide(1);
+    data.DecSortExpressionsBySlide(1);
+    const CXMicroArray before(data);
+    const std::string failing[] = {
+        "3 New 1 Other\na 1 2 3 4\nb 1 2 3\n", // names given, then a line error
+        "Gene P Q P\na 1 2 3\nb 1 2\n",        // labels, then a line error
+        "Gene P Q R S\n",                      // a label matching none
+        "4 4\n",                               // no data line
+        "P Q R S\n",                           // no arrangement
+    };
+    for (const std::string& text : failing) {
+        SCOPED_TRACE(text);
+        EXPECT_NE(ReadError(data, text), "");
+        ExpectSameDataSet(data, before);
+        EXPECT_STREQ(data.GetGeneNameAt(1).GetPChar(), "y"); // the gene order kept too
+    }
+}
+
+// The job runner's way of replacing its data set only once a new one is accepted.
+TEST(MicroArrayReadTest, FreshReadTakesOverByMove) {
+    CXMicroArray current = Read("Ctl Trt 2 1\nx 1 2 3\n");
+    CXMicroArray fresh(1, 1, 1);
+    fresh.SetGroupNames(current.GetName_A(), current.GetName_B());
+    ReadInto(fresh, "1 2\na 7 8 9\nb 4 5 6\nc 1 2 3\n");
+    const CXMicroArray expected(fresh);
+
+    const CXSVector* firstRow = &fresh.GetArraysAt(1);
+    current = std::move(fresh);
+    ExpectSameDataSet(current, expected);
+    EXPECT_STREQ(current.GetName_A().GetPChar(), "Ctl");
+    EXPECT_EQ(&current.GetArraysAt(1), firstRow); // no gene was copied
+    EXPECT_EQ(fresh.GetGenes(), 1);               // the old data set went the other way
+    EXPECT_EQ(Row(fresh, 1), (std::vector<double>{1, 2, 3}));
+
+    CXMicroArray moved(std::move(current));
+    ExpectSameDataSet(moved, expected);
+    EXPECT_EQ(current.GetGenes(), 0);
+    ReadInto(current, "1 1\nq 1 2\n"); // a moved-from data set is still usable
+    EXPECT_EQ(current.GetGenes(), 1);
+}
+
+TEST(MicroArrayCopyTest, CopiesAreDeepAndSwapExchangesAll) {
+    CXMicroArray a = Read("Ctl Trt 1 1\nx 3 1\ny 1 2\nz 2 3\n");
+    a.SetOutputFormat(8, 3);
+    a.AscSortExpressionsBySlide(1); // y z x
+
+    CXMicroArray copy(a);
+    EXPECT_EQ(GeneNames(copy), (std::vector<std::string>{"y", "z", "x"}));
+    EXPECT_EQ(copy.GetOutputWidth(), 8);
+    EXPECT_EQ(copy.GetOutputPrecision(), 3);
+    EXPECT_GT(copy.Compare(2, 3), 0); // sort slide 0: by name, "z" after "x"
+    copy.Expression(1, 1) = 100;
+    copy.GetGeneNameAt(1) = "changed";
+    EXPECT_EQ(a.Expression(1, 1), 1);
+    EXPECT_STREQ(a.GetGeneNameAt(1).GetPChar(), "y");
+
+    CXMicroArray b(5, 2, 2);
+    b = a; // different gene count: rebuilt
+    ExpectSameDataSet(b, a);
+    EXPECT_LT(b.Compare(2, 3), 0); // assignment takes the sort slide over: 2 < 3 on slide 1
+    const CXMicroArray& self = b;
+    b = self;
+    ExpectSameDataSet(b, a);
+
+    CXMicroArray c(2, 1, 0);
+    const CXMicroArray aBefore(a), cBefore(c);
+    a.SwapWith(c);
+    ExpectSameDataSet(a, cBefore);
+    ExpectSameDataSet(c, aBefore);
+    EXPECT_EQ(c.GetOutputWidth(), 8);
+    EXPECT_EQ(a.GetOutputWidth(), 20);
+}
+
+TEST(MicroArrayShapeTest, DefaultGeneNamesHaveLeadingZeros) {
+    struct Case {
+        int genes;
+        const char *first, *last;
+    } cases[] = {{1, "G_1", "G_1"},         {9, "G_1", "G_9"},       {10, "G_01", "G_10"},
+                 {99, "G_01", "G_99"},      {100, "G_001", "G_100"}, {250, "G_001", "G_250"},
+                 {1000, "G_0001", "G_1000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.genes);
+        const CXMicroArray built(c.genes, 2, 3);
+        EXPECT_STREQ(built.GetGeneNameAt(1).GetPChar(), c.first);
+        EXPECT_STREQ(built.GetGeneNameAt(c.genes).GetPChar(), c.last);
+        CXMicroArray reset(3, 1, 1);
+        reset.ReSetGenesSlides(c.genes, 2, 3);
+        EXPECT_EQ(GeneNames(reset), GeneNames(built));
+        EXPECT_EQ(reset.GetSlides(), 5);
+        EXPECT_EQ(reset.GetArraysAt(c.genes).GetSize(), 5);
+    }
+    const CXMicroArray empty(0, 1, 1);
+    EXPECT_EQ(empty.GetGenes(), 0);
+    EXPECT_EQ(empty.ComputeMaxLenGeneNames(), 0);
+    EXPECT_EQ(Write(empty), "1  1  A   B\r\n");
+}
+
+TEST(MicroArrayShapeTest, ReSetKeepsTheGeneOrderOnlyForAnUnchangedCount) {
+    CXMicroArray data = OneSlide({3, 1, 2});
+    data.AscSortExpressionsBySlide(1);
+    data.AscSortExpressionsByGenes();
+    data.ReSetGenesSlides(3, 1, 1);
+    EXPECT_EQ(GeneNames(data), (std::vector<std::string>{"G_2", "G_3", "G_1"}));
+    data.ReSetGenesSlides(4, 1, 1);
+    EXPECT_EQ(GeneNames(data), (std::vector<std::string>{"G_1", "G_2", "G_3", "G_4"}));
+
+    // A read of the same gene count keeps it as well.
+    CXMicroArray read = OneSlide({3, 1, 2});
+    read.AscSortExpressionsBySlide(1);
+    ReadInto(read, "1 1\na 1 1\nb 2 2\nc 3 3\n");
+    EXPECT_EQ(GeneNames(read), (std::vector<std::string>{"b", "c", "a"}));
+}
+
+TEST(MicroArraySortTest, GeneOrderByNameAndBySlide) {
+    CXMicroArray data = Read("1 1\nkappa 3 0\nalpha 1 0\ndelta 2 0\nbeta 2 0\n");
+    data.AscSortGeneNames();
+    EXPECT_EQ(GeneNames(data), (std::vector<std::string>{"alpha", "beta", "delta", "kappa"}));
+    data.DecSortGeneNames();
+    EXPECT_EQ(GeneNames(data), (std::vector<std::string>{"kappa", "delta", "beta", "alpha"}));
+    data.UnSortGeneNames();
+    EXPECT_EQ(GeneNames(data), (std::vector<std::string>{"kappa", "alpha", "delta", "beta"}));
+    data.DecSortExpressionsBySlide(1);
+    EXPECT_STREQ(data.GetGeneNameAt(1).GetPChar(), "kappa");
+    EXPECT_STREQ(data.GetGeneNameAt(4).GetPChar(), "alpha");
+    data.UnSortExpressionsBySlides();
+    EXPECT_STREQ(data.GetGeneNameAt(1).GetPChar(), "kappa");
+}
+
+// Values that are not numbers or infinite (log2 of 0 or of a negative value) must not break the
+// sort: undefined values order first, equal infinities tie.
+TEST(MicroArraySortTest, SlideSortCopesWithNaNAndInfinities) {
+    const std::vector<double> values = {3, kNaN, -kInf, 2, kInf, -kInf, kNaN,
+                                        2, kInf, 1,     0, kNaN, -kInf, 0.5};
+    const std::vector<double> ascending = {kNaN, kNaN, kNaN, -kInf, -kInf, -kInf, 0,
+                                           0.5,  1,    2,    2,     3,     kInf,  kInf};
+    const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+    CXMicroArray data = OneSlide(values);
+    data.AscSortExpressionsBySlide(1);
+    for (int g = 1; g <= data.GetGenes(); ++g)
+        EXPECT_TRUE(same(data.Expression(g, 1), ascending[g - 1])) << g;
+    data.DecSortExpressionsBySlide(1);
+    for (int g = 1; g <= data.GetGenes(); ++g)
+        EXPECT_TRUE(same(data.Expression(g, 1), ascending[ascending.size() - g])) << g;
+    data.UnSortExpressionsBySlides();
+    EXPECT_EQ(data.Expression(1, 1), 3);
+}
+
+TEST(MicroArraySortTest, ValueOrderOfEachGene) {
+    CXMicroArray data = Read("2 2\ng1 4 1 3 2\ng2 0 9 8 7\n");
+    data.AscSortExpressionsByGenes();
+    EXPECT_EQ(Row(data, 1), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(data.Expression_B(2, 2), 9);
+    data.UnSortExpressionsByGene(1);
+    EXPECT_EQ(Row(data, 1), (std::vector<double>{4, 1, 3, 2}));
+    data.DecSortExpressionsByGene(2);
+    EXPECT_EQ(Row(data, 2), (std::vector<double>{9, 8, 7, 0}));
+    data.UnSortExpressionsByGenes();
+    EXPECT_EQ(Row(data, 2), (std::vector<double>{0, 9, 8, 7}));
+}
+
+TEST(MicroArrayTransformTest, RankNormalizeGivesRanksOverGenes) {
+    CXMicroArray data = OneSlide({5, 1, 3});
+    data.RankNormalize();
+    const std::vector<double> slide = {data.Expression(1, 1), data.Expression(2, 1),
+                                       data.Expression(3, 1)};
+    EXPECT_EQ(slide, (std::vector<double>{1.0, 1.0 / 3, 2.0 / 3}));
+
+    // Several slides with ties: each slide becomes a permutation of 1/n .. n/n that never
+    // inverts two different values, and the gene order is natural again.
+    const std::vector<std::vector<double>> slides = {
+        {4, 4, 1, 7, 4, 0, 2, 9}, {1, 2, 3, 4, 5, 6, 7, 8}, {2, 2, 2, 2, 2, 2, 2, 2}};
+    const int n = 8;
+    CXMicroArray ranked(n, 2, 1);
+    for (int g = 1; g <= n; ++g)
+        for (int s = 1; s <= 3; ++s)
+            ranked.Expression(g, s) = slides[s - 1][g - 1];
+    ranked.CreateRanks();
+    EXPECT_STREQ(ranked.GetGeneNameAt(1).GetPChar(), "G_1");
+    for (int s = 1; s <= 3; ++s) {
+        std::vector<bool> seen(n + 1, false);
+        for (int g = 1; g <= n; ++g) {
+            const double r = ranked.Expression(g, s) * n;
+            const int k = static_cast<int>(std::lround(r));
+            ASSERT_EQ(r, k);
+            EXPECT_FALSE(seen[k]);
+            seen[k] = true;
+            for (int h = 1; h <= n; ++h) {
+                if (slides[s - 1][g - 1] < slides[s - 1][h - 1]) {
+                    EXPECT_LT(ranked.Expression(g, s), ranked.Expression(h, s));
+                }
+            }
+        }
+    }
+}
+
+TEST(MicroArrayTransformTest, Log2OfEveryValue) {
+    CXMicroArray data = Read("3 2\ng1 1 2 8 0.5 1024\ng2 0 -1 4 0.25 3\n");
+    data.ToLog2Expressions();
+    EXPECT_EQ(Row(data, 1), (std::vector<double>{0, 1, 3, -1, 10}));
+    EXPECT_EQ(data.Expression(2, 1), -kInf);
+    EXPECT_TRUE(std::isnan(data.Expression(2, 2)));
+    EXPECT_EQ(data.Expression(2, 3), 2);
+    EXPECT_EQ(data.Expression(2, 4), -2);
+    EXPECT_DOUBLE_EQ(data.Expression(2, 5), 1.5849625007211563);
+}
+
+TEST(MicroArrayTransformTest, StatisticOfAGeneThroughTheTest) {
+    const CXMicroArray data = Read("3 3\ng1 1 2 3 4 5 6\ng2 6 5 4 3 2 1\n");
+    const CXTTest test(3, 3, 0, 0);
+    // Mean difference 3, pooled variance 1: t = 3 / sqrt(2/3).
+    EXPECT_NEAR(data.ComputeStatistic(1, &test), 3.6742346141747673, 1e-14);
+    EXPECT_NEAR(data.ComputeStatistic(2, &test), 3.6742346141747673, 1e-14);
+}
+
+TEST(MicroArrayWriteTest, WrittenFormPadsNamesAndFormatsValues) {
+    CXMicroArray data = Read("1 Ctl 1 Trt\na 1.5 -2.25\nabc 0 10\n");
+    data.SetExpressionWidth(6);
+    data.SetExpressionPrecision(2);
+    EXPECT_EQ(Write(data), "1  1  Ctl   Trt\r\na  \t  1.50\t -2.25\r\nabc\t  0.00\t 10.00\r\n");
+    data.SetOutputFormat(3, 0);
+    EXPECT_EQ(Write(data), "1  1  Ctl   Trt\r\na  \t  2\t -2\r\nabc\t  0\t 10\r\n");
+    EXPECT_EQ(Write(Read("1 1\ng 0.1 2\n")),
+              "1  1  A   B\r\ng\t      0.100000000000\t      2.000000000000\r\n");
+}
+
+TEST(MicroArrayWriteTest, WrittenFormReadsBack) {
+    const char* const texts[] = {
+        "Ctl Trt 3 2\nBRCA1 5.123456789012 -5.3 4.9 7.2 7.0\nTP53 -0.000000000001 1e-5 12345.5 "
+        "2 3\nsome_very_long_gene_name 0 0 0 0 0\n",
+        "Probe Ctl Trt Ctl Trt Trt\np1 10 20 11 21 22\np2 0.5 1.5 0.25 2.5 3.5\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const CXMicroArray data = Read(text);
+        const CXMicroArray back = Read(Write(data));
+        ASSERT_EQ(back.GetGenes(), data.GetGenes());
+        EXPECT_EQ(back.GetSlides_A(), data.GetSlides_A());
+        EXPECT_EQ(back.GetSlides_B(), data.GetSlides_B());
+        EXPECT_STREQ(back.GetName_A().GetPChar(), data.GetName_A().GetPChar());
+        EXPECT_STREQ(back.GetName_B().GetPChar(), data.GetName_B().GetPChar());
+        EXPECT_EQ(GeneNames(back), GeneNames(data));
+        for (int g = 1; g <= data.GetGenes(); ++g)
+            for (int s = 1; s <= data.GetSlides(); ++s)
+                EXPECT_NEAR(back.Expression(g, s), data.Expression(g, s), 5e-13);
+    }
+}
