@@ -52,8 +52,10 @@ void CXString::AllocateSpace() {
 
 void CXString::Assign(const char* s, int n) {
     if (n != length || !text) {
+        std::unique_ptr<char[]> fresh(new char[static_cast<std::size_t>(n) + 1]);
+        fresh[n] = 0;
+        text = std::move(fresh);
         length = n;
-        AllocateSpace();
     }
     if (n > 0) std::memcpy(text.get(), s, static_cast<std::size_t>(n));
 }
@@ -88,9 +90,19 @@ CXString::~CXString() {
 
 CXString& CXString::operator=(const CXString& other) {
     if (this == &other) return *this;
-    length = other.length;
-    AllocateSpace();
-    std::memcpy(text.get(), other.text.get(), static_cast<std::size_t>(length));
+    Assign(other.text.get(), other.length);
+    return *this;
+}
+
+CXString::CXString(CXString&& other) noexcept : text(std::move(other.text)), length(other.length) {
+    other.length = 0;
+    other.AllocateSpace();
+}
+
+CXString& CXString::operator=(CXString&& other) noexcept {
+    if (this == &other) return *this;
+    std::swap(text, other.text);
+    std::swap(length, other.length);
     return *this;
 }
 
@@ -142,7 +154,8 @@ int CXString::operator>=(const CXString& o) const {
 
 void CXString::operator++() {
     for (int i = length - 1; i >= 0; --i) {
-        if (text[i] < '9') {
+        // Compared as unsigned bytes: any byte above '9' wraps to '0' like the '9' itself.
+        if (static_cast<unsigned char>(text[i]) < '9') {
             ++text[i];
             return;
         }

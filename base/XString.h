@@ -12,9 +12,11 @@ class CXString {
     explicit CXString(int n);
     CXString(char c, int n);
     CXString(const CXString& other);
+    CXString(CXString&& other) noexcept;
     virtual ~CXString();
 
     CXString& operator=(const CXString& other);
+    CXString& operator=(CXString&& other) noexcept;
     CXString& operator+=(const CXString& other);
     CXString operator+(const CXString& other) const;
 

@@ -25,6 +25,9 @@ TEST(StringTest, CounterCountsInDecimalAndWrapsWithoutGrowing) {
     ++b;
     EXPECT_EQ(S(b), "000");
     EXPECT_EQ(b.GetLength(), 3);
+    CXString high("1\xff");
+    ++high;
+    EXPECT_EQ(S(high), "20"); // a byte above '9' wraps like a '9'
     CXString d("0009");
     ++d;
     EXPECT_EQ(S(d), "0010");
