@@ -56,7 +56,7 @@ void BM_WestfallYoung_KS(benchmark::State& state) {
 }
 } // namespace
 
-BENCHMARK(BM_WestfallYoung_TTest)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WestfallYoung_KS)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WestfallYoung_TTest)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WestfallYoung_KS)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -60,7 +60,6 @@ class CXCharList final {
     int IsEmpty() const { return count == 0 ? 1 : 0; }
     void SetLineEndChar(const char c) { lineEnd = c; }
     int IsLineEndChar(const char c) const { return c == lineEnd ? 1 : 0; }
-    char GetLineEndChar() const { return lineEnd; }
 
     void GetFirstToken(CXCharList& token, const char* delimiters);
     // Removes every character in constant time; the node store is kept for the next piece.

@@ -375,13 +375,19 @@ std::istream& operator>>(std::istream& is, CXMicroArray& data) {
     // A data set of no genes has nothing to test and no default names.
     if (rows.empty()) throw CXException(kReadFailed);
 
+    // The g-th data line fills gene position g. An unchanged gene count keeps the gene order, so
+    // that position may name another gene number; otherwise the order becomes natural.
     const int genes = static_cast<int>(rows.size());
+    const bool orderKept = genes == data.genes;
     auto geneNames = std::make_unique<CXStringVector>(genes);
+    CXMicroArray::Rows placed(rows.size());
     for (int g = 1; g <= genes; ++g) {
-        (*geneNames)[g] = names.front();
+        const int number = orderKept ? data.IndexAt(g) : g;
+        (*geneNames)[number] = std::move(names.front());
         names.pop_front();
+        placed[static_cast<std::size_t>(number - 1)] = std::move(rows[static_cast<std::size_t>(g - 1)]);
     }
-    data.Adopt(genes, layout.slidesA, layout.slidesB, std::move(geneNames), std::move(rows));
+    data.Adopt(genes, layout.slidesA, layout.slidesB, std::move(geneNames), std::move(placed));
     if (layout.namesGiven) data.SetGroupNames(layout.nameA, layout.nameB);
     return is;
 }
@@ -391,17 +397,27 @@ std::ostream& operator<<(std::ostream& os, const CXMicroArray& data) {
        << "\r\n";
     const int nameWidth = data.ComputeMaxLenGeneNames();
     const CXString padding(' ', nameWidth);
-    CXString cell;
+    // The stream formats the values with any width and precision and without a buffer per value;
+    // the caller gets its own settings back.
+    const std::ios::fmtflags flags = os.flags();
+    const std::streamsize precision = os.precision();
+    const char fill = os.fill(' ');
+    os.setf(std::ios::fixed, std::ios::floatfield);
+    os.setf(std::ios::right, std::ios::adjustfield);
+    os.precision(data.outputPrecision);
     for (int g = 1; g <= data.genes; ++g) {
         const CXString& name = data.GetGeneNameAt(g);
         os.write(name.GetPChar(), name.GetLength());
         os.write(padding.GetPChar(), nameWidth - name.GetLength());
         for (int s = 1; s <= data.GetSlides(); ++s) {
-            cell.Format(data.Expression(g, s), data.outputWidth, data.outputPrecision);
-            os << '\t';
-            os.write(cell.GetPChar(), cell.GetLength());
+            os.put('\t');
+            os.width(data.outputWidth);
+            os << data.Expression(g, s);
         }
         os << "\r\n";
     }
+    os.flags(flags);
+    os.precision(precision);
+    os.fill(fill);
     return os;
 }

@@ -3,6 +3,7 @@
 #include "XStringList.h"
 
 #include <cstring>
+#include <utility>
 
 CXStringList::CXStringList(const CXStringList& other) {
     Append(other);
@@ -69,7 +70,7 @@ CXString CXStringList::GetNextString() {
     head = node->next;
     if (head == nullptr) tail = nullptr;
     --count;
-    return node->value;
+    return std::move(node->value);
 }
 
 void CXStringList::DeleteFirstStrings(int n) {

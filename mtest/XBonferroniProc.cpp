@@ -32,7 +32,7 @@ void CXBonferroniProc::Run(CXProgress* progress, CXString* name, int& p, int& b)
         }
         const double f = static_cast<double>(m) / nullSamples;
         for (p = 1; p <= m; ++p)
-            GetAdjPValAt(p) = f * GetCountAt(p);
+            GetAdjPValAt(p) = HasResampledPValue(p) ? f * GetCountAt(p) : UndefinedPValue();
     } else {
         for (p = 1; p <= m; ++p) {
             double& adjusted = GetAdjPValAt(p);

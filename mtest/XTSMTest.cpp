@@ -1,7 +1,9 @@
 // CXTSMTest: observed statistics of every gene and their order by decreasing statistic.
 #include "XTSMTest.h"
 
+#include <cmath>
 #include <iostream>
+#include <limits>
 
 CXTSMTest::CXTSMTest(int m)
     : IXQuickSort(1, m), hypotheses(m), statistics(m), adjPValues(m), counts(m) {}
@@ -25,6 +27,15 @@ void CXTSMTest::PrepareData() const {
 
 void CXTSMTest::RestoreData() const {
     if (test->NeedSortData()) dataSet->UnSortExpressionsByGenes();
+}
+
+bool CXTSMTest::HasResampledPValue(int position) const {
+    return nullSamples >= 1 && !std::isnan(GetStatisticAt(position));
+}
+
+double CXTSMTest::UndefinedPValue() {
+    // No level rejects it, and the report shows it as undefined.
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 void CXTSMTest::ComputeStatistics() {

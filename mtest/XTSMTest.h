@@ -44,6 +44,10 @@ class CXTSMTest : public IXQuickSort {
     // Sorts every gene's values ascending when the test needs it; Restore undoes it.
     void PrepareData() const;
     void RestoreData() const;
+    // A p-value estimated from null samples needs at least one of them and a defined observed
+    // statistic; without either, a count of 0 would read as the strongest evidence.
+    bool HasResampledPValue(int position) const;
+    static double UndefinedPValue();
 
     int hypotheses;
     CXVector<double> statistics;

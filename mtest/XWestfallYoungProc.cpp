@@ -8,11 +8,19 @@
 #include <vector>
 
 namespace {
-void Prefetch(const CXSVector& values) {
-    const char* first = reinterpret_cast<const char*>(values.GetData());
-    const char* end = first + sizeof(double) * static_cast<std::size_t>(values.GetSize());
-    for (const char* p = first; p < end; p += 64)
+void PrefetchRange(const void* start, std::size_t bytes) {
+    const char* first = static_cast<const char*>(start);
+    for (const char* p = first; p < first + bytes; p += 64)
         __builtin_prefetch(p);
+}
+
+// The rank tests read a gene's sort index, the others its values in slide order.
+void Prefetch(const CXSVector& gene, bool sorted) {
+    const std::size_t n = static_cast<std::size_t>(gene.GetSize());
+    if (sorted)
+        PrefetchRange(&gene.IndexAt(1), n * sizeof(int));
+    else
+        PrefetchRange(gene.GetData(), n * sizeof(double));
 }
 } // namespace
 
@@ -38,6 +46,7 @@ void CXWestfallYoungProc::Run(CXProgress* progress, CXString* name, int& b, int&
         observed[e - 1] = GetStatisticAt(e);
     }
     IXUTSTest& t = *test;
+    const bool sorted = t.NeedSortData() != 0;
     for (b = 1; b <= nullSamples; ++b) {
         t.CreateNullSample();
         double q = 0.0;
@@ -45,7 +54,7 @@ void CXWestfallYoungProc::Run(CXProgress* progress, CXString* name, int& b, int&
             const int e = m - i; // slot of position m + 1 - i
             // The genes are visited in ranked order, which is random in memory: fetch the next
             // gene's values while this one is computed.
-            if (e > 1) Prefetch(*samples[e - 2]);
+            if (e > 1) Prefetch(*samples[e - 2], sorted);
             const double s = t.ComputeStatistic(*samples[e]);
             if (s > q) q = s;
             if (q >= observed[e]) ++exceed[e];
@@ -56,6 +65,11 @@ void CXWestfallYoungProc::Run(CXProgress* progress, CXString* name, int& b, int&
         GetCountAt(e) += exceed[e - 1];
     double a = 0.0;
     for (int e = 1; e <= m; ++e) {
+        // Undefined statistics are ranked last, so skipping them leaves the maximum intact.
+        if (!HasResampledPValue(e)) {
+            GetAdjPValAt(e) = UndefinedPValue();
+            continue;
+        }
         const double p = static_cast<double>(GetCountAt(e)) / nullSamples;
         a = std::max(a, p);
         GetAdjPValAt(e) = a;

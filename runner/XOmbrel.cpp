@@ -1,11 +1,41 @@
-// CXOmbrel: construction, Start and the guarded job loop.
+// CXOmbrel: construction, Start, the guarded job loop, the job set-up with its checks, and the
+// job run.
 #include "XOmbrel.h"
 
+#include "XBonferroniProc.h"
+#include "XCramer_vonMises.h"
+#include "XEuclidean.h"
 #include "XException.h"
+#include "XKolmogorovSmirnov.h"
+#include "XL2Test.h"
+#include "XLpTest.h"
+#include "XNormEuclidean.h"
+#include "XProgress.h"
+#include "XRNG.h"
+#include "XStringTokenizer.h"
+#include "XTTest.h"
+#include "XWelch.h"
+#include "XWestfallYoungProc.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 std::ofstream g_oslog;
+
+namespace {
+const char* const kDefaultLevels[4] = {"0.01", "0.025", "0.025", "0.10"};
+
+bool IsNTest(int code) { return code == 4 || code == 5; }
+
+// The progress reporter counts the steps of a whole job, (null samples + 1) x (cross-validation
+// samples + 1), in an int; a negative count means none.
+long long StepTotal(int nullSamples, int crossValidations) {
+    const long long b = std::max(nullSamples, 0);
+    const long long j = std::max(crossValidations, 0);
+    return (b + 1) * (j + 1);
+}
+} // namespace
 
 CXOmbrel::CXOmbrel() = default;
 
@@ -43,6 +73,7 @@ void CXOmbrel::ProcessNext() {
     try {
         Initialize();
         SetUp();
+        if (nothingToRun) return;
         SetRNGSeeds();
         SetOutputTable();
         RunJob();
@@ -55,20 +86,219 @@ void CXOmbrel::ProcessNext() {
     }
 }
 
-void CXOmbrel::Initialize() {}
-
-// Takes one job's lines, up to and including its ";" line. Job set-up is not built yet, so every
-// job ends here with its exception line in the log.
-void CXOmbrel::SetUp() {
-    while (jobList.CountStrings() > 0) {
-        const CXString line = jobList.GetNextString().Trim();
-        if (line.GetLength() > 0 && line[0] == ';') break;
+void CXOmbrel::Initialize() {
+    seeds[0] = 12;
+    seeds[1] = 34;
+    seeds[2] = 56;
+    seeds[3] = 78;
+    crossValidations = 0;
+    kB = 0;
+    kA = 0;
+    bootstrap = 0;
+    levels = 4;
+    fwerLevels.ReSetStrings(levels);
+    proportions.ReSetStrings(levels);
+    for (int v = 1; v <= levels; ++v) {
+        fwerLevels[v] = kDefaultLevels[v - 1];
+        proportions[v] = "0.80";
     }
-    throw CXException("CXOmbrel::Job set-up is not available in this build.");
+    outputTitle = CXString();
+    nothingToRun = false;
+    cvSummaryReady = false;
 }
 
-void CXOmbrel::SetRNGSeeds() {}
+// Hands one line to the reader its key selects: the first word of the text before the first
+// ':' or '=', by its first letter. Lines that select nothing are comments.
+void CXOmbrel::DispatchLine(const CXString& line, JobMarks& marks) {
+    CXStringTokenizer pieces(line, ":=\r\n");
+    const CXString key = pieces.GetNextToken();
+    const CXString value = pieces.GetNextToken();
+    CXStringTokenizer words(key, ' ');
+    const CXString word = words.GetNextToken();
+    if (word.GetLength() == 0) return;
+    switch (word[0]) {
+    case ';':
+        marks.closed = true;
+        return;
+    case 'A':
+    case 'a':
+    case 'M':
+    case 'm':
+        ReadMultipleMethod(value);
+        marks.procedure = true;
+        break;
+    case 'C':
+    case 'c':
+        ReadCrossVs(value);
+        break;
+    case 'D':
+    case 'd':
+    case 'F':
+    case 'f':
+        ReadData(value);
+        marks.data = true;
+        break;
+    case 'N':
+    case 'n':
+        ReadNullSamples(value);
+        marks.nullSamples = true;
+        break;
+    case 'O':
+    case 'o':
+    case 'R':
+    case 'r':
+        ReadReports(value);
+        break;
+    case 'P':
+    case 'p':
+        ReadPermutations(value);
+        marks.nullSamples = true;
+        break;
+    case 'S':
+    case 's':
+        ReadRNGSeeds(value);
+        break;
+    case 'T':
+    case 't':
+        ReadTestMethod(value);
+        marks.test = true;
+        break;
+    default:
+        return;
+    }
+    marks.keyword = true;
+}
 
-void CXOmbrel::SetOutputTable() {}
+// Takes lines from the front of the job list up to and including the job's ";" line, or to the
+// end of the list. A reader's exception leaves the rest of the job in the list.
+CXOmbrel::JobMarks CXOmbrel::ReadJobLines() {
+    JobMarks marks;
+    while (!marks.closed && jobList.CountStrings() > 0)
+        DispatchLine(jobList.GetNextString(), marks);
+    return marks;
+}
 
-void CXOmbrel::RunJob() {}
+void CXOmbrel::CheckJob(const JobMarks& marks) const {
+    if (!marks.data && dataTitle == "NoData") throw CXException("CXOmbrel::No data!");
+    if (!marks.nullSamples && procedureCode == 0)
+        throw CXException("CXOmbrel::#null samples should be given for Westfall Young.");
+    if (!marks.nullSamples && IsNTest(testCode))
+        throw CXException("CXOmbrel::#null samples should be given for N-test.");
+    if (!marks.test || !marks.procedure)
+        throw CXException("CXOmbrel::Test method should be given.");
+
+    // A count of null samples below 1 leaves the resampling procedures nothing to divide by.
+    if (procedureCode == 0 && nullSamples < 1)
+        throw CXException("CXOmbrel::#null samples should be given for Westfall Young.");
+    if (IsNTest(testCode) && nullSamples < 1)
+        throw CXException("CXOmbrel::#null samples should be given for N-test.");
+    if (procedureCode == 1 && exact == 0 && nullSamples < 1)
+        throw CXException("CXOmbrel::#null samples should be given for estimated p-values.");
+    // These tests have no null distribution of their own: every p-value would be 0.1.
+    if (procedureCode == 1 && exact == 1 && (IsNTest(testCode) || testCode == 6))
+        throw CXException("CXOmbrel::Exact p-values are not available for this test.");
+    if (crossValidations > 0 && (kA < 0 || kB < 0 || kA >= nA || kB >= nB))
+        throw CXException("CXOmbrel::Cross-validation leaves too few arrays in a group.");
+    if (StepTotal(nullSamples, crossValidations) > INT_MAX)
+        throw CXException("CXOmbrel::Too many null samples or cross-validation samples.");
+}
+
+void CXOmbrel::CreateTest() {
+    CXString suffix;
+    switch (testCode) {
+    case 0:
+        test = std::make_unique<CXTTest>(nA, nB, kA, kB);
+        suffix = "_ttest";
+        break;
+    case 1:
+        test = std::make_unique<CXKolmogorovSmirnov>(nA, nB, kA, kB);
+        suffix = "_KS";
+        break;
+    case 2:
+        test = std::make_unique<CXCramer_vonMises>(nA, nB, kA, kB);
+        suffix = "_CM";
+        break;
+    case 3:
+        test = std::make_unique<CXLpTest>(nA, nB, kA, kB, power, procedureCode == 1 ? 1 : 0);
+        suffix.Format(power, "_L%d");
+        break;
+    case 4:
+        test = std::make_unique<CXEuclidean>(nA, nB, kA, kB);
+        suffix = "_E";
+        break;
+    case 5:
+        test = std::make_unique<CXNormEuclidean>(nA, nB, kA, kB);
+        suffix = "_N";
+        break;
+    case 6:
+        test = std::make_unique<CXWelch>(nA, nB, kA, kB);
+        suffix = "_W";
+        break;
+    default:
+        test = std::make_unique<CXL2Test>(nA, nB, kA, kB);
+        suffix = "_B";
+        break;
+    }
+    outputTitle += suffix;
+}
+
+void CXOmbrel::CreateProcedure() {
+    if (procedureCode == 1)
+        procedure = std::make_unique<CXBonferroniProc>(genes, exact == 0 ? 1 : 0);
+    else
+        procedure = std::make_unique<CXWestfallYoungProc>(genes);
+}
+
+void CXOmbrel::SetUp() {
+    const JobMarks marks = ReadJobLines();
+    // Comment lines after the last job: nothing to check, nothing to log.
+    if (!marks.closed && !marks.keyword) {
+        nothingToRun = true;
+        return;
+    }
+    CheckJob(marks);
+    if (outputTitle.GetLength() == 0) outputTitle = dataTitle;
+    // The previous job's procedure points at its test: replace the procedure first.
+    procedure.reset();
+    CreateTest();
+    CreateProcedure();
+    if (bootstrap)
+        test->SetReplacement();
+    else
+        test->SetNoReplacement();
+    procedure->SetData(&data);
+    procedure->SetTest(test.get());
+    procedure->SetNullSamples(nullSamples);
+    if (crossValidations > 0) {
+        sampleRejects.ReSetVectorsVectorLength(levels, crossValidations);
+        for (int v = 1; v <= levels; ++v)
+            for (int i = 1; i <= crossValidations; ++i)
+                sampleRejects[v][i] = 0;
+    }
+}
+
+void CXOmbrel::SetRNGSeeds() { Srand(seeds[0], seeds[1], seeds[2], seeds[3]); }
+
+void CXOmbrel::RunJob() {
+    progressFileName = outputTitle + ".progress";
+    g_oslog << "\r\n*** Process a new job ... \r\n"
+            << "         Compute statistics ... ";
+    test->SetNoCrossValidation();
+    g_progress.SetTotal(static_cast<int>(StepTotal(nullSamples, crossValidations)));
+    g_progress.SetTimeStarted();
+    procedure->ComputeStatistics();
+    g_progress.EstimateUpdateRate(10);
+    g_oslog << "done! \r\n";
+    g_oslog.flush();
+    g_oslog << "         Compute adjusted p-values ... ";
+    g_oslog.flush();
+    procedure->ComputeAdjPVals(g_progress, progressFileName);
+    g_oslog << "done!\r\n";
+    g_oslog.flush();
+    SetOutput();
+    Save();
+    if (crossValidations <= 0) return;
+    ComputeRejects();
+    SetOutput_CV();
+    Save();
+}

@@ -2,16 +2,26 @@
 // ProcessNext, logging each job's failure and going on with the next.
 #pragma once
 
+#include "XFLVectors.h"
+#include "XMicroArray.h"
 #include "XString.h"
+#include "XStringVector.h"
+#include "XTSMTest.h"
+#include "XTable.h"
 #include "XTextReader.h"
+#include "XUTSTest.h"
 
 #include <fstream>
+#include <memory>
 
 // The run log, title + ".mtlog"; written in binary mode, every line ending in "\r\n".
 extern std::ofstream g_oslog;
 
 class CXOmbrel {
   public:
+    // Test and procedure codes before any job has set them.
+    static constexpr int kNone = -1;
+
     CXOmbrel();
     virtual ~CXOmbrel();
     CXOmbrel(const CXOmbrel&) = delete;
@@ -26,11 +36,104 @@ class CXOmbrel {
 
     int NoJobs() const { return done; }
 
+    // The job run's steps after the set-up: fill the result table, write the report, the
+    // cross-validation pass and its summary.
+    void ComputeRejects();
+    void SetOutput();
+    void SetOutput_CV();
+    void Save();
+
+    // Job line readers; each takes the value of its line (the text after the key).
+    void ReadData(const CXString& value);
+    void ReadTestMethod(const CXString& value);
+    void ReadMultipleMethod(const CXString& value);
+    void ReadNullSamples(const CXString& value);
+    void ReadPermutations(const CXString& value);
+    void ReadCrossVs(const CXString& value);
+    void ReadReports(const CXString& value);
+    void ReadRNGSeeds(const CXString& value);
+
+    // Settings and job objects, for inspection.
+    int GetSeed(int i) const { return seeds[i - 1]; }
+    const CXString& GetDataTitle() const { return dataTitle; }
+    int GetLogScale() const { return logScale; }
+    const CXMicroArray& GetData() const { return data; }
+    int GetSlides_A() const { return nA; }
+    int GetSlides_B() const { return nB; }
+    int GetGenes() const { return genes; }
+    const IXUTSTest* GetTest() const { return test.get(); }
+    int GetTestCode() const { return testCode; }
+    int GetPower() const { return power; }
+    const CXTSMTest* GetProcedure() const { return procedure.get(); }
+    int GetProcedureCode() const { return procedureCode; }
+    int GetExact() const { return exact; }
+    int GetCrossValidations() const { return crossValidations; }
+    int GetLeftOut_A() const { return kA; }
+    int GetLeftOut_B() const { return kB; }
+    int GetNullSamples() const { return nullSamples; }
+    int GetBootstrap() const { return bootstrap; }
+    int GetLevels() const { return levels; }
+    const CXString& GetLevelAt(int v) const { return fwerLevels[v]; }
+    const CXString& GetProportionAt(int v) const { return proportions[v]; }
+    const CXString& GetOutputTitle() const { return outputTitle; }
+    const CXString& GetProgressFileName() const { return progressFileName; }
+    const CXTable& GetResultTable() const { return resultTable; }
+    const CXTable& GetCrossValidationTable() const { return cvTable; }
+    const CXFLVectors<int>& GetGeneRejects() const { return geneRejects; }
+    const CXFLVectors<int>& GetSampleRejects() const { return sampleRejects; }
+
   private:
+    // What the lines of one job named; the set-up checks look at it.
+    struct JobMarks {
+        bool data = false;
+        bool test = false;
+        bool procedure = false;
+        bool nullSamples = false;
+        bool keyword = false; // any line that selected a reader
+        bool closed = false;  // the job's ";" line was reached
+    };
+
+    JobMarks ReadJobLines();
+    void DispatchLine(const CXString& line, JobMarks& marks);
+    void CheckJob(const JobMarks& marks) const;
+    void CreateTest();
+    void CreateProcedure();
     void RunJob();
+    CXString ReportFileName() const;
 
     int done = 0;
     CXTextReader jobList;
     CXString fileTitle;
+    int seeds[4] = {12, 34, 56, 78};
     CXString dataTitle;
+    int logScale = 1;
+    CXMicroArray data{1, 1, 1};
+    int nA = 0;
+    int nB = 0;
+    int genes = 0;
+    std::unique_ptr<IXUTSTest> test;
+    int testCode = kNone;
+    int power = 1;
+    std::unique_ptr<CXTSMTest> procedure;
+    int procedureCode = kNone;
+    int exact = 1;
+    int crossValidations = 0;
+    int kA = 0;
+    int kB = 0;
+    int nullSamples = 0;
+    int bootstrap = 0;
+    int levels = 0;
+    CXStringVector fwerLevels{1};
+    CXStringVector proportions{1};
+    CXString outputTitle;
+    CXTable resultTable{0, 1};
+    CXString progressFileName;
+    CXFLVectors<int> geneRejects{1, 1};
+    CXFLVectors<int> sampleRejects{1, 1};
+    CXTable cvTable{0, 1};
+
+    // Set by a job whose lines ran out with no keyword line: there is nothing to run.
+    bool nothingToRun = false;
+    // Only the report written after the cross-validation pass carries its summary.
+    bool cvSummaryReady = false;
 };

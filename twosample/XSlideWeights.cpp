@@ -3,25 +3,13 @@
 #include "XSlideWeights.h"
 
 #include "XException.h"
+#include "XKSDist.h"
 
 #include <cstdio>
 #include <limits>
 
 CXSlideWeights::CXSlideWeights(const char* testName, int slides, int power)
     : testName(testName), slides(slides), power(power), weights(slides), inUse(slides) {}
-
-namespace {
-// (terms) x base^power, or -1 once the product leaves the 64-bit range.
-std::int64_t BoundOfSum(std::int64_t terms, std::int64_t base, int power) {
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    std::int64_t bound = terms;
-    for (int k = 0; k < (power < 1 ? 1 : power); ++k) {
-        if (bound > kMax / base) return -1;
-        bound *= base;
-    }
-    return bound;
-}
-} // namespace
 
 void CXSlideWeights::SetSizes(const IXUTSTest& test, int mA, int mB) {
     char message[240];
@@ -33,11 +21,18 @@ void CXSlideWeights::SetSizes(const IXUTSTest& test, int mA, int mB) {
     }
     const int g = test.GCD(mA, mB);
     const std::int64_t wideLcm = static_cast<std::int64_t>(mA / g) * mB;
-    if (wideLcm > std::numeric_limits<int>::max() || BoundOfSum(mA + mB, wideLcm, power) < 0) {
-        std::snprintf(message, sizeof message,
-                      "%s::Group sizes %d and %d are too large: (m + n) x lcm^%d exceeds the "
-                      "64-bit range of the exact lattice sums!",
-                      testName, mA, mB, power < 1 ? 1 : power);
+    const bool lcmFits = wideLcm <= std::numeric_limits<int>::max();
+    if (!lcmFits || !LatticeSumFits(mA + mB, static_cast<int>(wideLcm), power)) {
+        if (!lcmFits)
+            std::snprintf(message, sizeof message,
+                          "%s::Group sizes %d and %d are too large: their lcm exceeds the 32-bit "
+                          "range of the lattice positions!",
+                          testName, mA, mB);
+        else
+            std::snprintf(message, sizeof message,
+                          "%s::Group sizes %d and %d are too large: (m + n) x lcm^%d exceeds the "
+                          "64-bit range of the exact lattice sums!",
+                          testName, mA, mB, power < 1 ? 1 : power);
         throw CXException(message);
     }
     sizeA = mA;
@@ -75,12 +70,15 @@ void CXSlideWeights::DrawWithReplacement(const CXVector<int>& pool, int (*drawPo
 int CXSlideWeights::MaxAbsRunningSum(const CXSVector& gene) const {
     const int* const order = &gene.IndexAt(1);
     const int* const weight = weights.GetData();
+    // Highest and lowest running sum apart: two short dependency chains instead of one
+    // through the absolute value.
     int running = 0;
-    int largest = 0;
+    int highest = 0;
+    int lowest = 0;
     for (int i = 0; i < slides; ++i) {
         running += weight[order[i] - 1];
-        const int magnitude = running < 0 ? -running : running;
-        if (magnitude > largest) largest = magnitude;
+        highest = running > highest ? running : highest;
+        lowest = running < lowest ? running : lowest;
     }
-    return largest;
+    return highest > -lowest ? highest : -lowest;
 }

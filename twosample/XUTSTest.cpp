@@ -9,6 +9,17 @@
 #include <cstdlib>
 #include <utility>
 
+namespace {
+// Pool positions offset + 1..offset + n: for i = n, n - 1, ..., 2 one draw j in 1..i, and an
+// exchange of i and j unless they coincide.
+template <typename Draw> void Shuffle(CXVector<int>& pool, int offset, int n, Draw draw) {
+    for (int i = n; i >= 2; --i) {
+        const int j = draw(i);
+        if (j != i) std::swap(pool.GetAt(offset + j), pool.GetAt(offset + i));
+    }
+}
+} // namespace
+
 IXUTSTest::IXUTSTest(int nA, int nB, int kA, int kB)
     : nA(nA), nB(nB), kA(kA), kB(kB), mA(nA), mB(nB), slidePool(nA + nB), activeSample(nA + nB) {
     IXUTSTest::SetNoCrossValidation();
@@ -141,10 +152,7 @@ void IXUTSTest::DrawSampleWithReplacement() {
 }
 
 void IXUTSTest::ShufflePool(int n) {
-    for (int i = n; i >= 2; --i) {
-        const int j = DrawPosition(i);
-        if (j != i) std::swap(slidePool.GetAt(j), slidePool.GetAt(i));
-    }
+    Shuffle(slidePool, 0, n, DrawPosition);
 }
 
 void IXUTSTest::RandomlyApportion() {
@@ -159,10 +167,7 @@ void IXUTSTest::RandomlyPermute_A() {
 }
 
 void IXUTSTest::RandomlyPermute_B() {
-    for (int i = nB; i >= 2; --i) {
-        const int j = DrawPosition(i);
-        if (j != i) std::swap(slidePool.GetAt(nA + j), slidePool.GetAt(nA + i));
-    }
+    Shuffle(slidePool, nA, nB, DrawPosition);
 }
 
 int IXUTSTest::GCD(int a, int b) const {

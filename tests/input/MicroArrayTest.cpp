@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -309,11 +310,16 @@ TEST(MicroArrayShapeTest, ReSetKeepsTheGeneOrderOnlyForAnUnchangedCount) {
     data.ReSetGenesSlides(4, 1, 1);
     EXPECT_EQ(GeneNames(data), (std::vector<std::string>{"G_1", "G_2", "G_3", "G_4"}));
 
-    // A read of the same gene count keeps it as well.
+    // A read of the same gene count keeps it as well, and still fills position g from the g-th
+    // line: the order [2, 3, 1] puts a into gene 2, b into gene 3 and c into gene 1.
     CXMicroArray read = OneSlide({3, 1, 2});
     read.AscSortExpressionsBySlide(1);
     ReadInto(read, "1 1\na 1 1\nb 2 2\nc 3 3\n");
-    EXPECT_EQ(GeneNames(read), (std::vector<std::string>{"b", "c", "a"}));
+    EXPECT_EQ(GeneNames(read), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Row(read, 3), (std::vector<double>{3, 3}));
+    read.UnSortExpressionsBySlides();
+    EXPECT_EQ(GeneNames(read), (std::vector<std::string>{"c", "a", "b"}));
+    EXPECT_EQ(Row(read, 1), (std::vector<double>{3, 3}));
 }
 
 TEST(MicroArraySortTest, GeneOrderByNameAndBySlide) {
@@ -369,6 +375,14 @@ TEST(MicroArrayTransformTest, RankNormalizeGivesRanksOverGenes) {
     const std::vector<double> slide = {data.Expression(1, 1), data.Expression(2, 1),
                                        data.Expression(3, 1)};
     EXPECT_EQ(slide, (std::vector<double>{1.0, 1.0 / 3, 2.0 / 3}));
+
+    // A slide is sorted from the order the previous one left: slide 1 (2, 1, 3) leaves the genes
+    // in the order 2, 1, 3, and the tied slide 2 keeps that order for its ranks.
+    CXMicroArray tied = Read("1 1\nx 2 5\ny 1 5\nz 3 5\n");
+    tied.RankNormalize();
+    EXPECT_EQ(Row(tied, 1), (std::vector<double>{2.0 / 3, 2.0 / 3}));
+    EXPECT_EQ(Row(tied, 2), (std::vector<double>{1.0 / 3, 1.0 / 3}));
+    EXPECT_EQ(Row(tied, 3), (std::vector<double>{1.0, 1.0}));
 
     // Several slides with ties: each slide becomes a permutation of 1/n .. n/n that never
     // inverts two different values, and the gene order is natural again.
@@ -426,6 +440,14 @@ TEST(MicroArrayWriteTest, WrittenFormPadsNamesAndFormatsValues) {
     EXPECT_EQ(Write(data), "1  1  Ctl   Trt\r\na  \t  2\t -2\r\nabc\t  0\t 10\r\n");
     EXPECT_EQ(Write(Read("1 1\ng 0.1 2\n")),
               "1  1  A   B\r\ng\t      0.100000000000\t      2.000000000000\r\n");
+
+    // Any width and precision are honoured, and the stream keeps its own settings.
+    CXMicroArray wide = Read("1 0\ng -1.25\n");
+    wide.SetOutputFormat(104, 101);
+    std::ostringstream out;
+    out.fill('*');
+    out << wide << 0.5 << '|' << std::setw(3) << 7;
+    EXPECT_EQ(out.str(), "1  0  A   B\r\ng\t-1.25" + std::string(99, '0') + "\r\n0.5|**7");
 }
 
 TEST(MicroArrayWriteTest, WrittenFormReadsBack) {

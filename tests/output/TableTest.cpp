@@ -93,8 +93,11 @@ TEST(TableWrite, ColumnNamesWidenTheirColumnOnlyWhenWritten) {
     table.GetColNameAt(2) = "long";
     table.Align(2, CXTable::kCentre);
     EXPECT_EQ(Written(table), "a\tlong\tc\r\n1\t 2  \t3\r\n");
-    table.SetColNameFlag(0);
-    EXPECT_EQ(Written(table), "1\t2\t3\r\n");
+    // Only the flag 1 asks for the header line.
+    for (const int flag : {0, 2, -1}) {
+        table.SetColNameFlag(flag);
+        EXPECT_EQ(Written(table), "1\t2\t3\r\n") << "flag " << flag;
+    }
 }
 
 TEST(TableWrite, HiddenAndUnknownCodes) {
@@ -384,6 +387,9 @@ TEST(TableRead, FlagsDecideWhatTheFirstLineAndFieldAre) {
         {1, 0, "|Col_1|Col_2\nid|a|b\ng1|1|2\ng2|3|4", CXTable::kLeft},
         {0, 1, "|id|a|b\n|g1|1|2\n|g2|3|4", CXTable::kHidden},
         {0, 0, "|Col_1|Col_2|Col_3\n|id|a|b\n|g1|1|2\n|g2|3|4", CXTable::kHidden},
+        // A flag other than 1 reads like 0.
+        {2, 1, "|id|a|b\n|g1|1|2\n|g2|3|4", CXTable::kHidden},
+        {1, 2, "|Col_1|Col_2\nid|a|b\ng1|1|2\ng2|3|4", CXTable::kLeft},
     };
     for (const Case& c : cases) {
         const CXTable table = Read("id\ta\tb\ng1\t1\t2\ng2\t3\t4", c.rowNames, c.colNames);

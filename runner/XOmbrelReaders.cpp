@@ -1,0 +1,196 @@
+// CXOmbrel: the readers of the job lines. Each takes the value of its line, split at spaces and
+// commas into tokens, and sets its group of job settings anew.
+#include "XOmbrel.h"
+
+#include "XException.h"
+#include "XStringTokenizer.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace {
+std::vector<CXString> Tokens(const CXString& value) {
+    CXStringTokenizer tokenizer(value, " ,");
+    std::vector<CXString> tokens;
+    tokens.reserve(static_cast<std::size_t>(tokenizer.CountTokens()));
+    while (tokenizer.CountTokens() > 0)
+        tokens.push_back(tokenizer.GetNextToken());
+    return tokens;
+}
+
+bool IsComment(const CXString& token) {
+    return token.GetLength() >= 2 && token[0] == '/' && token[1] == '/';
+}
+
+// Token i (0-based) when it is present and not the start of a comment.
+const CXString* Setting(const std::vector<CXString>& tokens, std::size_t i) {
+    if (i >= tokens.size() || IsComment(tokens[i])) return nullptr;
+    return &tokens[i];
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool BeginsWithNoCase(const CXString& text, const char* prefix) {
+    int i = 0;
+    for (; prefix[i] != 0; ++i)
+        if (i >= text.GetLength() || Upper(text[i]) != prefix[i]) return false;
+    return true;
+}
+
+bool IsDirectory(const CXString& name) {
+    std::error_code error;
+    return std::filesystem::is_directory(name.GetPChar(), error);
+}
+} // namespace
+
+void CXOmbrel::ReadData(const CXString& value) {
+    const std::vector<CXString> tokens = Tokens(value);
+    if (tokens.empty()) throw CXException("CXOmbrel::No data file!");
+    if (BeginsWithNoCase(tokens[0], "PREV")) {
+        if (dataTitle == "NoData") throw CXException("CXOmbrel::No data file!");
+        return;
+    }
+    const CXString title = tokens[0];
+    int onLogScale = 1;
+    if (const CXString* scale = Setting(tokens, 1); scale && Upper((*scale)[0]) != 'L')
+        onLogScale = 0;
+
+    const CXString fileName = title + ".marr";
+    std::ifstream in;
+    if (!IsDirectory(fileName)) in.open(fileName.GetPChar(), std::ios::binary);
+    if (!in.is_open())
+        throw CXException((CXString("CXOmbrel::Non-existing data file: ") + fileName).GetPChar());
+
+    // The data set in memory, its title and counts stay as they are until the new file has
+    // been read whole and accepted. A two-field header keeps the group names in force.
+    CXMicroArray fresh(0, 0, 0);
+    fresh.SetGroupNames(data.GetName_A(), data.GetName_B());
+    in >> fresh;
+    if (fresh.GetSlides_A() < 1 || fresh.GetSlides_B() < 1)
+        throw CXException("CXOmbrel::Both groups need at least one array.");
+    if (!onLogScale) fresh.ToLog2Expressions();
+
+    data.SwapWith(fresh);
+    dataTitle = title;
+    logScale = onLogScale;
+    genes = data.GetGenes();
+    nA = data.GetSlides_A();
+    nB = data.GetSlides_B();
+}
+
+void CXOmbrel::ReadTestMethod(const CXString& value) {
+    const std::vector<CXString> tokens = Tokens(value);
+    if (tokens.empty()) throw CXException("CXOmbrel::Wrong test method!");
+    const CXString& method = tokens[0];
+    const CXString* second = Setting(tokens, 1);
+    switch (Upper(method[0])) {
+    case 'T':
+        testCode = 0;
+        break;
+    case 'K':
+    case 'S':
+        testCode = 1;
+        break;
+    case 'C':
+    case 'M':
+        testCode = 2;
+        break;
+    case 'L':
+        testCode = 3;
+        // One digit of the first token gives the power when no second token does: 'L3'.
+        if (second)
+            power = atoi(*second);
+        else if (method.GetLength() >= 2 && IsDigit(method[1]))
+            power = method[1] - '0';
+        else
+            power = 1;
+        if (power < 1) power = 1;
+        break;
+    case 'E':
+    case 'N':
+        testCode = (second && Upper((*second)[0]) == 'N') ? 5 : 4;
+        break;
+    case 'W':
+        testCode = 6;
+        break;
+    case 'B':
+        testCode = 7;
+        break;
+    default:
+        throw CXException("CXOmbrel::Wrong test method!");
+    }
+}
+
+void CXOmbrel::ReadMultipleMethod(const CXString& value) {
+    const std::vector<CXString> tokens = Tokens(value);
+    const char first = tokens.empty() ? 0 : Upper(tokens[0][0]);
+    if (first == 'B')
+        procedureCode = 1;
+    else if (first == 'W' || first == 'Y')
+        procedureCode = 0;
+    else
+        throw CXException("CXOmbrel::Wrong adjustment or multiple testing procedure!");
+    exact = 1;
+    if (const CXString* how = Setting(tokens, 1); how && BeginsWithNoCase(*how, "ES")) exact = 0;
+}
+
+void CXOmbrel::ReadNullSamples(const CXString& value) {
+    const std::vector<CXString> tokens = Tokens(value);
+    nullSamples = tokens.empty() ? 0 : atoi(tokens[0]);
+    bootstrap = 0;
+    if (const CXString* how = Setting(tokens, 1); how && Upper((*how)[0]) == 'R') bootstrap = 1;
+}
+
+void CXOmbrel::ReadPermutations(const CXString& value) {
+    const std::vector<CXString> tokens = Tokens(value);
+    nullSamples = tokens.empty() ? 0 : atoi(tokens[0]);
+    bootstrap = 0;
+}
+
+void CXOmbrel::ReadCrossVs(const CXString& value) {
+    const std::vector<CXString> tokens = Tokens(value);
+    crossValidations = tokens.empty() ? 0 : atoi(tokens[0]);
+    kA = 1;
+    kB = 1;
+    const CXString* both = Setting(tokens, 1);
+    if (!both) return;
+    kA = kB = atoi(*both);
+    if (const CXString* second = Setting(tokens, 2)) kB = atoi(*second);
+}
+
+void CXOmbrel::ReadRNGSeeds(const CXString& value) {
+    const std::vector<CXString> tokens = Tokens(value);
+    for (std::size_t i = 0; i < tokens.size() && i < 4; ++i)
+        seeds[i] = atoi(tokens[i]);
+}
+
+// Tokens that begin with a digit are levels, each optionally followed by "/proportion"; the
+// first other token is the output title. The scan stops at a token beginning with '/' or at a
+// second title.
+void CXOmbrel::ReadReports(const CXString& value) {
+    const std::vector<CXString> tokens = Tokens(value);
+    std::vector<const CXString*> levelTokens;
+    const CXString* title = nullptr;
+    for (const CXString& token : tokens) {
+        if (IsDigit(token[0])) {
+            levelTokens.push_back(&token);
+            continue;
+        }
+        if (token[0] == '/' || title) break;
+        title = &token;
+    }
+    if (!levelTokens.empty()) {
+        levels = static_cast<int>(levelTokens.size());
+        fwerLevels.ReSetStrings(levels);
+        proportions.ReSetStrings(levels);
+        for (int g = 1; g <= levels; ++g) {
+            CXStringTokenizer parts(*levelTokens[static_cast<std::size_t>(g - 1)], '/');
+            fwerLevels[g] = parts.GetNextToken();
+            proportions[g] = parts.CountTokens() > 0 ? parts.GetNextToken() : CXString("0.80");
+        }
+    }
+    if (title) outputTitle = *title;
+}

@@ -1,0 +1,307 @@
+// CXOmbrel: the result table and the report file of a job, and the cross-validation pass with
+// its summary columns and table.
+#include "XOmbrel.h"
+#include "XOmbrelReport.h"
+
+#include "XException.h"
+#include "XProgress.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+CXString Formatted(int n, const char* format) {
+    CXString text;
+    text.Format(n, format);
+    return text;
+}
+
+CXString Number(int n) { return Formatted(n, "%d"); }
+
+CXString Formatted(double value, const char* format) {
+    CXString text;
+    text.Format(value, format);
+    return text;
+}
+
+CXString Formatted(double value, int width, int precision) {
+    CXString text;
+    text.Format(value, width, precision);
+    return text;
+}
+
+// The levels or proportions as numbers, level v at v - 1.
+std::vector<double> Values(const CXStringVector& texts, int n) {
+    std::vector<double> values(static_cast<std::size_t>(n));
+    for (int v = 1; v <= n; ++v)
+        values[static_cast<std::size_t>(v - 1)] = atof(texts[v]);
+    return values;
+}
+
+const char* TestName(int code) {
+    switch (code) {
+    case 0:
+        return "t-test \r\n";
+    case 1:
+        return "Kolmogorov Smirnov";
+    case 2:
+        return "Cramer-von Mises";
+    case 4:
+        return "N-test with Euclidean kernel";
+    case 5:
+        return "Normalized N-test with Euclidean kernel";
+    default:
+        return "";
+    }
+}
+} // namespace
+
+int IntegerLog10Plus1(double v) {
+    double d = std::log10(v) + 1;
+    if (!(d > -1000)) d = -1000;
+    if (d > 1000) d = 1000;
+    return static_cast<int>(d);
+}
+
+CXString AdjustedPValueText(double q, int genes, const std::vector<double>& levels) {
+    CXString text = q > 1 ? Formatted(q / genes, "%10.8f") + "U" : Formatted(q, "%.8g");
+    int stars = 0;
+    for (const double level : levels)
+        if (q <= level) ++stars;
+    return stars > 0 ? text + CXString('*', stars) : text;
+}
+
+int StatisticDecimals(double s1) {
+    const int decimals = s1 > 0 ? 8 - IntegerLog10Plus1(s1) : -1;
+    return decimals < 0 ? 1 : decimals;
+}
+
+int RejectsWidth(int nameLength, int samples) {
+    const int d = static_cast<int>(std::log10(samples + 1.0));
+    return (nameLength - 2 * d - 1) / 2 + d;
+}
+
+CXString RejectsText(int count, int width, int samples, bool marked) {
+    CXString text;
+    text.Format(count, width);
+    text += CXString("/") + Number(samples);
+    return marked ? text + "+" : text;
+}
+
+CXString SpreadText(double sum, double sumOfSquares, int samples, int arrays, int leftOut) {
+    if (leftOut == 0) return "NA";
+    const double variance = (sumOfSquares - sum * sum / samples) / samples;
+    return Formatted(std::sqrt(variance * (arrays - leftOut) / leftOut), "%.8g");
+}
+
+void CXOmbrel::SetOutputTable() {
+    const int cols = crossValidations > 0 ? 8 + 2 * levels : 8;
+    resultTable.ReSetRowsCols(genes, cols);
+    resultTable.GetColNameAt(0) = "No.";
+    resultTable.GetColNameAt(1) = "Index";
+    resultTable.GetColNameAt(2) = "Gene ID";
+    resultTable.GetColNameAt(3) = CXString("Mean ") + data.GetName_A();
+    resultTable.GetColNameAt(4) = CXString("Mean ") + data.GetName_B();
+    resultTable.GetColNameAt(5) = "Folder Mean";
+    resultTable.GetColNameAt(6) = "Statistic";
+    resultTable.GetColNameAt(7) = "Adj. P-Val";
+    resultTable.GetColNameAt(8) = bootstrap ? " Counts/Null Samples" : " Counts/Permutations";
+    if (crossValidations > 0)
+        for (int v = 1; v <= levels; ++v) {
+            resultTable.GetColNameAt(2 * v + 7) = fwerLevels[v] + "-Rejects";
+            resultTable.GetColNameAt(2 * v + 8) = CXString("%-") + fwerLevels[v] + "-Rejects";
+        }
+    for (int r = 1; r <= genes; ++r)
+        resultTable.GetRowNameAt(r) = Number(r);
+    resultTable.AdjustRowNames(CXTable::kLeft);
+}
+
+void CXOmbrel::SetOutput() {
+    const std::size_t n = static_cast<std::size_t>(genes) + 1;
+    std::vector<double> meanA(n), meanB(n), ratio(n);
+    double largestA = 0, largestB = 0, largestRatio = 0;
+    for (int g = 1; g <= genes; ++g) {
+        double sumA = 0;
+        for (int j = 1; j <= nA; ++j)
+            sumA += std::pow(2.0, data.Expression_A(g, j));
+        double sumB = 0;
+        for (int j = 1; j <= nB; ++j)
+            sumB += std::pow(2.0, data.Expression_B(g, j));
+        const std::size_t i = static_cast<std::size_t>(g);
+        meanA[i] = sumA / nA;
+        meanB[i] = sumB / nB;
+        ratio[i] = meanA[i] / meanB[i];
+        if (meanA[i] > largestA) largestA = meanA[i];
+        if (meanB[i] > largestB) largestB = meanB[i];
+        if (ratio[i] > largestRatio) largestRatio = ratio[i];
+    }
+    const int wA = IntegerLog10Plus1(largestA) + 5;
+    const int wB = IntegerLog10Plus1(largestB) + 5;
+    const int wR = IntegerLog10Plus1(largestRatio) + 9;
+    const int ds = StatisticDecimals(procedure->GetStatisticAt(1));
+
+    const bool exactBonferroni = procedureCode == 1 && exact == 1;
+    const CXString countsSuffix = CXString("/") + Number(nullSamples);
+    const std::vector<double> level = Values(fwerLevels, levels);
+    for (int p = 1; p <= genes; ++p) {
+        const int g = procedure->IndexAt(p);
+        const std::size_t i = static_cast<std::size_t>(g);
+        CXString* row = resultTable[p];
+        row[1] = Number(g);
+        row[2] = data.GetGeneNameAt(g);
+        row[3] = Formatted(meanA[i], wA, 4);
+        row[4] = Formatted(meanB[i], wB, 4);
+        row[5] = Formatted(ratio[i], wR, 8);
+        row[6] = Formatted(procedure->GetStatisticAt(p), 8, ds);
+        row[7] = AdjustedPValueText(procedure->GetAdjPValAt(p), genes, level);
+        if (!exactBonferroni)
+            row[8] = Formatted(procedure->GetCountAt(p), "%6d") + countsSuffix;
+    }
+
+    for (int c = 1; c <= 8; ++c)
+        resultTable.Align(c, CXTable::kLeft);
+    resultTable.Align(3, CXTable::kCentre);
+    resultTable.Align(4, CXTable::kCentre);
+    resultTable.Align(5, CXTable::kCentre);
+    resultTable.Align(6, CXTable::kRight);
+    if (exactBonferroni) resultTable.Align(8, CXTable::kHidden);
+    for (int c = 9; c <= resultTable.GetCols(); ++c)
+        resultTable.Align(c, CXTable::kHidden);
+}
+
+CXString CXOmbrel::ReportFileName() const {
+    return outputTitle + (procedureCode == 1 ? ".ub" : ".uwy");
+}
+
+void CXOmbrel::Save() {
+    const CXString name = ReportFileName();
+    std::ofstream out(name.GetPChar(), std::ios::binary | std::ios::out | std::ios::trunc);
+    const CXString failure = CXString("CXOmbrel::Can't write the report file: ") + name;
+    if (!out) throw CXException(failure.GetPChar());
+
+    out << resultTable;
+    out << "\r\n"
+        << "  -------------------- \r\n"
+        << "Unadjusted p-values are marked by the letter 'U'\r\n\r\n";
+    const std::vector<double> level = Values(fwerLevels, levels);
+    for (int b = 1; b <= levels; ++b) {
+        int stars = 0;
+        for (const double other : level)
+            if (other >= level[static_cast<std::size_t>(b - 1)]) ++stars;
+        out << CXString('*', stars) << CXString(' ', levels - stars + 4)
+            << "Adjusted p-value less than or equal to " << fwerLevels[b] << "\r\n";
+    }
+    out << "\r\n"
+        << "Seeds for random number generator: " << seeds[0] << "  " << seeds[1] << "  "
+        << seeds[2] << "  " << seeds[3] << "\r\n\r\n";
+    out << "Data file: " << dataTitle << ".marr\r\n"
+        << "  Total genes: " << genes << "\r\n"
+        << "  Total arrays in the first  group: " << nA << "\r\n"
+        << "  Total arrays in the second group: " << nB << "\r\n"
+        << "\r\n";
+    out << "Multiple testing procedure: "
+        << (procedureCode == 1 ? "Bonferroni adjustment \r\n" : "Westfall and Young algorithm \r\n")
+        << "\r\n";
+    out << "Test method: ";
+    if (testCode == 3)
+        out << "L_" << power << " test";
+    else
+        out << TestName(testCode);
+    out << "\r\n\r\n";
+    if (exact == 0)
+        out << "Adjusted or unadjusted p-values were estimated by using " << nullSamples
+            << (bootstrap ? " bootstrapping samples \r\n" : " permutations \r\n");
+    else
+        out << "Unadjusted p-values were computed exactly \r\n";
+    out << "\r\n";
+    if (cvSummaryReady) {
+        out << "Cross-validation: " << crossValidations << " leave-(" << kA << ", " << kB
+            << ") cross-validation samples used \r\n"
+            << "Mean numbers of genes identified at all levels of FWER across cross-validation "
+               "samples\r\n";
+        out << cvTable;
+    }
+    out << "\r\n";
+    out.close();
+    if (!out) throw CXException(failure.GetPChar());
+}
+
+void CXOmbrel::ComputeRejects() {
+    g_oslog << "\r\n*** Processing cross-validated samples: \r\n";
+    geneRejects.ReSetVectorsVectorLength(levels, genes);
+    for (int v = 1; v <= levels; ++v)
+        for (int g = 1; g <= genes; ++g)
+            geneRejects[v][g] = 0;
+    const std::vector<double> level = Values(fwerLevels, levels);
+    test->SetCrossValidation();
+    for (int i = 1; i <= crossValidations; ++i) {
+        CXString number;
+        number.Format(i, 5);
+        g_oslog << number << ") ... ";
+        g_progress.Reset();
+        test->CreateNewCrossValidation();
+        procedure->ComputeStatistics();
+        procedure->ComputeAdjPVals(g_progress, progressFileName);
+        for (int j = 1; j <= genes; ++j) {
+            const int g = procedure->IndexAt(j);
+            const double q = procedure->GetAdjPValAt(j);
+            for (int v = 1; v <= levels; ++v) {
+                if (!(q <= level[static_cast<std::size_t>(v - 1)])) continue;
+                ++geneRejects[v][g];
+                ++sampleRejects[v][i];
+            }
+        }
+        g_oslog << (i % 5 != 0 ? "done." : "done. \r\n");
+        g_oslog.flush();
+    }
+    g_oslog << "\r\n";
+}
+
+void CXOmbrel::SetOutput_CV() {
+    const int J = crossValidations;
+    const std::vector<double> level = Values(fwerLevels, levels);
+    const std::vector<double> share = Values(proportions, levels);
+    std::vector<int> width(static_cast<std::size_t>(levels));
+    for (int v = 1; v <= levels; ++v)
+        width[static_cast<std::size_t>(v - 1)] =
+            RejectsWidth(resultTable.GetColNameAt(2 * v + 7).GetLength(), J);
+
+    for (int r = 1; r <= genes; ++r) {
+        CXString* row = resultTable[r];
+        // The full-data results as the table shows them.
+        const int g = atoi(row[1]);
+        const double q = atof(row[7]);
+        for (int v = 1; v <= levels; ++v) {
+            const std::size_t k = static_cast<std::size_t>(v - 1);
+            const int count = geneRejects[v][g];
+            const double f = static_cast<double>(count) / J;
+            row[2 * v + 8] = Formatted(f, "%10.8f");
+            row[2 * v + 7] = RejectsText(count, width[k], J, f >= share[k] && q <= level[k]);
+        }
+    }
+    for (int c = 9; c <= resultTable.GetCols(); c += 2) {
+        resultTable.Align(c, CXTable::kLeft);
+        if (c + 1 <= resultTable.GetCols()) resultTable.Align(c + 1, CXTable::kCentre);
+    }
+
+    cvTable.ReSetRowsCols(J + 2, levels);
+    cvTable.GetColNameAt(0) = "C.V. No.";
+    cvTable.SetNaturalRowNames();
+    cvTable.GetRowNameAt(J + 1) = "Mean";
+    cvTable.GetRowNameAt(J + 2) = "Std";
+    for (int v = 1; v <= levels; ++v) {
+        cvTable.GetColNameAt(v) = fwerLevels[v];
+        cvTable.Align(v, CXTable::kRight);
+        cvTable.SetVectorAt(v, sampleRejects[v]);
+        double s = 0;
+        double s2 = 0;
+        for (int i = 1; i <= J; ++i) {
+            const double x = sampleRejects[v][i];
+            s += x;
+            s2 += x * x;
+        }
+        cvTable.GetCellAt(J + 1, v) = Formatted(s / J, "%.8g");
+        cvTable.GetCellAt(J + 2, v) = SpreadText(s, s2, J, nA + nB, kA + kB);
+    }
+    cvSummaryReady = true;
+}

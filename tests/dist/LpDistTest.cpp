@@ -1,0 +1,200 @@
+// Exact Lp distribution: both table modes against all orders (also where the sums need 64 bits),
+// against each other and the exact Cramer-von Mises distribution, group order, the cache and the
+// 64-bit limit.
+#include "XLpDist.h"
+
+#include "LatticeOrders.h"
+#include "XCMDist.h"
+#include "XException.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace {
+
+using lattice_orders::EnumerateOrders;
+using lattice_orders::Order;
+using lattice_orders::PowerStatistic;
+using lattice_orders::UpperShares;
+
+// The statistic of a lattice sum S on the lcm scale.
+double StatisticOnLcmScale(int m, int n, int p, std::int64_t s) {
+    const int g = std::gcd(m, n);
+    std::int64_t factor = 1;
+    for (int i = 0; i < p; ++i)
+        factor *= g;
+    return PowerStatistic(m, n, p, s * factor);
+}
+
+std::vector<std::int64_t> AttainableSums(int m, int n, int p) {
+    CXLpDist dist(m, n, p, 0);
+    CXAreaTbl table;
+    dist.GetFreqTable(table);
+    std::vector<std::int64_t> sums;
+    for (int i = 1; i <= table.GetAreas(); ++i)
+        sums.push_back(table[i].GetArea());
+    return sums;
+}
+
+void ExpectSharesOfAllOrders(int m, int n, int maxPower, int fromPower) {
+    const std::vector<Order> orders = EnumerateOrders(m, n, maxPower);
+    for (int p = fromPower; p <= maxPower; ++p) {
+        const auto shares = UpperShares(orders, [p](const Order& o) { return o.sums[p]; });
+        for (int prebuild = 0; prebuild <= 1; ++prebuild) {
+            CXLpDist dist(m, n, p, prebuild);
+            for (const auto& [s, share] : shares) {
+                EXPECT_NEAR(dist.GetTailProb(PowerStatistic(m, n, p, s)), share, 1e-13 * share)
+                    << "m=" << m << " n=" << n << " p=" << p << " prebuild=" << prebuild
+                    << " S=" << s;
+            }
+        }
+    }
+}
+
+TEST(LpDist, TailEqualsShareOfAllOrders) {
+    for (int m = 1; m <= 7; ++m) {
+        for (int n = 1; n <= 7; ++n)
+            ExpectSharesOfAllOrders(m, n, 3, 1);
+    }
+}
+
+// 77^4 and 77^5 times 18 positions are beyond 32 bits.
+TEST(LpDist, TailEqualsShareOfAllOrdersWhereSumsNeed64Bits) {
+    ExpectSharesOfAllOrders(7, 11, 5, 4);
+    ExpectSharesOfAllOrders(10, 8, 5, 5);
+}
+
+TEST(LpDist, FreqTableCountsAllOrders) {
+    const int sizes[][2] = {{4, 6}, {5, 5}, {3, 7}, {1, 1}};
+    for (const auto& size : sizes) {
+        const int m = size[0], n = size[1];
+        const int g = std::gcd(m, n);
+        const std::vector<Order> orders = EnumerateOrders(m, n, 3);
+        for (int p = 1; p <= 3; ++p) {
+            std::map<std::int64_t, double> expected;
+            std::int64_t unit = 1;
+            for (int i = 0; i < p; ++i)
+                unit *= g;
+            for (const Order& o : orders)
+                expected[o.sums[p] / unit] += 1.0;
+            CXLpDist dist(n, m, p, 1);
+            CXAreaTbl table;
+            dist.GetFreqTable(table);
+            std::map<std::int64_t, double> got;
+            for (int i = 1; i <= table.GetAreas(); ++i)
+                got[table[i].GetArea()] = table[i].GetFrequency();
+            EXPECT_EQ(got, expected) << "m=" << m << " n=" << n << " p=" << p;
+        }
+    }
+}
+
+// Equal, odd and even sizes and both parities of m + n; every few attainable values.
+TEST(LpDist, PerCallTablesGiveThePrebuiltResultsExactly) {
+    const int sizes[][2] = {{10, 13}, {12, 12}, {11, 14}, {9, 16}, {13, 13}, {8, 11}};
+    for (const auto& size : sizes) {
+        for (int p = 1; p <= 3; ++p) {
+            const int m = size[0], n = size[1];
+            CXLpDist prebuilt(m, n, p, 1), perCall(m, n, p, 0);
+            const std::vector<std::int64_t> sums = AttainableSums(m, n, p);
+            const std::size_t stride = std::max<std::size_t>(1, sums.size() / 40);
+            for (std::size_t i = 0; i < sums.size(); i += stride) {
+                const double t = StatisticOnLcmScale(m, n, p, sums[i]);
+                EXPECT_EQ(perCall.GetTailProb(t), prebuilt.GetTailProb(t))
+                    << "m=" << m << " n=" << n << " p=" << p << " S=" << sums[i];
+            }
+        }
+    }
+}
+
+TEST(LpDist, PowerTwoAgreesWithCramerVonMises) {
+    const int sizes[][2] = {{10, 12}, {9, 9}, {8, 13}, {15, 21}, {14, 4}};
+    for (const auto& size : sizes) {
+        const int m = size[0], n = size[1];
+        const CXCMDist cm(m, n);
+        CXLpDist lp(m, n, 2, 1);
+        for (const std::int64_t s : AttainableSums(m, n, 2)) {
+            const double t = StatisticOnLcmScale(m, n, 2, s);
+            const double expected = cm.GetTailProb(t);
+            EXPECT_NEAR(lp.GetTailProb(t), expected, 1e-12 * expected)
+                << "m=" << m << " n=" << n << " S=" << s;
+        }
+    }
+}
+
+TEST(LpDist, SmallerGroupIsAlwaysFirst) {
+    for (int p = 1; p <= 3; ++p) {
+        for (int prebuild = 0; prebuild <= 1; ++prebuild) {
+            CXLpDist a(5, 3, p, prebuild), b(3, 5, p, prebuild);
+            for (const std::int64_t s : AttainableSums(3, 5, p)) {
+                const double t = StatisticOnLcmScale(3, 5, p, s);
+                EXPECT_EQ(a.GetTailProb(t), b.GetTailProb(t)) << "p=" << p << " S=" << s;
+            }
+        }
+    }
+}
+
+struct WorkedCase {
+    int m, n, p;
+    double t, expected;
+};
+
+TEST(LpDist, WorkedCasesAndEnds) {
+    const double scale34 = 12.0 / 49.0 / 144.0; // one lattice unit of S at 3 + 4, p = 2
+    const WorkedCase cases[] = {
+        {2, 2, 2, 0.125, 1.0},
+        {2, 2, 2, 0.375, 1.0 / 3.0},
+        {3, 4, 2, 0.1666667, 3.0 / 7.0},
+        {3, 4, 2, 0.3928571, 4.0 / 35.0},
+        {3, 4, 2, 0.0, 1.0},
+        {3, 4, 2, 0.7, 0.0},
+        {3, 4, 2, 1e300, 0.0},
+        {4, 6, 3, 0.0, 1.0},
+        // A negative statistic one unit below 0 once met the free-slot mark of the cache.
+        {3, 4, 2, -scale34, 1.0},
+    };
+    for (const WorkedCase& c : cases) {
+        for (int prebuild = 0; prebuild <= 1; ++prebuild) {
+            CXLpDist dist(c.m, c.n, c.p, prebuild);
+            EXPECT_NEAR(dist.GetTailProb(c.t), c.expected, 1e-15)
+                << c.m << "+" << c.n << " p=" << c.p << " t=" << c.t;
+        }
+    }
+}
+
+// Eleven distinct statistics fill the ten slots and one more; asked again in any order, every
+// value is still the one a fresh distribution gives.
+TEST(LpDist, CacheKeepsItsFirstTenValues) {
+    const int m = 6, n = 9, p = 2;
+    const std::vector<std::int64_t> sums = AttainableSums(m, n, p);
+    ASSERT_GE(sums.size(), 30u);
+    std::vector<double> ts;
+    for (int i = 0; i < 11; ++i)
+        ts.push_back(StatisticOnLcmScale(m, n, p, sums[3 * i + 1]));
+    std::vector<double> fresh;
+    for (const double t : ts)
+        fresh.push_back(CXLpDist(m, n, p, 1).GetTailProb(t));
+    for (int prebuild = 0; prebuild <= 1; ++prebuild) {
+        CXLpDist dist(m, n, p, prebuild);
+        for (std::size_t i = 0; i < ts.size(); ++i)
+            EXPECT_EQ(dist.GetTailProb(ts[i]), fresh[i]);
+        for (std::size_t i = ts.size(); i-- > 0;) {
+            EXPECT_EQ(dist.GetTailProb(ts[i]), fresh[i]) << i;
+            EXPECT_EQ(dist.GetTailProb(ts[i] * (1.0 + 1e-12)), fresh[i]) << i;
+        }
+    }
+}
+
+TEST(LpDist, RefusesSizesAndPowersBeyond64BitSums) {
+    // 74 * 1175^5 fits in 64 bits, 74 * 1175^6 does not.
+    EXPECT_NO_THROW(CXLpDist(25, 47, 5, 0));
+    try {
+        CXLpDist dist(25, 47, 6, 0);
+        FAIL() << "no exception";
+    } catch (const CXException& e) {
+        EXPECT_STREQ(e.GetMessage(),
+                     "CXLpDist::Group sizes and power too large for 64-bit lattice sums!");
+    }
+}
+
+} // namespace

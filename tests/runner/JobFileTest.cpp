@@ -1,0 +1,418 @@
+// Job files: the selection of each line's reader, every reader's settings and messages, and the
+// set-up checks with their order.
+#include "RunnerFixture.h"
+
+#include "XProgress.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+using Check = std::function<void(const CXOmbrel&)>;
+
+struct LineCase {
+    const char* line;  // added to a complete exact Bonferroni t-test job on small.marr
+    const char* error; // message of the set-up, "" when it succeeds
+    Check check;
+};
+
+Check Codes(int test, int power, int procedure, int exact) {
+    return [=](const CXOmbrel& r) {
+        EXPECT_EQ(r.GetTestCode(), test);
+        EXPECT_EQ(r.GetPower(), power);
+        EXPECT_EQ(r.GetProcedureCode(), procedure);
+        EXPECT_EQ(r.GetExact(), exact);
+    };
+}
+
+Check NullSamples(int count, int bootstrap) {
+    return [=](const CXOmbrel& r) {
+        EXPECT_EQ(r.GetNullSamples(), count);
+        EXPECT_EQ(r.GetBootstrap(), bootstrap);
+    };
+}
+
+Check CrossValidation(int count, int kA, int kB) {
+    return [=](const CXOmbrel& r) {
+        EXPECT_EQ(r.GetCrossValidations(), count);
+        EXPECT_EQ(r.GetLeftOut_A(), kA);
+        EXPECT_EQ(r.GetLeftOut_B(), kB);
+    };
+}
+
+Check Seeds(int s1, int s2, int s3, int s4) {
+    return [=](const CXOmbrel& r) {
+        EXPECT_EQ(r.GetSeed(1), s1);
+        EXPECT_EQ(r.GetSeed(2), s2);
+        EXPECT_EQ(r.GetSeed(3), s3);
+        EXPECT_EQ(r.GetSeed(4), s4);
+    };
+}
+
+// Levels as "level/proportion" texts, then the output title after the set-up.
+Check Reports(std::vector<std::string> levels, const std::string& title) {
+    return [=](const CXOmbrel& r) {
+        ASSERT_EQ(r.GetLevels(), static_cast<int>(levels.size()));
+        for (int v = 1; v <= r.GetLevels(); ++v) {
+            const std::string text = std::string(r.GetLevelAt(v).GetPChar()) + "/" +
+                                     r.GetProportionAt(v).GetPChar();
+            EXPECT_EQ(text, levels[static_cast<std::size_t>(v - 1)]);
+        }
+        EXPECT_STREQ(r.GetOutputTitle().GetPChar(), title.c_str());
+    };
+}
+
+Check Data(const char* title, int logScale) {
+    return [=](const CXOmbrel& r) {
+        EXPECT_STREQ(r.GetDataTitle().GetPChar(), title);
+        EXPECT_EQ(r.GetLogScale(), logScale);
+        EXPECT_EQ(r.GetGenes(), 4);
+        EXPECT_EQ(r.GetSlides_A(), 3);
+        EXPECT_EQ(r.GetSlides_B(), 3);
+    };
+}
+
+const std::vector<std::string> kDefaultLevels = {"0.01/0.80", "0.025/0.80", "0.025/0.80",
+                                                 "0.10/0.80"};
+
+const char* const kWYNulls = "CXOmbrel::#null samples should be given for Westfall Young.";
+const char* const kNTestNulls = "CXOmbrel::#null samples should be given for N-test.";
+const char* const kEstimatedNulls =
+    "CXOmbrel::#null samples should be given for estimated p-values.";
+const char* const kNoTest = "CXOmbrel::Test method should be given.";
+const char* const kNoExact = "CXOmbrel::Exact p-values are not available for this test.";
+const char* const kTooFew = "CXOmbrel::Cross-validation leaves too few arrays in a group.";
+
+const LineCase kLineCases[] = {
+    // Selection of the reader by the first letter of the key's first word.
+    {"// Test: W", "", Codes(0, 1, 1, 1)},
+    {"Xylophone: W", "", Codes(0, 1, 1, 1)},
+    {"  : W", "", Codes(0, 1, 1, 1)},
+    {"TEST=W", kNoExact, Codes(6, 1, 1, 1)},
+    {"t: Welch", kNoExact, Codes(6, 1, 1, 1)},
+    {"Test method = Welch", kNoExact, Codes(6, 1, 1, 1)},
+    {"Procedure: Holm", "", NullSamples(0, 0)},
+    // Test method.
+    {"Test: KS", "", Codes(1, 1, 1, 1)},
+    {"Test: Smirnov", "", Codes(1, 1, 1, 1)},
+    {"Test: cvm", "", Codes(2, 1, 1, 1)},
+    {"Test: Mises", "", Codes(2, 1, 1, 1)},
+    {"Test: L", "", Codes(3, 1, 1, 1)},
+    {"Test: L2", "", Codes(3, 2, 1, 1)},
+    {"Test: Lp 3", "", Codes(3, 3, 1, 1)},
+    {"Test: L 7", "", Codes(3, 7, 1, 1)},
+    {"Test: L7 // x", "", Codes(3, 7, 1, 1)},
+    {"Test: L12", "", Codes(3, 1, 1, 1)},
+    {"Test: L0", "", Codes(3, 1, 1, 1)},
+    {"Test: L -4", "", Codes(3, 1, 1, 1)},
+    // No digit after the letter: p = 1, not the letter's code.
+    {"Test: Lp", "", Codes(3, 1, 1, 1)},
+    {"Test: N-test", kNTestNulls, Codes(4, 1, 1, 1)},
+    {"Test: E", kNTestNulls, Codes(4, 1, 1, 1)},
+    {"Test: E normalized", kNTestNulls, Codes(5, 1, 1, 1)},
+    {"Test: N-test norm", kNTestNulls, Codes(5, 1, 1, 1)},
+    {"Test: E // norm", kNTestNulls, Codes(4, 1, 1, 1)},
+    {"Test: Welch", kNoExact, Codes(6, 1, 1, 1)},
+    {"Test: B", "", Codes(7, 1, 1, 1)},
+    {"Test: Durbin", "CXOmbrel::Wrong test method!", Codes(0, 1, 1, 1)},
+    {"Test:", "CXOmbrel::Wrong test method!", Codes(0, 1, 1, 1)},
+    // Procedure.
+    {"Multiple: Bonferroni exact", "", Codes(0, 1, 1, 1)},
+    {"Adjustment: B, ES", kEstimatedNulls, Codes(0, 1, 1, 0)},
+    {"M: b estimate", kEstimatedNulls, Codes(0, 1, 1, 0)},
+    {"M: B // ES", "", Codes(0, 1, 1, 1)},
+    {"Multiple: Westfall-Young", kWYNulls, Codes(0, 1, 0, 1)},
+    {"m: young, es", kWYNulls, Codes(0, 1, 0, 0)},
+    {"Multiple: Holm", "CXOmbrel::Wrong adjustment or multiple testing procedure!",
+     Codes(0, 1, 1, 1)},
+    {"Adjustment:", "CXOmbrel::Wrong adjustment or multiple testing procedure!",
+     Codes(0, 1, 1, 1)},
+    // Null samples.
+    {"Null samples: 200 R", "", NullSamples(200, 1)},
+    {"Null samples: 200 replacement", "", NullSamples(200, 1)},
+    {"Null samples: 200", "", NullSamples(200, 0)},
+    {"Null samples: 200 // R", "", NullSamples(200, 0)},
+    {"Null samples:", "", NullSamples(0, 0)},
+    {"Permutations: 200 R", "", NullSamples(200, 0)},
+    {"Permutations: abc", "", NullSamples(0, 0)},
+    // Cross-validation (3 + 3 arrays).
+    {"Cross-validation: 20", "", CrossValidation(20, 1, 1)},
+    {"Cross-validation: 20, 2", "", CrossValidation(20, 2, 2)},
+    {"Cross-validation: 20 2 1", "", CrossValidation(20, 2, 1)},
+    {"C: 5 // 2", "", CrossValidation(5, 1, 1)},
+    {"C: 5 2 // 1", "", CrossValidation(5, 2, 2)},
+    {"C: 0", "", CrossValidation(0, 1, 1)},
+    {"C: 5, 0", "", CrossValidation(5, 0, 0)},
+    {"C: 5 3", kTooFew, CrossValidation(5, 3, 3)},
+    {"C: 5 1 3", kTooFew, CrossValidation(5, 1, 3)},
+    {"C: 5 -1", kTooFew, CrossValidation(5, -1, -1)},
+    {"C: 0 -1", "", CrossValidation(0, -1, -1)},
+    // Seeds.
+    {"Seeds: 1 2", "", Seeds(1, 2, 56, 78)},
+    {"Seeds: 1, 2, 3, 4, 5", "", Seeds(1, 2, 3, 4)},
+    {"S: 9 // 7", "", Seeds(9, 0, 0, 78)},
+    {"Seeds:", "", Seeds(12, 34, 56, 78)},
+    // Report levels and output title.
+    {"Report: 0.01 0.05/0.9 myrun", "", Reports({"0.01/0.80", "0.05/0.9"}, "myrun_ttest")},
+    {"Report: 0.05", "", Reports({"0.05/0.80"}, "small_ttest")},
+    {"Report: myrun", "", Reports(kDefaultLevels, "myrun_ttest")},
+    {"Report: 0.01 a b 0.05", "", Reports({"0.01/0.80"}, "a_ttest")},
+    {"Output: a 0.01, 0.05/", "", Reports({"0.01/0.80", "0.05/0.80"}, "a_ttest")},
+    {"Report: .05", "", Reports(kDefaultLevels, ".05_ttest")},
+    {"R: 0.01 // 0.05 x", "", Reports({"0.01/0.80"}, "small_ttest")},
+    {"Output:", "", Reports(kDefaultLevels, "small_ttest")},
+    // Data file lines (the job's own data line reads small.marr on the log scale first).
+    {"Data: small raw", "", Data("small", 0)},
+    {"Data: small log", "", Data("small", 1)},
+    {"Data: small // raw", "", Data("small", 1)},
+    {"File = small", "", Data("small", 1)},
+    {"Data file = small: raw", "", Data("small", 1)},
+    {"Data: PREVIOUS raw", "", Data("small", 1)},
+    {"Data:", "CXOmbrel::No data file!", Data("small", 1)},
+    {"f small", "CXOmbrel::No data file!", Data("small", 1)},
+    {"Data: mydata raw", "CXOmbrel::Non-existing data file: mydata.marr", Data("small", 1)},
+    {"Data: small.marr", "CXOmbrel::Non-existing data file: small.marr.marr", Data("small", 1)},
+};
+} // namespace
+
+TEST_F(RunnerTest, EachLineSetsItsReadersSettings) {
+    for (const LineCase& c : kLineCases) {
+        SCOPED_TRACE(c.line);
+        const std::string job =
+            std::string("Data: small L\nTest: t\nMultiple: Bonferroni\n") + c.line + "\n;\n";
+        EXPECT_EQ(SetUpFirstJob(job), c.error);
+        c.check(runner);
+    }
+}
+
+TEST_F(RunnerTest, RawValuesAreTakenToLog2) {
+    EXPECT_EQ(SetUpFirstJob("Data: small raw\nTest: t\nM: B\n;\n"), "");
+    EXPECT_DOUBLE_EQ(runner.GetData().Expression_A(1, 1), std::log2(6.12));
+    EXPECT_DOUBLE_EQ(runner.GetData().Expression_B(4, 3), std::log2(6.45));
+    EXPECT_EQ(SetUpFirstJob("Data: small L\nTest: t\nM: B\n;\n"), "");
+    EXPECT_EQ(runner.GetData().Expression_A(1, 1), 6.12);
+}
+
+TEST_F(RunnerTest, PreviousDataSetNeedsOneInMemory) {
+    for (const char* line : {"Data: PREV", "Data: prev", "Data: Prev", "Data: PREVIOUS"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(SetUpFirstJob(std::string(line) + "\nTest: t\nM: B\n;\n"),
+                  "CXOmbrel::No data file!");
+        EXPECT_STREQ(runner.GetDataTitle().GetPChar(), "NoData");
+    }
+}
+
+TEST_F(RunnerTest, DataFileThatCannotBeReadLeavesTheDataSetInMemory) {
+    fs::create_directory(dir / "folder.marr");
+    Write("short.marr", "2 2\ng1 1 2 3 4\ng2 1 2 3\n");
+    Write("nogroup.marr", "Gene\ng1\ng2\n");
+    Write("other.marr", "1 Ctl 2 Trt\nx 1 2 3\n");
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"Data: folder", "CXOmbrel::Non-existing data file: folder.marr"},
+        {"Data: missing raw", "CXOmbrel::Non-existing data file: missing.marr"},
+        {"Data: short raw", "CXMicroArray::Reading error. Please check line2."},
+        {"Data: nogroup raw", "CXOmbrel::Both groups need at least one array."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string log = RunJobs("Data: small L\nTest: t\nM: B\n;\n" + std::string(c.line) +
+                                        "\nTest: t\nM: B\n;\nTest: t\nM: B\nReport: after\n;\n");
+        EXPECT_NE(log.find(ExceptionLine(c.error)), std::string::npos) << log;
+        // The third job works on the whole first data set under its own name.
+        Data("small", 1)(runner);
+        EXPECT_STREQ(runner.GetData().GetName_A().GetPChar(), "Normal");
+        EXPECT_NE(Read("after_ttest.ub").find("Data file: small.marr\r\n  Total genes: 4\r\n"),
+                  std::string::npos);
+    }
+    // A readable file replaces the data set and its group names.
+    RunJobs("Data: small L\nTest: t\nM: B\n;\nData: other\nTest: t\nM: B\n;\n");
+    EXPECT_STREQ(runner.GetDataTitle().GetPChar(), "other");
+    EXPECT_EQ(runner.GetGenes(), 1);
+    EXPECT_STREQ(runner.GetData().GetName_B().GetPChar(), "Trt");
+}
+
+TEST_F(RunnerTest, TwoFieldHeaderKeepsTheGroupNamesInForce) {
+    Write("plain.marr", "3 3\ng1 1 2 3 4 5 6\n");
+    RunJobs("Data: small L\nTest: t\nM: B\n;\nData: plain L\nTest: t\nM: B\n;\n");
+    EXPECT_STREQ(runner.GetDataTitle().GetPChar(), "plain");
+    EXPECT_STREQ(runner.GetData().GetName_A().GetPChar(), "Normal");
+    EXPECT_STREQ(runner.GetResultTable().GetColNameAt(4).GetPChar(), "Mean Tumour");
+}
+
+TEST_F(RunnerTest, SetUpChecksComeInOrder) {
+    const struct {
+        const char* jobs;
+        const char* error;
+    } cases[] = {
+        {";\n", "CXOmbrel::No data!"},
+        {"Test: t\nM: WY\nN: 10\n;\n", "CXOmbrel::No data!"},
+        // Before any job has set them, the test and procedure codes are none.
+        {"Data: small\n;\n", kNoTest},
+        {"Data: small\nTest: t\n;\n", kNoTest},
+        {"Data: small\nM: B\n;\n", kNoTest},
+        {"Data: small\nTest: t\nM: WY\n;\n", kWYNulls},
+        {"Data: small\nTest: E\nM: WY\n;\n", kWYNulls},
+        {"Data: small\nTest: E\nM: B\n;\n", kNTestNulls},
+        {"Data: small\nTest: t\nM: WY\nN: 0\n;\n", kWYNulls},
+        {"Data: small\nTest: t\nM: WY\nP: -5\n;\n", kWYNulls},
+        {"Data: small\nTest: N\nM: B ES\nN: 0\n;\n", kNTestNulls},
+        {"Data: small\nTest: t\nM: B ES\n;\n", kEstimatedNulls},
+        {"Data: small\nTest: t\nM: B ES\nN: 0\n;\n", kEstimatedNulls},
+        {"Data: small\nTest: W\nM: B\n;\n", kNoExact},
+        {"Data: small\nTest: E\nM: B\nN: 10\n;\n", kNoExact},
+        {"Data: small\nTest: E norm\nM: B\nN: 10\n;\n", kNoExact},
+        {"Data: small\nTest: t\nM: B\nC: 2 3\n;\n", kTooFew},
+        {"Data: small\nTest: t\nM: WY\nN: 2147483647\n;\n",
+         "CXOmbrel::Too many null samples or cross-validation samples."},
+        {"Data: small\nTest: t\nM: WY\nN: 100000\nC: 100000\n;\n",
+         "CXOmbrel::Too many null samples or cross-validation samples."},
+        // Complete jobs.
+        {"Data: small\nTest: t\nM: B\n;\n", ""},
+        {"Data: small\nTest: E\nM: WY\nN: 10\n;\n", ""},
+        {"Data: small\nTest: W\nM: B ES\nN: 10\n;\n", ""},
+        {"Data: small\nTest: t\nM: WY\nN: 10\nC: 3 2\n;\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.jobs);
+        CXOmbrel fresh;
+        Write("jobs.txt", c.jobs);
+        fresh.Start("jobs");
+        std::string message;
+        try {
+            fresh.Initialize();
+            fresh.SetUp();
+        } catch (const CXException& e) {
+            message = e.GetMessage();
+        }
+        EXPECT_EQ(message, c.error);
+    }
+}
+
+TEST_F(RunnerTest, ChecksLookAtTheCodesOfEarlierJobs) {
+    // The second job has no procedure or null-sample line of its own.
+    const std::string log = RunJobs("Data: small\nTest: t\nM: WY\nN: 10\n;\n"
+                                    "Test: KS\n;\n"
+                                    "Test: E\nM: B\nN: 10\n;\n"
+                                    "Test: t\n;\n");
+    EXPECT_NE(log.find(ExceptionLine(kWYNulls)), std::string::npos);
+    EXPECT_NE(log.find(ExceptionLine(kNoExact)), std::string::npos);
+    EXPECT_NE(log.find(ExceptionLine(kNTestNulls)), std::string::npos);
+}
+
+TEST_F(RunnerTest, SetUpBuildsTheJobsObjects) {
+    const struct {
+        const char* lines;
+        const char* title;
+    } cases[] = {
+        {"Test: t\nM: WY\nN: 10\n", "small_ttest"},   {"Test: KS\nM: B\n", "small_KS"},
+        {"Test: CM\nM: B\n", "small_CM"},             {"Test: L 3\nM: B\n", "small_L3"},
+        {"Test: E\nM: WY\nN: 10\n", "small_E"},       {"Test: E N\nM: WY\nN: 10\n", "small_N"},
+        {"Test: W\nM: WY\nN: 10\n", "small_W"},       {"Test: B\nM: B\n", "small_B"},
+        {"Test: KS\nM: B\nR: myrun\n", "myrun_KS"},   {"Test: L2\nM: B\nO: tumour\n", "tumour_L2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        EXPECT_EQ(SetUpFirstJob(std::string("Data: small\n") + c.lines + ";\n"), "");
+        EXPECT_STREQ(runner.GetOutputTitle().GetPChar(), c.title);
+        ASSERT_NE(runner.GetTest(), nullptr);
+        ASSERT_NE(runner.GetProcedure(), nullptr);
+        EXPECT_EQ(runner.GetProcedure()->GetHypotheses(), 4);
+        EXPECT_EQ(runner.GetTest()->GetSampleSize_A(), 3);
+        EXPECT_EQ(runner.GetTest()->GetSampleSize_B(), 3);
+    }
+    EXPECT_EQ(SetUpFirstJob("Data: small\nT: t\nM: WY\nN: 500 R\n;\n"), "");
+    EXPECT_EQ(runner.GetProcedure()->GetNullSamples(), 500);
+}
+
+TEST_F(RunnerTest, CrossValidationJobZeroesItsPerSampleCounts) {
+    EXPECT_EQ(SetUpFirstJob("Data: small\nT: t\nM: WY\nN: 10\nC: 5\n;\n"), "");
+    const CXFLVectors<int>& counts = runner.GetSampleRejects();
+    ASSERT_EQ(counts.GetVectors(), 4);
+    ASSERT_EQ(counts.GetVectorLength(), 5);
+    for (int v = 1; v <= 4; ++v)
+        for (int i = 1; i <= 5; ++i)
+            EXPECT_EQ(counts[v][i], 0);
+}
+
+TEST_F(RunnerTest, EveryJobStartsFromTheDefaults) {
+    RunJobs("Data: small\nT: t\nM: WY\nN: 10\nS: 1 2 3 4\nR: 0.05 first\nC: 3\n;\n"
+            "T: t\nM: B\n;\n");
+    Seeds(12, 34, 56, 78)(runner);
+    Reports(kDefaultLevels, "small_ttest")(runner);
+    CrossValidation(0, 0, 0)(runner);
+    EXPECT_TRUE(Exists("first_ttest.uwy"));
+    EXPECT_TRUE(Exists("small_ttest.ub"));
+}
+
+TEST_F(RunnerTest, LinesOfAFailedJobStartTheNextJob) {
+    // The failing reader leaves 'M: B' and ';' behind: they form a job of their own, which
+    // reuses the data set and the test code of the first job.
+    const std::string log =
+        RunJobs("Data: small\nT: t\nM: WY\nN: 10\n;\nT: Durbin\nM: B\n;\nT: KS\nM: B\n;\n");
+    const std::string job = "\r\n*** Process a new job ... \r\n"
+                            "         Compute statistics ... done! \r\n"
+                            "         Compute adjusted p-values ... done!\r\n";
+    EXPECT_EQ(log, "Input file: jobs.txt. \r\n  All input file read in. \r\n" + job +
+                       ExceptionLine("CXOmbrel::Wrong test method!") + job + job +
+                       "\r\n  All jobs were done!\r\n");
+    EXPECT_TRUE(Exists("small_ttest.uwy"));
+    EXPECT_TRUE(Exists("small_ttest.ub"));
+    EXPECT_TRUE(Exists("small_KS.ub"));
+}
+
+TEST_F(RunnerTest, UnclosedLastJobRunsAndTrailingCommentsDoNothing) {
+    const std::string header = "Input file: jobs.txt. \r\n  All input file read in. \r\n";
+    const std::string job = "\r\n*** Process a new job ... \r\n"
+                            "         Compute statistics ... done! \r\n"
+                            "         Compute adjusted p-values ... done!\r\n";
+    const std::string end = "\r\n  All jobs were done!\r\n";
+    EXPECT_EQ(RunJobs("Data: small\nT: t\nM: B\nR: open"), header + job + end);
+    EXPECT_TRUE(Exists("open_ttest.ub"));
+    EXPECT_EQ(RunJobs("Data: small\nT: t\nM: B\n;\n// done\n   \nxyz\n"), header + job + end);
+    EXPECT_EQ(RunJobs("Data: small\nT: t\nM: B\n;\nT: KS"), header + job + job + end);
+}
+
+TEST_F(RunnerTest, FailedSetUpWritesNoHeaderAndNoProgressFile) {
+    const std::string log = RunJobs("Data: small\nT: t\nM: WY\nR: failed\n;\n");
+    EXPECT_EQ(log.find("*** Process a new job"), std::string::npos);
+    EXPECT_FALSE(Exists("failed_ttest.progress"));
+    EXPECT_FALSE(Exists("failed_ttest.uwy"));
+}
+
+TEST_F(RunnerTest, ProgressTotalCoversNullSamplesAndCrossValidation) {
+    RunJobs("Data: small\nT: t\nM: WY\nN: 1000\n;\n");
+    EXPECT_EQ(g_progress.GetTotal(), 1001);
+    EXPECT_STREQ(runner.GetProgressFileName().GetPChar(), "small_ttest.progress");
+    EXPECT_TRUE(Exists("small_ttest.progress"));
+    RunJobs("Data: small\nT: t\nM: WY\nN: 1000\nC: 3\n;\n");
+    EXPECT_EQ(g_progress.GetTotal(), 4004);
+}
+
+TEST_F(RunnerTest, BadInputGivesAnExceptionLineAndTheOtherJobsRun) {
+    fs::create_directory(dir / "data.marr");
+    const struct {
+        const char* job;
+        const char* error;
+    } cases[] = {
+        {"Data: small\nBootstrap: 100\nT: t\nM: WY\n;\n", kWYNulls},
+        {"Data: small\nT: t\nM: WY\nN: 99999999999999\n;\n", kWYNulls},
+        {"Data: small\nT: t\nM: WY\nN: -3\n;\n", kWYNulls},
+        {"Data: small\nT: L 100000\nM: B\n;\n",
+         "CXLpDist::Group sizes and power too large for 64-bit lattice sums!"},
+        {"Data: data\nT: t\nM: B\n;\n", "CXOmbrel::Non-existing data file: data.marr"},
+        {"Data: small\nT: t\nM: B\nR: nowhere/x\n;\n",
+         "CXOmbrel::Can't write the report file: nowhere/x_ttest.ub"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        const std::string log =
+            RunJobs(std::string(c.job) + "Data: small\nT: t\nM: B\nR: next\n;\n");
+        EXPECT_NE(log.find(ExceptionLine(c.error)), std::string::npos) << log;
+        EXPECT_NE(log.find("All jobs were done!"), std::string::npos);
+        EXPECT_TRUE(Exists("next_ttest.ub"));
+        fs::remove(dir / "next_ttest.ub");
+    }
+}

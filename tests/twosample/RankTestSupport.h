@@ -1,0 +1,36 @@
+// Shared fixtures of the rank-test suites: construction of the four tests with default
+// settings, and genes built from group values.
+#pragma once
+
+#include "XCramer_vonMises.h"
+#include "XKolmogorovSmirnov.h"
+#include "XL2Test.h"
+#include "XLpTest.h"
+#include "XSVector.h"
+
+#include <memory>
+#include <vector>
+
+template <typename T> std::unique_ptr<T> MakeRankTest(int nA, int nB, int kA = 0, int kB = 0) {
+    return std::make_unique<T>(nA, nB, kA, kB);
+}
+// The Lp test in the form that coincides with the Cramer-von Mises statistic.
+template <>
+inline std::unique_ptr<CXLpTest> MakeRankTest<CXLpTest>(int nA, int nB, int kA, int kB) {
+    return std::make_unique<CXLpTest>(nA, nB, kA, kB, 2, 0);
+}
+
+// A gene whose slides carry the given values in slide order, sorted ascending as the
+// procedures hand it to a rank test.
+inline CXSVector SortedGene(const std::vector<double>& values) {
+    CXSVector gene(static_cast<int>(values.size()));
+    for (int p = 1; p <= static_cast<int>(values.size()); ++p)
+        gene.GetAt(p) = values[p - 1];
+    gene.AscSort();
+    return gene;
+}
+
+inline std::vector<double> Concat(std::vector<double> a, const std::vector<double>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}

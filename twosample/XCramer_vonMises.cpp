@@ -1,0 +1,57 @@
+// CXCramer_vonMises: the sum of squared running sums of the slide-weight walk,
+// exact in 64 bits, and its exact tail probability.
+#include "XCramer_vonMises.h"
+
+CXCramer_vonMises::CXCramer_vonMises(int nA, int nB, int kA, int kB)
+    : IXUTSTest(nA, nB, kA, kB), weights("CXCramer_vonMises", nA + nB, 2) {
+    CXCramer_vonMises::SetNoCrossValidation();
+    sortData = 1;
+}
+
+CXCramer_vonMises::~CXCramer_vonMises() = default;
+
+double CXCramer_vonMises::ComputeStatistic(const CXSVector& values) const {
+    const std::int64_t q = weights.SumOfTerms(values, [](std::int64_t s) { return s * s; });
+    return static_cast<double>(q) / divisor;
+}
+
+double CXCramer_vonMises::ComputePValue(double t) const {
+    return distribution->GetTailProb(t);
+}
+
+void CXCramer_vonMises::Refresh() {
+    const double x = weights.GetReducedA() + weights.GetReducedB();
+    divisor = x * x * static_cast<double>(static_cast<std::int64_t>(mA) * mB);
+    distribution = std::make_unique<CXCMDist>(mA, mB);
+}
+
+void CXCramer_vonMises::SetNoCrossValidation() {
+    IXUTSTest::SetNoCrossValidation();
+    weights.Assign(*this, slidePool, mA, mB);
+    Refresh();
+}
+
+void CXCramer_vonMises::SetCrossValidation() {
+    IXUTSTest::SetCrossValidation();
+    Refresh();
+}
+
+void CXCramer_vonMises::CreateNewCrossValidation() {
+    DrawLeaveOutPool();
+    weights.Assign(*this, slidePool, mA, mB);
+}
+
+void CXCramer_vonMises::DeleteSlide(int slide) {
+    DeleteFromPool(slide);
+    weights.Assign(*this, slidePool, mA, mB);
+    Refresh();
+}
+
+void CXCramer_vonMises::DrawSampleWithReplacement() {
+    weights.DrawWithReplacement(slidePool, DrawPosition);
+}
+
+void CXCramer_vonMises::RandomlyApportion() {
+    ShufflePool(mA + mB);
+    weights.SetFromPool(slidePool);
+}

@@ -1,0 +1,39 @@
+// CXCramer_vonMises: the two-sample Cramer-von Mises test, the scaled sum of
+// squared distances between the groups' empirical distribution functions with
+// its exact permutation p-value.
+#pragma once
+
+#include "XCMDist.h"
+#include "XSlideWeights.h"
+#include "XUTSTest.h"
+
+#include <memory>
+
+class CXCramer_vonMises final : public IXUTSTest {
+  public:
+    CXCramer_vonMises(int nA, int nB, int kA, int kB);
+    ~CXCramer_vonMises() override;
+
+    // T = mA mB / (mA + mB)^2 x sum (F_A - F_B)^2 over the points of the sample
+    // in use; the gene's values must be sorted ascending.
+    double ComputeStatistic(const CXSVector& values) const override;
+    // P(T >= t) for the current group sizes, all values distinct.
+    double ComputePValue(double t) const override;
+
+    void SetCrossValidation() override;
+    void SetNoCrossValidation() override;
+    void CreateNewCrossValidation() override;
+    void DeleteSlide(int slide) override;
+    void DrawSampleWithReplacement() override;
+    void RandomlyApportion() override;
+
+    const CXSlideWeights& GetWeights() const { return weights; }
+
+  private:
+    void Refresh();
+
+    CXSlideWeights weights;
+    // (rA + rB)^2 mA mB, which turns the lattice sum Q into T.
+    double divisor = 1.0;
+    std::unique_ptr<CXCMDist> distribution;
+};

@@ -1,0 +1,55 @@
+// CXKolmogorovSmirnov: the maximum of the slide-weight walk and its exact tail
+// probability.
+#include "XKolmogorovSmirnov.h"
+
+CXKolmogorovSmirnov::CXKolmogorovSmirnov(int nA, int nB, int kA, int kB)
+    : IXUTSTest(nA, nB, kA, kB), weights("CXKolmogorovSmirnov", nA + nB, 1) {
+    CXKolmogorovSmirnov::SetNoCrossValidation();
+    sortData = 1;
+}
+
+CXKolmogorovSmirnov::~CXKolmogorovSmirnov() = default;
+
+double CXKolmogorovSmirnov::ComputeStatistic(const CXSVector& values) const {
+    return weights.MaxAbsRunningSum(values) / scale;
+}
+
+double CXKolmogorovSmirnov::ComputePValue(double d) const {
+    return distribution->GetTailProb(d);
+}
+
+void CXKolmogorovSmirnov::Refresh() {
+    scale = weights.GetLcm();
+    distribution = std::make_unique<CXKSDist>(mA, mB);
+}
+
+void CXKolmogorovSmirnov::SetNoCrossValidation() {
+    IXUTSTest::SetNoCrossValidation();
+    weights.Assign(*this, slidePool, mA, mB);
+    Refresh();
+}
+
+void CXKolmogorovSmirnov::SetCrossValidation() {
+    IXUTSTest::SetCrossValidation();
+    Refresh();
+}
+
+void CXKolmogorovSmirnov::CreateNewCrossValidation() {
+    DrawLeaveOutPool();
+    weights.Assign(*this, slidePool, mA, mB);
+}
+
+void CXKolmogorovSmirnov::DeleteSlide(int slide) {
+    DeleteFromPool(slide);
+    weights.Assign(*this, slidePool, mA, mB);
+    Refresh();
+}
+
+void CXKolmogorovSmirnov::DrawSampleWithReplacement() {
+    weights.DrawWithReplacement(slidePool, DrawPosition);
+}
+
+void CXKolmogorovSmirnov::RandomlyApportion() {
+    ShufflePool(mA + mB);
+    weights.SetFromPool(slidePool);
+}

@@ -1,0 +1,59 @@
+// CXLpTest: the sum of p-th powers of the slide-weight walk, exact in 64 bits,
+// and its exact tail probability.
+#include "XLpTest.h"
+
+CXLpTest::CXLpTest(int nA, int nB, int kA, int kB, int power, int prebuild)
+    : IXUTSTest(nA, nB, kA, kB), weights("CXLpTest", nA + nB, power), power(power),
+      prebuild(prebuild) {
+    CXLpTest::SetNoCrossValidation();
+    sortData = 1;
+}
+
+CXLpTest::~CXLpTest() = default;
+
+double CXLpTest::ComputeStatistic(const CXSVector& values) const {
+    const std::int64_t p =
+        weights.SumOfTerms(values, [this](std::int64_t s) { return nPPowerOf(s); });
+    return static_cast<double>(p) * factor;
+}
+
+double CXLpTest::ComputePValue(double t) const {
+    return distribution->GetTailProb(t);
+}
+
+void CXLpTest::Refresh() {
+    const double sizes = static_cast<double>(static_cast<std::int64_t>(mA) * mB);
+    factor = sizes / (mA + mB) / (mA + mB) / static_cast<double>(nPPowerOf(weights.GetLcm()));
+    distribution = std::make_unique<CXLpDist>(mA, mB, power, prebuild);
+}
+
+void CXLpTest::SetNoCrossValidation() {
+    IXUTSTest::SetNoCrossValidation();
+    weights.Assign(*this, slidePool, mA, mB);
+    Refresh();
+}
+
+void CXLpTest::SetCrossValidation() {
+    IXUTSTest::SetCrossValidation();
+    Refresh();
+}
+
+void CXLpTest::CreateNewCrossValidation() {
+    DrawLeaveOutPool();
+    weights.Assign(*this, slidePool, mA, mB);
+}
+
+void CXLpTest::DeleteSlide(int slide) {
+    DeleteFromPool(slide);
+    weights.Assign(*this, slidePool, mA, mB);
+    Refresh();
+}
+
+void CXLpTest::DrawSampleWithReplacement() {
+    weights.DrawWithReplacement(slidePool, DrawPosition);
+}
+
+void CXLpTest::RandomlyApportion() {
+    ShufflePool(mA + mB);
+    weights.SetFromPool(slidePool);
+}

@@ -1,0 +1,53 @@
+// CXLpTest: the two-sample Lp test for a whole power p, the scaled sum of |F_A
+// - F_B|^p over the points of the sample, with its exact permutation p-value.
+#pragma once
+
+#include "XLpDist.h"
+#include "XSlideWeights.h"
+#include "XUTSTest.h"
+
+#include <cstdint>
+#include <memory>
+
+class CXLpTest final : public IXUTSTest {
+  public:
+    // prebuild is handed to every CXLpDist: nonzero builds its tables once, for
+    // many p-values.
+    CXLpTest(int nA, int nB, int kA, int kB, int power, int prebuild);
+    ~CXLpTest() override;
+
+    // T = mA mB / (mA + mB)^2 x sum |F_A - F_B|^p over the points of the sample
+    // in use; the gene's values must be sorted ascending.
+    double ComputeStatistic(const CXSVector& values) const override;
+    // P(T >= t) for the current group sizes and power, all values distinct.
+    double ComputePValue(double t) const override;
+
+    void SetCrossValidation() override;
+    void SetNoCrossValidation() override;
+    void CreateNewCrossValidation() override;
+    void DeleteSlide(int slide) override;
+    void DrawSampleWithReplacement() override;
+    void RandomlyApportion() override;
+
+    // |a|^p, exact: callers keep it within 64 bits (the group sizes are checked
+    // for that).
+    std::int64_t nPPowerOf(std::int64_t a) const {
+        const std::int64_t m = a < 0 ? -a : a;
+        std::int64_t result = m;
+        for (int k = 2; k <= power; ++k)
+            result *= m;
+        return result;
+    }
+
+    const CXSlideWeights& GetWeights() const { return weights; }
+
+  private:
+    void Refresh();
+
+    CXSlideWeights weights;
+    int power;
+    // mA mB / (mA + mB)^2 / L^p, which turns the lattice sum P into T.
+    double factor = 1.0;
+    std::unique_ptr<CXLpDist> distribution;
+    int prebuild;
+};
