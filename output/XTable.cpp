@@ -203,7 +203,7 @@ void CXTable::Write(std::ostream& os) {
     bool anyShown = false;
     for (int j = 0; j <= last; ++j) {
         if (alignment[j] == kHidden) continue;
-        int w = colNameFlag != 0 ? cells[0][j].GetLength() : 0;
+        int w = colNameFlag == 1 ? cells[0][j].GetLength() : 0;
         for (int r = 1; r <= rows; ++r)
             w = std::max(w, cells[r][j].GetLength());
         width[j] = w;
@@ -228,7 +228,7 @@ void CXTable::Write(std::ostream& os) {
         }
         os.write(line.data(), static_cast<std::streamsize>(line.size()));
     };
-    if (colNameFlag != 0) writeLine(cells[0]);
+    if (colNameFlag == 1) writeLine(cells[0]);
     for (int i = 1; i <= rows; ++i)
         writeLine(cells[StorageRow(i)]);
 }
@@ -249,8 +249,8 @@ void CXTable::Read(std::istream& is) {
             if (k == f) ++lines;
     }
 
-    const int firstCol = rowNameFlag != 0 ? 0 : 1;
-    const int nameLines = colNameFlag != 0 ? 1 : 0;
+    const int firstCol = rowNameFlag == 1 ? 0 : 1;
+    const int nameLines = colNameFlag == 1 ? 1 : 0;
     ReSetRowsCols(lines - nameLines, f - 1 + firstCol);
 
     // Counted lines hold f fields each, so the queue holds at least the fields taken here.
@@ -262,7 +262,7 @@ void CXTable::Read(std::istream& is) {
     if (nameLines == 1 && f > 0) fill(cells[0]);
     for (int r = 1; r <= rows; ++r)
         fill(cells[r]);
-    AdjustRowNames(rowNameFlag != 0 ? kLeft : kHidden);
+    AdjustRowNames(rowNameFlag == 1 ? kLeft : kHidden);
 }
 
 std::ostream& operator<<(std::ostream& os, CXTable& table) {

@@ -404,6 +404,21 @@ TEST(TableRead, CrLfFileEndsAtItsFirstBlankLine) {
     EXPECT_EQ(Dump(table), "id|a|b\ng1|1|2\ng2|3|4");
 }
 
+// Only lines with the first line's field count make rows, but every field is queued, so the
+// fields of a ragged line shift into the rows after it.
+TEST(TableRead, RaggedLinesAreNotCountedButTheirFieldsAreQueued) {
+    struct Case {
+        const char* text;
+        const char* dump;
+    };
+    const Case cases[] = {
+        {"id\ta\tb\ng1\t1\ng2\t3\t4\n", "id|a|b\ng1|1|g2"},
+        {"id\ta\tb\ng1\t1\t2\t9\ng2\t3\t4\n", "id|a|b\ng1|1|2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Dump(Read(c.text)), c.dump) << c.text;
+}
+
 TEST(TableRead, EmptyInputGivesAnEmptyTable) {
     for (const char* text : {"", "\n\n", "  \r\n\t\r\n"}) {
         const CXTable table = Read(text);
