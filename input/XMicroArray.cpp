@@ -357,10 +357,10 @@ std::istream& operator>>(std::istream& is, CXMicroArray& data) {
         int a = 0;
         int b = layout.slidesA;
         for (int c = 0; c < fields; ++c) {
-            const CXString field = reader.GetNextString();
+            CXString field = reader.GetNextString();
             switch (layout.RoleOf(c)) {
             case Role::Name:
-                names.back() = field;
+                names.back() = std::move(field);
                 break;
             case Role::GroupA:
                 row->GetAt(++a) = atof(field);
@@ -385,7 +385,8 @@ std::istream& operator>>(std::istream& is, CXMicroArray& data) {
         const int number = orderKept ? data.IndexAt(g) : g;
         (*geneNames)[number] = std::move(names.front());
         names.pop_front();
-        placed[static_cast<std::size_t>(number - 1)] = std::move(rows[static_cast<std::size_t>(g - 1)]);
+        placed[static_cast<std::size_t>(number - 1)] =
+            std::move(rows[static_cast<std::size_t>(g - 1)]);
     }
     data.Adopt(genes, layout.slidesA, layout.slidesB, std::move(geneNames), std::move(placed));
     if (layout.namesGiven) data.SetGroupNames(layout.nameA, layout.nameB);

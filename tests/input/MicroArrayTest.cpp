@@ -442,12 +442,13 @@ TEST(MicroArrayWriteTest, WrittenFormPadsNamesAndFormatsValues) {
               "1  1  A   B\r\ng\t      0.100000000000\t      2.000000000000\r\n");
 
     // Any width and precision are honoured, and the stream keeps its own settings.
-    CXMicroArray wide = Read("1 0\ng -1.25\n");
-    wide.SetOutputFormat(104, 101);
+    CXMicroArray wide = Read("1 1\ng -1.25 3\n");
+    wide.SetOutputFormat(106, 101);
     std::ostringstream out;
     out.fill('*');
     out << wide << 0.5 << '|' << std::setw(3) << 7;
-    EXPECT_EQ(out.str(), "1  0  A   B\r\ng\t-1.25" + std::string(99, '0') + "\r\n0.5|**7");
+    EXPECT_EQ(out.str(), "1  1  A   B\r\ng\t  -1.25" + std::string(99, '0') + "\t   3." +
+                             std::string(101, '0') + "\r\n0.5|**7");
 }
 
 TEST(MicroArrayWriteTest, WrittenFormReadsBack) {
