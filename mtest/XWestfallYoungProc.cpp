@@ -8,14 +8,16 @@
 #include <vector>
 
 namespace {
-void PrefetchRange(const void* start, std::size_t bytes) {
+// Forced inline: a prefetch is no side effect to the optimiser, which otherwise may find the
+// out-of-line helper pure and drop every call to it.
+[[gnu::always_inline]] inline void PrefetchRange(const void* start, std::size_t bytes) {
     const char* first = static_cast<const char*>(start);
     for (const char* p = first; p < first + bytes; p += 64)
         __builtin_prefetch(p);
 }
 
 // The rank tests read a gene's sort index, the others its values in slide order.
-void Prefetch(const CXSVector& gene, bool sorted) {
+[[gnu::always_inline]] inline void Prefetch(const CXSVector& gene, bool sorted) {
     const std::size_t n = static_cast<std::size_t>(gene.GetSize());
     if (sorted)
         PrefetchRange(&gene.IndexAt(1), n * sizeof(int));

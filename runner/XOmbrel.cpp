@@ -26,7 +26,9 @@ std::ofstream g_oslog;
 namespace {
 const char* const kDefaultLevels[4] = {"0.01", "0.025", "0.025", "0.10"};
 
-bool IsNTest(int code) { return code == 4 || code == 5; }
+bool IsNTest(int code) {
+    return code == 4 || code == 5;
+}
 
 // The progress reporter counts the steps of a whole job, (null samples + 1) x (cross-validation
 // samples + 1), in an int; a negative count means none.
@@ -56,7 +58,8 @@ void CXOmbrel::Start(const CXString& title) {
     g_oslog << "Input file: " << jobFile << ". \r\n";
     jobList.EmptyList();
     jobList.ReadFirstLine(in, "\r\n", 10);
-    while (!in.eof()) jobList.ReadNextLine(in, "\r\n", 10);
+    while (!in.eof())
+        jobList.ReadNextLine(in, "\r\n", 10);
     g_oslog << "  All input file read in. \r\n";
     g_oslog.flush();
     dataTitle = "NoData";
@@ -277,7 +280,9 @@ void CXOmbrel::SetUp() {
     }
 }
 
-void CXOmbrel::SetRNGSeeds() { Srand(seeds[0], seeds[1], seeds[2], seeds[3]); }
+void CXOmbrel::SetRNGSeeds() {
+    Srand(seeds[0], seeds[1], seeds[2], seeds[3]);
+}
 
 void CXOmbrel::RunJob() {
     progressFileName = outputTitle + ".progress";

@@ -13,6 +13,8 @@
 
 #include <fstream>
 #include <memory>
+#include <ostream>
+#include <vector>
 
 // The run log, title + ".mtlog"; written in binary mode, every line ending in "\r\n".
 extern std::ofstream g_oslog;
@@ -93,13 +95,23 @@ class CXOmbrel {
         bool closed = false;  // the job's ";" line was reached
     };
 
+    struct GeneMeans {
+        std::vector<double> a, b, ratio; // by gene number
+        double largestA = 0;
+        double largestB = 0;
+        double largestRatio = 0;
+    };
+
     JobMarks ReadJobLines();
     void DispatchLine(const CXString& line, JobMarks& marks);
     void CheckJob(const JobMarks& marks) const;
     void CreateTest();
     void CreateProcedure();
     void RunJob();
+    GeneMeans ComputeMeans() const;
     CXString ReportFileName() const;
+    void WriteLegend(std::ostream& out) const;
+    void WriteJobDescription(std::ostream& out) const;
 
     int done = 0;
     CXTextReader jobList;

@@ -5,6 +5,9 @@
 #include "XException.h"
 #include "XStringTokenizer.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -29,15 +32,30 @@ const CXString* Setting(const std::vector<CXString>& tokens, std::size_t i) {
     return &tokens[i];
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool BeginsWithNoCase(const CXString& text, const char* prefix) {
     int i = 0;
     for (; prefix[i] != 0; ++i)
         if (i >= text.GetLength() || Upper(text[i]) != prefix[i]) return false;
     return true;
+}
+
+// A number as atoi reads it (a text that is not a number reads as 0), refused when it does
+// not fit an int: atoi would hand on an arbitrary value, such as a negative count or one that
+// runs for ever.
+int Count(const CXString& token) {
+    errno = 0;
+    const long value = std::strtol(token.GetPChar(), nullptr, 10);
+    if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        throw CXException((CXString("CXOmbrel::Number out of range: ") + token).GetPChar());
+    return static_cast<int>(value);
 }
 
 bool IsDirectory(const CXString& name) {
@@ -102,7 +120,7 @@ void CXOmbrel::ReadTestMethod(const CXString& value) {
         testCode = 3;
         // One digit of the first token gives the power when no second token does: 'L3'.
         if (second)
-            power = atoi(*second);
+            power = Count(*second);
         else if (method.GetLength() >= 2 && IsDigit(method[1]))
             power = method[1] - '0';
         else
@@ -139,32 +157,32 @@ void CXOmbrel::ReadMultipleMethod(const CXString& value) {
 
 void CXOmbrel::ReadNullSamples(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
-    nullSamples = tokens.empty() ? 0 : atoi(tokens[0]);
+    nullSamples = tokens.empty() ? 0 : Count(tokens[0]);
     bootstrap = 0;
     if (const CXString* how = Setting(tokens, 1); how && Upper((*how)[0]) == 'R') bootstrap = 1;
 }
 
 void CXOmbrel::ReadPermutations(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
-    nullSamples = tokens.empty() ? 0 : atoi(tokens[0]);
+    nullSamples = tokens.empty() ? 0 : Count(tokens[0]);
     bootstrap = 0;
 }
 
 void CXOmbrel::ReadCrossVs(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
-    crossValidations = tokens.empty() ? 0 : atoi(tokens[0]);
+    crossValidations = tokens.empty() ? 0 : Count(tokens[0]);
     kA = 1;
     kB = 1;
     const CXString* both = Setting(tokens, 1);
     if (!both) return;
-    kA = kB = atoi(*both);
-    if (const CXString* second = Setting(tokens, 2)) kB = atoi(*second);
+    kA = kB = Count(*both);
+    if (const CXString* second = Setting(tokens, 2)) kB = Count(*second);
 }
 
 void CXOmbrel::ReadRNGSeeds(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
     for (std::size_t i = 0; i < tokens.size() && i < 4; ++i)
-        seeds[i] = atoi(tokens[i]);
+        seeds[i] = Count(tokens[i]);
 }
 
 // Tokens that begin with a digit are levels, each optionally followed by "/proportion"; the

@@ -1,12 +1,13 @@
 // CXOmbrel: the result table and the report file of a job, and the cross-validation pass with
 // its summary columns and table.
-#include "XOmbrel.h"
 #include "XOmbrelReport.h"
+#include "XOmbrel.h"
 
 #include "XException.h"
 #include "XProgress.h"
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -16,7 +17,9 @@ CXString Formatted(int n, const char* format) {
     return text;
 }
 
-CXString Number(int n) { return Formatted(n, "%d"); }
+CXString Number(int n) {
+    return Formatted(n, "%d");
+}
 
 CXString Formatted(double value, const char* format) {
     CXString text;
@@ -116,10 +119,14 @@ void CXOmbrel::SetOutputTable() {
     resultTable.AdjustRowNames(CXTable::kLeft);
 }
 
-void CXOmbrel::SetOutput() {
+// The two group means of every gene and their ratio, by gene number, with their largest values
+// (sought from 0), which fix the widths of the three columns.
+CXOmbrel::GeneMeans CXOmbrel::ComputeMeans() const {
+    GeneMeans m;
     const std::size_t n = static_cast<std::size_t>(genes) + 1;
-    std::vector<double> meanA(n), meanB(n), ratio(n);
-    double largestA = 0, largestB = 0, largestRatio = 0;
+    m.a.resize(n);
+    m.b.resize(n);
+    m.ratio.resize(n);
     for (int g = 1; g <= genes; ++g) {
         double sumA = 0;
         for (int j = 1; j <= nA; ++j)
@@ -128,16 +135,21 @@ void CXOmbrel::SetOutput() {
         for (int j = 1; j <= nB; ++j)
             sumB += std::pow(2.0, data.Expression_B(g, j));
         const std::size_t i = static_cast<std::size_t>(g);
-        meanA[i] = sumA / nA;
-        meanB[i] = sumB / nB;
-        ratio[i] = meanA[i] / meanB[i];
-        if (meanA[i] > largestA) largestA = meanA[i];
-        if (meanB[i] > largestB) largestB = meanB[i];
-        if (ratio[i] > largestRatio) largestRatio = ratio[i];
+        m.a[i] = sumA / nA;
+        m.b[i] = sumB / nB;
+        m.ratio[i] = m.a[i] / m.b[i];
+        if (m.a[i] > m.largestA) m.largestA = m.a[i];
+        if (m.b[i] > m.largestB) m.largestB = m.b[i];
+        if (m.ratio[i] > m.largestRatio) m.largestRatio = m.ratio[i];
     }
-    const int wA = IntegerLog10Plus1(largestA) + 5;
-    const int wB = IntegerLog10Plus1(largestB) + 5;
-    const int wR = IntegerLog10Plus1(largestRatio) + 9;
+    return m;
+}
+
+void CXOmbrel::SetOutput() {
+    const GeneMeans means = ComputeMeans();
+    const int wA = IntegerLog10Plus1(means.largestA) + 5;
+    const int wB = IntegerLog10Plus1(means.largestB) + 5;
+    const int wR = IntegerLog10Plus1(means.largestRatio) + 9;
     const int ds = StatisticDecimals(procedure->GetStatisticAt(1));
 
     const bool exactBonferroni = procedureCode == 1 && exact == 1;
@@ -149,13 +161,12 @@ void CXOmbrel::SetOutput() {
         CXString* row = resultTable[p];
         row[1] = Number(g);
         row[2] = data.GetGeneNameAt(g);
-        row[3] = Formatted(meanA[i], wA, 4);
-        row[4] = Formatted(meanB[i], wB, 4);
-        row[5] = Formatted(ratio[i], wR, 8);
+        row[3] = Formatted(means.a[i], wA, 4);
+        row[4] = Formatted(means.b[i], wB, 4);
+        row[5] = Formatted(means.ratio[i], wR, 8);
         row[6] = Formatted(procedure->GetStatisticAt(p), 8, ds);
         row[7] = AdjustedPValueText(procedure->GetAdjPValAt(p), genes, level);
-        if (!exactBonferroni)
-            row[8] = Formatted(procedure->GetCountAt(p), "%6d") + countsSuffix;
+        if (!exactBonferroni) row[8] = Formatted(procedure->GetCountAt(p), "%6d") + countsSuffix;
     }
 
     for (int c = 1; c <= 8; ++c)
@@ -176,6 +187,7 @@ CXString CXOmbrel::ReportFileName() const {
 void CXOmbrel::Save() {
     const CXString name = ReportFileName();
     std::ofstream out(name.GetPChar(), std::ios::binary | std::ios::out | std::ios::trunc);
+    // Silently writing nothing would report a job as done whose results are lost.
     const CXString failure = CXString("CXOmbrel::Can't write the report file: ") + name;
     if (!out) throw CXException(failure.GetPChar());
 
@@ -183,6 +195,22 @@ void CXOmbrel::Save() {
     out << "\r\n"
         << "  -------------------- \r\n"
         << "Unadjusted p-values are marked by the letter 'U'\r\n\r\n";
+    WriteLegend(out);
+    WriteJobDescription(out);
+    if (cvSummaryReady) {
+        out << "Cross-validation: " << crossValidations << " leave-(" << kA << ", " << kB
+            << ") cross-validation samples used \r\n"
+            << "Mean numbers of genes identified at all levels of FWER across cross-validation "
+               "samples\r\n";
+        out << cvTable;
+    }
+    out << "\r\n";
+    out.close();
+    if (!out) throw CXException(failure.GetPChar());
+}
+
+// A level gets as many stars as a p-value rejected there collects.
+void CXOmbrel::WriteLegend(std::ostream& out) const {
     const std::vector<double> level = Values(fwerLevels, levels);
     for (int b = 1; b <= levels; ++b) {
         int stars = 0;
@@ -191,9 +219,12 @@ void CXOmbrel::Save() {
         out << CXString('*', stars) << CXString(' ', levels - stars + 4)
             << "Adjusted p-value less than or equal to " << fwerLevels[b] << "\r\n";
     }
+}
+
+void CXOmbrel::WriteJobDescription(std::ostream& out) const {
     out << "\r\n"
-        << "Seeds for random number generator: " << seeds[0] << "  " << seeds[1] << "  "
-        << seeds[2] << "  " << seeds[3] << "\r\n\r\n";
+        << "Seeds for random number generator: " << seeds[0] << "  " << seeds[1] << "  " << seeds[2]
+        << "  " << seeds[3] << "\r\n\r\n";
     out << "Data file: " << dataTitle << ".marr\r\n"
         << "  Total genes: " << genes << "\r\n"
         << "  Total arrays in the first  group: " << nA << "\r\n"
@@ -214,16 +245,6 @@ void CXOmbrel::Save() {
     else
         out << "Unadjusted p-values were computed exactly \r\n";
     out << "\r\n";
-    if (cvSummaryReady) {
-        out << "Cross-validation: " << crossValidations << " leave-(" << kA << ", " << kB
-            << ") cross-validation samples used \r\n"
-            << "Mean numbers of genes identified at all levels of FWER across cross-validation "
-               "samples\r\n";
-        out << cvTable;
-    }
-    out << "\r\n";
-    out.close();
-    if (!out) throw CXException(failure.GetPChar());
 }
 
 void CXOmbrel::ComputeRejects() {

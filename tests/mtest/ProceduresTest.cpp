@@ -314,3 +314,87 @@ TEST(BonferroniTest, ResamplingCountsPerGeneInPositionOrder) {
     EXPECT_EQ(proc.GetCountAt(2), 2);
     EXPECT_EQ(AdjustedByPosition(proc), (std::vector<double>{1.0, 2.0}));
 }
+
+// Without null samples nothing estimates a p-value, and a gene whose observed statistic is
+// undefined (a constant gene under the t-test) has none either: both must stay undefined, never
+// read as a count of 0, which would reject at every level.
+TEST(ResampledPValuesTest, UndefinedWithoutNullSamplesOrObservedStatistic) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Rank 1: gene 1 (2), never reached; rank 2: gene 2, undefined, null statistics all 0.
+    const Matrix rows = {{2, 0, 0, 0, 0}, {nan, 0, 0, 0, 0}};
+    const struct {
+        int nullSamples;
+        bool bonferroni;
+        double first; // adjusted p-value of rank 1; rank 2 is always undefined
+    } cases[] = {
+        {2, false, 0.0}, {2, true, 0.0},   {0, false, nan},
+        {0, true, nan},  {-1, false, nan}, {-1, true, nan},
+    };
+    for (const auto& c : cases) {
+        CXMicroArray data = MakeData(rows, 1);
+        ScriptedTest test(5);
+        CXWestfallYoungProc westfallYoung(2);
+        CXBonferroniProc bonferroni(2, 1);
+        CXTSMTest& proc = c.bonferroni ? static_cast<CXTSMTest&>(bonferroni) : westfallYoung;
+        proc.SetData(&data);
+        proc.SetTest(&test);
+        proc.SetNullSamples(c.nullSamples);
+        proc.ComputeStatistics();
+        proc.ComputeAdjPVals();
+        ASSERT_EQ(proc.IndexAt(2), 2);
+        if (std::isnan(c.first))
+            EXPECT_TRUE(std::isnan(proc.GetAdjPValAt(1))) << c.nullSamples << c.bonferroni;
+        else
+            EXPECT_EQ(proc.GetAdjPValAt(1), c.first) << c.nullSamples << c.bonferroni;
+        EXPECT_TRUE(std::isnan(proc.GetAdjPValAt(2))) << c.nullSamples << c.bonferroni;
+        EXPECT_EQ(proc.GetCountAt(1), 0);
+        EXPECT_EQ(proc.GetCountAt(2), 0);
+    }
+}
+
+namespace {
+// A test that needs sorted values, as the rank tests do: its statistic is the smallest value,
+// read as the first sorted position, and it notes every gene it is handed unsorted.
+class SortingTest final : public IXUTSTest {
+  public:
+    explicit SortingTest(int slides) : IXUTSTest(1, slides - 1, 0, 0) { sortData = 1; }
+    double ComputeStatistic(const CXSVector& values) const override {
+        for (int p = 1; p < values.GetLast(); ++p)
+            if (values[p] > values[p + 1]) ++unsorted;
+        return values[1];
+    }
+    mutable int unsorted = 0;
+};
+
+bool AllInNaturalOrder(const CXMicroArray& data, int genes, int slides) {
+    for (int g = 1; g <= genes; ++g)
+        for (int p = 1; p <= slides; ++p)
+            if (data.GetArraysAt(g).IndexAt(p) != p) return false;
+    return true;
+}
+} // namespace
+
+TEST(SortedDataTest, ValuesSortedDuringEachPassAndRestoredAfter) {
+    // Smallest values 1 and 0 (the first slides hold 5 and 2).
+    const Matrix rows = {{5, 1, 3}, {2, 4, 0}};
+    for (int procedure = 0; procedure < 3; ++procedure) {
+        CXMicroArray data = MakeData(rows, 1);
+        SortingTest test(3);
+        CXWestfallYoungProc westfallYoung(2);
+        CXBonferroniProc resampled(2, 1);
+        CXBonferroniProc exact(2, 0);
+        CXTSMTest* const procs[] = {&westfallYoung, &resampled, &exact};
+        CXTSMTest& proc = *procs[procedure];
+        proc.SetData(&data);
+        proc.SetTest(&test);
+        proc.SetNullSamples(3);
+        Srand(1, 2, 3, 4);
+        proc.ComputeStatistics();
+        EXPECT_EQ(proc.GetStatisticAt(1), 1.0);
+        EXPECT_EQ(proc.GetStatisticAt(2), 0.0);
+        EXPECT_TRUE(AllInNaturalOrder(data, 2, 3)) << procedure;
+        proc.ComputeAdjPVals();
+        EXPECT_EQ(test.unsorted, 0) << procedure;
+        EXPECT_TRUE(AllInNaturalOrder(data, 2, 3)) << procedure;
+    }
+}

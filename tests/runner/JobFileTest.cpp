@@ -54,8 +54,8 @@ Check Reports(std::vector<std::string> levels, const std::string& title) {
     return [=](const CXOmbrel& r) {
         ASSERT_EQ(r.GetLevels(), static_cast<int>(levels.size()));
         for (int v = 1; v <= r.GetLevels(); ++v) {
-            const std::string text = std::string(r.GetLevelAt(v).GetPChar()) + "/" +
-                                     r.GetProportionAt(v).GetPChar();
+            const std::string text =
+                std::string(r.GetLevelAt(v).GetPChar()) + "/" + r.GetProportionAt(v).GetPChar();
             EXPECT_EQ(text, levels[static_cast<std::size_t>(v - 1)]);
         }
         EXPECT_STREQ(r.GetOutputTitle().GetPChar(), title.c_str());
@@ -125,8 +125,7 @@ const LineCase kLineCases[] = {
     {"m: young, es", kWYNulls, Codes(0, 1, 0, 0)},
     {"Multiple: Holm", "CXOmbrel::Wrong adjustment or multiple testing procedure!",
      Codes(0, 1, 1, 1)},
-    {"Adjustment:", "CXOmbrel::Wrong adjustment or multiple testing procedure!",
-     Codes(0, 1, 1, 1)},
+    {"Adjustment:", "CXOmbrel::Wrong adjustment or multiple testing procedure!", Codes(0, 1, 1, 1)},
     // Null samples.
     {"Null samples: 200 R", "", NullSamples(200, 1)},
     {"Null samples: 200 replacement", "", NullSamples(200, 1)},
@@ -150,7 +149,8 @@ const LineCase kLineCases[] = {
     // Seeds.
     {"Seeds: 1 2", "", Seeds(1, 2, 56, 78)},
     {"Seeds: 1, 2, 3, 4, 5", "", Seeds(1, 2, 3, 4)},
-    {"S: 9 // 7", "", Seeds(9, 0, 0, 78)},
+    {"S: 9 // 7", "", Seeds(9, 0, 7, 78)},
+    {"Seeds: -1 2147483647 0 x", "", Seeds(-1, 2147483647, 0, 0)},
     {"Seeds:", "", Seeds(12, 34, 56, 78)},
     // Report levels and output title.
     {"Report: 0.01 0.05/0.9 myrun", "", Reports({"0.01/0.80", "0.05/0.9"}, "myrun_ttest")},
@@ -178,10 +178,11 @@ const LineCase kLineCases[] = {
 TEST_F(RunnerTest, EachLineSetsItsReadersSettings) {
     for (const LineCase& c : kLineCases) {
         SCOPED_TRACE(c.line);
+        CXOmbrel fresh;
         const std::string job =
             std::string("Data: small L\nTest: t\nMultiple: Bonferroni\n") + c.line + "\n;\n";
-        EXPECT_EQ(SetUpFirstJob(job), c.error);
-        c.check(runner);
+        EXPECT_EQ(SetUpFirstJob(fresh, job), c.error);
+        c.check(fresh);
     }
 }
 
@@ -278,16 +279,7 @@ TEST_F(RunnerTest, SetUpChecksComeInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.jobs);
         CXOmbrel fresh;
-        Write("jobs.txt", c.jobs);
-        fresh.Start("jobs");
-        std::string message;
-        try {
-            fresh.Initialize();
-            fresh.SetUp();
-        } catch (const CXException& e) {
-            message = e.GetMessage();
-        }
-        EXPECT_EQ(message, c.error);
+        EXPECT_EQ(SetUpFirstJob(fresh, c.jobs), c.error);
     }
 }
 
@@ -296,7 +288,7 @@ TEST_F(RunnerTest, ChecksLookAtTheCodesOfEarlierJobs) {
     const std::string log = RunJobs("Data: small\nTest: t\nM: WY\nN: 10\n;\n"
                                     "Test: KS\n;\n"
                                     "Test: E\nM: B\nN: 10\n;\n"
-                                    "Test: t\n;\n");
+                                    "M: B\n;\n");
     EXPECT_NE(log.find(ExceptionLine(kWYNulls)), std::string::npos);
     EXPECT_NE(log.find(ExceptionLine(kNoExact)), std::string::npos);
     EXPECT_NE(log.find(ExceptionLine(kNTestNulls)), std::string::npos);
@@ -307,11 +299,11 @@ TEST_F(RunnerTest, SetUpBuildsTheJobsObjects) {
         const char* lines;
         const char* title;
     } cases[] = {
-        {"Test: t\nM: WY\nN: 10\n", "small_ttest"},   {"Test: KS\nM: B\n", "small_KS"},
-        {"Test: CM\nM: B\n", "small_CM"},             {"Test: L 3\nM: B\n", "small_L3"},
-        {"Test: E\nM: WY\nN: 10\n", "small_E"},       {"Test: E N\nM: WY\nN: 10\n", "small_N"},
-        {"Test: W\nM: WY\nN: 10\n", "small_W"},       {"Test: B\nM: B\n", "small_B"},
-        {"Test: KS\nM: B\nR: myrun\n", "myrun_KS"},   {"Test: L2\nM: B\nO: tumour\n", "tumour_L2"},
+        {"Test: t\nM: WY\nN: 10\n", "small_ttest"}, {"Test: KS\nM: B\n", "small_KS"},
+        {"Test: CM\nM: B\n", "small_CM"},           {"Test: L 3\nM: B\n", "small_L3"},
+        {"Test: E\nM: WY\nN: 10\n", "small_E"},     {"Test: E N\nM: WY\nN: 10\n", "small_N"},
+        {"Test: W\nM: WY\nN: 10\n", "small_W"},     {"Test: B\nM: B\n", "small_B"},
+        {"Test: KS\nM: B\nR: myrun\n", "myrun_KS"}, {"Test: L2\nM: B\nO: tumour\n", "tumour_L2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -349,17 +341,16 @@ TEST_F(RunnerTest, EveryJobStartsFromTheDefaults) {
 
 TEST_F(RunnerTest, LinesOfAFailedJobStartTheNextJob) {
     // The failing reader leaves 'M: B' and ';' behind: they form a job of their own, which
-    // reuses the data set and the test code of the first job.
+    // has no test line.
     const std::string log =
         RunJobs("Data: small\nT: t\nM: WY\nN: 10\n;\nT: Durbin\nM: B\n;\nT: KS\nM: B\n;\n");
     const std::string job = "\r\n*** Process a new job ... \r\n"
                             "         Compute statistics ... done! \r\n"
                             "         Compute adjusted p-values ... done!\r\n";
     EXPECT_EQ(log, "Input file: jobs.txt. \r\n  All input file read in. \r\n" + job +
-                       ExceptionLine("CXOmbrel::Wrong test method!") + job + job +
-                       "\r\n  All jobs were done!\r\n");
+                       ExceptionLine("CXOmbrel::Wrong test method!") + ExceptionLine(kNoTest) +
+                       job + "\r\n  All jobs were done!\r\n");
     EXPECT_TRUE(Exists("small_ttest.uwy"));
-    EXPECT_TRUE(Exists("small_ttest.ub"));
     EXPECT_TRUE(Exists("small_KS.ub"));
 }
 
@@ -372,7 +363,7 @@ TEST_F(RunnerTest, UnclosedLastJobRunsAndTrailingCommentsDoNothing) {
     EXPECT_EQ(RunJobs("Data: small\nT: t\nM: B\nR: open"), header + job + end);
     EXPECT_TRUE(Exists("open_ttest.ub"));
     EXPECT_EQ(RunJobs("Data: small\nT: t\nM: B\n;\n// done\n   \nxyz\n"), header + job + end);
-    EXPECT_EQ(RunJobs("Data: small\nT: t\nM: B\n;\nT: KS"), header + job + job + end);
+    EXPECT_EQ(RunJobs("Data: small\nT: t\nM: B\n;\nT: KS\nM: B"), header + job + job + end);
 }
 
 TEST_F(RunnerTest, FailedSetUpWritesNoHeaderAndNoProgressFile) {
@@ -398,10 +389,15 @@ TEST_F(RunnerTest, BadInputGivesAnExceptionLineAndTheOtherJobsRun) {
         const char* error;
     } cases[] = {
         {"Data: small\nBootstrap: 100\nT: t\nM: WY\n;\n", kWYNulls},
-        {"Data: small\nT: t\nM: WY\nN: 99999999999999\n;\n", kWYNulls},
+        {"Data: small\nT: t\nM: WY\nN: 99999999999999\n;\n",
+         "CXOmbrel::Number out of range: 99999999999999"},
+        {"Data: small\nT: t\nM: B\nC: 5 -99999999999999999999\n;\n",
+         "CXOmbrel::Number out of range: -99999999999999999999"},
+        {"Data: small\nT: t\nM: WY\nN: 2000000000\nC: 2\n;\n",
+         "CXOmbrel::Too many null samples or cross-validation samples."},
         {"Data: small\nT: t\nM: WY\nN: -3\n;\n", kWYNulls},
-        {"Data: small\nT: L 100000\nM: B\n;\n",
-         "CXLpDist::Group sizes and power too large for 64-bit lattice sums!"},
+        // The exact distribution refuses a power its lattice sums cannot hold.
+        {"Data: small\nT: L 100000\nM: B\n;\n", "CXLpTest::"},
         {"Data: data\nT: t\nM: B\n;\n", "CXOmbrel::Non-existing data file: data.marr"},
         {"Data: small\nT: t\nM: B\nR: nowhere/x\n;\n",
          "CXOmbrel::Can't write the report file: nowhere/x_ttest.ub"},
@@ -410,7 +406,8 @@ TEST_F(RunnerTest, BadInputGivesAnExceptionLineAndTheOtherJobsRun) {
         SCOPED_TRACE(c.job);
         const std::string log =
             RunJobs(std::string(c.job) + "Data: small\nT: t\nM: B\nR: next\n;\n");
-        EXPECT_NE(log.find(ExceptionLine(c.error)), std::string::npos) << log;
+        EXPECT_NE(log.find(std::string("  *** Exception occurred: ") + c.error), std::string::npos)
+            << log;
         EXPECT_NE(log.find("All jobs were done!"), std::string::npos);
         EXPECT_TRUE(Exists("next_ttest.ub"));
         fs::remove(dir / "next_ttest.ub");

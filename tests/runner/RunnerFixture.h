@@ -62,17 +62,18 @@ class RunnerTest : public ::testing::Test {
 
     // Reads the job file and sets up its first job only; returns the exception message, empty
     // when the set-up succeeded.
-    std::string SetUpFirstJob(const std::string& jobs) {
+    std::string SetUpFirstJob(CXOmbrel& r, const std::string& jobs) {
         Write("jobs.txt", jobs);
-        runner.Start("jobs");
+        r.Start("jobs");
         try {
-            runner.Initialize();
-            runner.SetUp();
+            r.Initialize();
+            r.SetUp();
         } catch (const CXException& e) {
             return e.GetMessage();
         }
         return "";
     }
+    std::string SetUpFirstJob(const std::string& jobs) { return SetUpFirstJob(runner, jobs); }
 
     // The log line of a job that failed with the message.
     static std::string ExceptionLine(const std::string& message) {
