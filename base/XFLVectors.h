@@ -8,9 +8,7 @@
 
 template <typename T> class CXFLVectors {
   public:
-    CXFLVectors(int vectors, int length) : count(vectors < 1 ? 1 : vectors), length(length) {
-        Replace(count);
-    }
+    CXFLVectors(int vectors, int length) : count(vectors), length(length) { Replace(count); }
     CXFLVectors(const CXFLVectors& other)
         : count(other.count), length(other.length), offset(other.offset) {
         Replace(count);

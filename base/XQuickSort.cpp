@@ -74,13 +74,22 @@ void IXQuickSort::DecBubbleSort(int low, int high) {
             if (Compare(k, k + 1) < 0) Swap(k, k + 1);
 }
 
+namespace {
+// Compare's result in the sort's direction. A descending sort flips only its sign: a derived
+// Compare may return any int, and negating INT_MIN overflows.
+int Oriented(int c, int sign) {
+    if (sign > 0) return c;
+    return (c < 0) - (c > 0);
+}
+} // namespace
+
 // Steps shared by both directions: median of three, pivot at low + 1, the two scans, pivot to its
 // place. sign is 1 for ascending and -1 for descending. Returns the pivot's final position.
 int IXQuickSort::PartitionPass(int low, int high, int sign) {
     const int mid = (low + high) / 2;
-    if (sign * Compare(low, high) > 0) Swap(low, high);
-    if (sign * Compare(mid, high) > 0) Swap(mid, high);
-    if (sign * Compare(low, mid) > 0) Swap(low, mid);
+    if (Oriented(Compare(low, high), sign) > 0) Swap(low, high);
+    if (Oriented(Compare(mid, high), sign) > 0) Swap(mid, high);
+    if (Oriented(Compare(low, mid), sign) > 0) Swap(low, mid);
     const int p = low + 1;
     Swap(p, mid);
     int i = p;
@@ -88,10 +97,10 @@ int IXQuickSort::PartitionPass(int low, int high, int sign) {
     for (;;) {
         do
             --j;
-        while (sign * Compare(p, j) < 0);
+        while (Oriented(Compare(p, j), sign) < 0);
         do
             ++i;
-        while (sign * Compare(p, i) > 0);
+        while (Oriented(Compare(p, i), sign) > 0);
         if (j < i) break;
         Swap(i, j);
     }

@@ -25,6 +25,22 @@ bool AllDigits(const char* p, int from, int to) {
     return true;
 }
 
+// Position of the first non-blank character, or length when there is none.
+int FirstNonBlank(const char* p, int length) {
+    int i = 0;
+    while (i < length && IsBlank(p[i]))
+        ++i;
+    return i;
+}
+
+// Position of the last non-blank character at or after from, or from - 1 when there is none.
+int LastNonBlank(const char* p, int from, int length) {
+    int i = length - 1;
+    while (i >= from && IsBlank(p[i]))
+        --i;
+    return i;
+}
+
 int SignSkip(const CXString& t) {
     return (t.GetLength() > 0 && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
 }
@@ -207,30 +223,16 @@ CXString CXString::SubString(int first, int last) const {
 }
 
 CXString CXString::TrimLeft() const {
-    int first = 0;
-    while (first < length && IsBlank(text[first]))
-        ++first;
-    if (first >= length) return CXString();
-    return SubString(first, length - 1);
+    return SubString(FirstNonBlank(text.get(), length), length - 1);
 }
 
 CXString CXString::TrimRight() const {
-    int last = length - 1;
-    while (last >= 0 && IsBlank(text[last]))
-        --last;
-    if (last < 0) return CXString();
-    return SubString(0, last);
+    return SubString(0, LastNonBlank(text.get(), 0, length));
 }
 
 CXString CXString::Trim() const {
-    int first = 0;
-    while (first < length && IsBlank(text[first]))
-        ++first;
-    int last = length - 1;
-    while (last >= first && IsBlank(text[last]))
-        --last;
-    if (last < first) return CXString();
-    return SubString(first, last);
+    const int first = FirstNonBlank(text.get(), length);
+    return SubString(first, LastNonBlank(text.get(), first, length));
 }
 
 CXString CXString::EliminateNonAlNums() const {

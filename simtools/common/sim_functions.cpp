@@ -28,7 +28,8 @@ bool split_valid(const gsl_vector* v, int n1) {
 
 GroupMoments group_moments(const gsl_vector* v, std::size_t n1) {
     const double* first = v->data;
-    const double* second = v->data + n1 * v->stride;
+    // An empty second group reads nothing; its start would lie past the end of a strided view.
+    const double* second = n1 < v->size ? v->data + n1 * v->stride : v->data;
     GroupMoments g{};
     g.n1 = n1;
     g.n2 = v->size - n1;

@@ -109,6 +109,13 @@ TEST(FLVectorsTest, ShapeAndResets) {
     EXPECT_EQ(f[4].GetLastIndex(), 2);
     f.ReSetOffset(0);
     EXPECT_EQ(f[3].GetLastIndex(), 2);
+    // An empty set counts no vectors, whether built so or reset to it.
+    const CXFLVectors<int> none(0, 4);
+    EXPECT_EQ(none.GetVectors(), 0);
+    f.ReSetVectors(0);
+    EXPECT_EQ(f.GetVectors(), 0);
+    g = none;
+    EXPECT_EQ(g.GetVectors(), 0);
 }
 
 TEST(StringVectorTest, ResetKeepsOrDiscards) {

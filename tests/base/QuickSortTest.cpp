@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,33 @@ TEST(QuickSortTest, ReproducesTheTracedPermutationWithTies) {
         ValueSort down(c.values);
         down.DecSort();
         EXPECT_EQ(down.Order(), c.descending);
+    }
+}
+
+// A Compare may answer with any int: the extreme ones must sort exactly like -1 and 1.
+TEST(QuickSortTest, ExtremeCompareResultsSortLikeTheirSigns) {
+    class Extreme final : public IXQuickSort {
+      public:
+        explicit Extreme(std::vector<int> v)
+            : IXQuickSort(1, static_cast<int>(v.size())), values(std::move(v)) {}
+        int Compare(int a, int b) const override {
+            const int x = values[IndexAt(a) - 1], y = values[IndexAt(b) - 1];
+            return x < y ? INT_MIN : (x > y ? INT_MAX : 0);
+        }
+
+      private:
+        std::vector<int> values;
+    };
+    const std::vector<int> values = {4, 3, 3, 4, 1, 3, 4, 2, 3};
+    Extreme up(values), down(values);
+    ValueSort upRef(values), downRef(values);
+    up.AscSort();
+    down.DecSort();
+    upRef.AscSort();
+    downRef.DecSort();
+    for (int p = 1; p <= 9; ++p) {
+        EXPECT_EQ(up.IndexAt(p), upRef.IndexAt(p)) << p;
+        EXPECT_EQ(down.IndexAt(p), downRef.IndexAt(p)) << p;
     }
 }
 

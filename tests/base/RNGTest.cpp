@@ -69,6 +69,59 @@ TEST(RNGTest, ValuesAreMultiplesOfTwoToTheMinus24InUnitInterval) {
     }
 }
 
+namespace {
+// With a lag table of zeros every output is 1 - c (0 when c is 0) for the sequence value c, so the
+// value after u follows from u alone.
+double Following(double u) {
+    const double step = 7654321.0 / 16777216.0, modulus = 16777213.0 / 16777216.0;
+    double c = u == 0.0 ? 0.0 : 1.0 - u;
+    c -= step;
+    if (c < 0.0) c += modulus;
+    return c == 0.0 ? 0.0 : 1.0 - c;
+}
+} // namespace
+
+// The deviates draw from the process stream in the documented order: x before y, y returned
+// first and x kept for the next call; von Neumann's rounds one uniform b, then sums until past b.
+TEST(RNGTest, DeviatesConsumeTheStreamInOrder) {
+    Srand(0, 0, 0, 0);
+    double u = Drand();
+    // A normal value left pending by earlier draws is taken first, so the next call starts a pair.
+    Normal01();
+    const double after = Drand();
+    if (after != Following(u)) Normal01();
+    u = after;
+
+    double x, y, r;
+    do {
+        u = Following(u);
+        x = 2.0 * u - 1.0;
+        u = Following(u);
+        y = 2.0 * u - 1.0;
+        r = x * x + y * y;
+    } while (r > 1.0 || r == 0.0);
+    const double f = std::sqrt(-2.0 * std::log(r) / r);
+    EXPECT_EQ(Normal01(), y * f);
+    EXPECT_EQ(Normal01(), x * f);
+    u = Following(u);
+    EXPECT_EQ(Drand(), u); // the second value drew nothing
+
+    double a = -1.0, b;
+    int n;
+    do {
+        a += 1.0;
+        b = u = Following(u);
+        n = 0;
+        double sum = 0.0;
+        do {
+            ++n;
+            sum += u = Following(u);
+        } while (sum < b);
+    } while (n % 2 == 0);
+    EXPECT_EQ(Exponential01(), a + b);
+    EXPECT_EQ(Drand(), Following(u));
+}
+
 TEST(RNGTest, DeviatesHaveTheirMoments) {
     Srand(3, 5, 7, 11);
     double sum = 0, sumsq = 0, esum = 0;
