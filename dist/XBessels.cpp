@@ -40,6 +40,11 @@ double Ratio(double num, double v) {
     return std::fabs(v) < EPS ? 1.0 : num / v;
 }
 
+// v/sin(v), with the limit 1 where v itself is too small.
+double OverSin(double v) {
+    return std::fabs(v) < EPS ? 1.0 : v / std::sin(v);
+}
+
 // Asymptotic amplitudes of J0/Y0 and J1/Y1 for arguments of 8 and more.
 const double A0[] = {1.0, -0.1098628627e-2, 0.2734510407e-4, -0.2073370639e-5, 0.2093887211e-6};
 const double B0[] = {-0.1562499995e-1, 0.1430488765e-3, -0.6911147651e-5, 0.7621095161e-6,
@@ -108,10 +113,11 @@ double BesselIKCF1(double x, double xnu) {
 
 // K_mu and K_mu+1 by Temme's series, for x < XMIN.
 void BesselKTemme(double x, double xmu, double& rkmu, double& rk1) {
+    const double xi2 = 2.0 * (1.0 / x); // 2 (1/x), the factor BesselIK recurs with
     const double xmu2 = xmu * xmu;
     const double x2 = 0.5 * x;
     const double pimu = PI * xmu;
-    const double fact = Ratio(pimu, std::sin(pimu));
+    const double fact = OverSin(pimu);
     double d = -std::log(x2);
     double e = xmu * d;
     const double fact2 = Ratio(std::sinh(e), e);
@@ -127,7 +133,7 @@ void BesselKTemme(double x, double xmu, double& rkmu, double& rk1) {
     double sum1 = p;
     for (int i = 1; i <= MAXIT; ++i) {
         ff = (i * ff + p + q) / (i * i - xmu2);
-        c *= d / i;
+        c = c * d / i;
         p /= i - xmu;
         q /= i + xmu;
         const double del = c * ff;
@@ -135,7 +141,7 @@ void BesselKTemme(double x, double xmu, double& rkmu, double& rk1) {
         sum1 += c * (p - i * ff);
         if (std::fabs(del) < std::fabs(sum) * EPS) {
             rkmu = sum;
-            rk1 = sum1 * 2.0 / x;
+            rk1 = sum1 * xi2;
             return;
         }
     }
@@ -144,6 +150,7 @@ void BesselKTemme(double x, double xmu, double& rkmu, double& rk1) {
 
 // K_mu and K_mu+1 by Steed's continued fraction CF2, for x >= XMIN.
 void BesselKSteed(double x, double xmu, double& rkmu, double& rk1) {
+    const double xi = 1.0 / x;
     double b = 2.0 * (1.0 + x);
     double d = 1.0 / b;
     double h = d;
@@ -171,7 +178,7 @@ void BesselKSteed(double x, double xmu, double& rkmu, double& rk1) {
         if (std::fabs(dels / s) < EPS) {
             h *= a1;
             rkmu = std::sqrt(PI / (2.0 * x)) * std::exp(-x) / s;
-            rk1 = rkmu * (xmu + x + 0.5 - h) / x;
+            rk1 = rkmu * (xmu + x + 0.5 - h) * xi;
             return;
         }
     }
@@ -208,7 +215,7 @@ void BesselYTemme(double x, double xmu, double& rymu, double& ry1) {
     const double xmu2 = xmu * xmu;
     const double x2 = 0.5 * x;
     const double pimu = PI * xmu;
-    const double fact = Ratio(pimu, std::sin(pimu));
+    const double fact = OverSin(pimu);
     double d = -std::log(x2);
     double e = xmu * d;
     const double fact2 = Ratio(std::sinh(e), e);

@@ -6,15 +6,19 @@
 #include "XKSDist.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 CXCMDist::CXCMDist(int m, int n) : m(m), n(n) {
     gcd = GCD(m, n);
-    lcm = LCM(m, n);
     mstep = m / gcd;
     nstep = n / gcd;
-    if (!LatticeSumFits(std::int64_t{m} + n + 1, lcm, 2))
+    // Checked in 64 bits before it is stored: for large coprime sizes the int product itself
+    // would overflow.
+    const std::int64_t wideLcm = std::int64_t{mstep} * n;
+    if (wideLcm > INT_MAX || !LatticeSumFits(std::int64_t{m} + n + 1, static_cast<int>(wideLcm), 2))
         throw CXException("CXCMDist::Group sizes too large for 64-bit lattice sums!");
+    lcm = static_cast<int>(wideLcm);
     BuildTable();
     BuildUpperSums();
 }

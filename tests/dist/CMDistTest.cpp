@@ -71,11 +71,16 @@ TEST(CMDist, WorkedCases) {
 }
 
 TEST(CMDist, RefusesSizesBeyond64BitSums) {
-    try {
-        CXCMDist dist(40000, 40001);
-        FAIL() << "no exception";
-    } catch (const CXException& e) {
-        EXPECT_STREQ(e.GetMessage(), "CXCMDist::Group sizes too large for 64-bit lattice sums!");
+    // 40000 + 40001 overflows the sums; 50000 + 50001 already the int lcm of 2.5e9.
+    const int sizes[][2] = {{40000, 40001}, {50000, 50001}};
+    for (const auto& size : sizes) {
+        try {
+            CXCMDist dist(size[0], size[1]);
+            ADD_FAILURE() << size[0] << "+" << size[1] << ": no exception";
+        } catch (const CXException& e) {
+            EXPECT_STREQ(e.GetMessage(), "CXCMDist::Group sizes too large for 64-bit lattice sums!")
+                << size[0] << "+" << size[1];
+        }
     }
 }
 
