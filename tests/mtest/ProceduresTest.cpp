@@ -86,6 +86,58 @@ TEST(WestfallYoungTest, WorkedSmallCase) {
     EXPECT_EQ(AdjustedByPosition(proc), (std::vector<double>{0.25, 0.25, 0.25, 0.5}));
 }
 
+namespace {
+// The pooled t-test of 3 + 3 slides under a fixed cycle of null assignments (group A first).
+class FixedNullTTest final : public IXUTSTest {
+  public:
+    FixedNullTTest() : IXUTSTest(3, 3, 0, 0) {}
+    void CreateNullSample() override {
+        const int* slides = kSamples[drawn++ % 4];
+        for (int i = 1; i <= 6; ++i)
+            activeSample[i] = slides[i - 1];
+    }
+
+  private:
+    // A reordering of the observed groups gives the observed statistics exactly (integer data).
+    static constexpr int kSamples[4][6] = {
+        {1, 2, 4, 3, 5, 6}, {1, 2, 3, 4, 5, 6}, {3, 1, 2, 6, 4, 5}, {2, 4, 6, 1, 3, 5}};
+    int drawn = 0;
+};
+} // namespace
+
+// Three genes of 3 + 3 slides under the t-test; statistics worked by hand per assignment:
+//   gene                observed   {1,2,4}  {1,2,3}  {3,1,2}  {2,4,6}
+//   strong 1 2 3 7 8 9    7.348      1.270    7.348    7.348    0.679
+//   medium 1 3 5 4 6 8    1.837      2.940    1.837    1.837    0.463
+//   weak   2 4 6 3 5 7    0.612      3.674    0.612    0.612    0.196
+// Step-down maxima from the weak gene up: {1,2,4} gives 3.674 throughout (reaches medium and
+// weak), the two observed orders reach every gene, {2,4,6} none. Counts 2, 3, 3 of 4.
+// Bonferroni: each gene against its own four draws, counts 2, 3, 3 times 3 / 4.
+TEST(ProceduresTest, WorkedTTestCaseWithFixedNullSamples) {
+    const Matrix rows = {{2, 4, 6, 3, 5, 7}, {1, 2, 3, 7, 8, 9}, {1, 3, 5, 4, 6, 8}};
+    const std::vector<double> expected[] = {{0.5, 0.75, 0.75}, {1.5, 2.25, 2.25}};
+    for (int bonferroni = 0; bonferroni <= 1; ++bonferroni) {
+        CXMicroArray data = MakeData(rows, 3);
+        FixedNullTTest test;
+        CXWestfallYoungProc westfallYoung(3);
+        CXBonferroniProc resampled(3, 1);
+        CXTSMTest& proc = bonferroni ? static_cast<CXTSMTest&>(resampled) : westfallYoung;
+        proc.SetData(&data);
+        proc.SetTest(&test);
+        proc.SetNullSamples(4);
+        proc.ComputeStatistics();
+        const int genes[] = {2, 3, 1};
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(proc.IndexAt(i), genes[i - 1]);
+        EXPECT_NEAR(proc.GetStatisticAt(1), 6 / std::sqrt(2.0 / 3), 1e-12);
+        proc.ComputeAdjPVals();
+        const int counts[] = {2, 3, 3};
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(proc.GetCountAt(i), counts[i - 1]) << bonferroni << " " << i;
+        EXPECT_EQ(AdjustedByPosition(proc), expected[bonferroni]) << bonferroni;
+    }
+}
+
 // Running maximum from the top: a lower-ranked gene never shows a smaller adjusted p-value.
 TEST(WestfallYoungTest, AdjustedPValuesNeverDecreaseDownTheRanking) {
     const Matrix rows = {
