@@ -8,9 +8,10 @@
 #include <memory>
 
 namespace {
-void AppendToFallbackFile(const char* line) {
+// What escapes the job loop is appended to a file of its own.
+template <typename T> void AppendToFallbackFile(const T& what) {
     std::ofstream out("Orvanel.txt", std::ios::binary | std::ios::app);
-    out << line << '\n';
+    out << what << '\n';
 }
 } // namespace
 
@@ -30,10 +31,10 @@ int main(int argc, char* argv[]) {
     try {
         runner = std::make_unique<CXOmbrel>();
         runner->Start(title);
-        while (!runner->NoJobs()) runner->ProcessNext();
+        while (!runner->NoJobs())
+            runner->ProcessNext();
     } catch (const CXException& e) {
-        std::ofstream out("Orvanel.txt", std::ios::binary | std::ios::app);
-        out << e << '\n';
+        AppendToFallbackFile(e);
     } catch (...) {
         AppendToFallbackFile("unknown exception");
     }

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 std::ofstream g_oslog;
 
@@ -43,14 +45,21 @@ CXOmbrel::CXOmbrel() = default;
 
 CXOmbrel::~CXOmbrel() = default;
 
+bool CXOmbrel::OpenForReading(std::ifstream& in, const CXString& name) {
+    std::error_code error;
+    if (std::filesystem::is_directory(name.GetPChar(), error)) return false;
+    in.open(name.GetPChar(), std::ios::binary);
+    return in.is_open();
+}
+
 void CXOmbrel::Start(const CXString& title) {
     fileTitle = title;
     const CXString jobFile = title + ".txt";
     const CXString logFile = title + ".mtlog";
     if (g_oslog.is_open()) g_oslog.close();
     g_oslog.open(logFile.GetPChar(), std::ios::binary | std::ios::out | std::ios::trunc);
-    std::ifstream in(jobFile.GetPChar(), std::ios::binary);
-    if (!in) {
+    std::ifstream in;
+    if (!OpenForReading(in, jobFile)) {
         g_oslog << "No such input file: " << jobFile << ", The program stopped. \r\n";
         g_oslog.close();
         std::exit(1);
@@ -202,7 +211,8 @@ void CXOmbrel::CheckJob(const JobMarks& marks) const {
         throw CXException("CXOmbrel::Exact p-values are not available for this test.");
     if (crossValidations > 0 && (kA < 0 || kB < 0 || kA >= nA || kB >= nB))
         throw CXException("CXOmbrel::Cross-validation leaves too few arrays in a group.");
-    if (StepTotal(nullSamples, crossValidations) > INT_MAX)
+    // The cross-validation table has two rows more than there are samples.
+    if (StepTotal(nullSamples, crossValidations) > INT_MAX || crossValidations > INT_MAX - 2)
         throw CXException("CXOmbrel::Too many null samples or cross-validation samples.");
 }
 

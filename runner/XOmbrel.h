@@ -102,6 +102,8 @@ class CXOmbrel {
         double largestRatio = 0;
     };
 
+    // Opens a file for reading in binary mode; a directory counts as a file that is not there.
+    static bool OpenForReading(std::ifstream& in, const CXString& name);
     JobMarks ReadJobLines();
     void DispatchLine(const CXString& line, JobMarks& marks);
     void CheckJob(const JobMarks& marks) const;

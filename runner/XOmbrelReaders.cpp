@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -57,11 +55,6 @@ int Count(const CXString& token) {
         throw CXException((CXString("CXOmbrel::Number out of range: ") + token).GetPChar());
     return static_cast<int>(value);
 }
-
-bool IsDirectory(const CXString& name) {
-    std::error_code error;
-    return std::filesystem::is_directory(name.GetPChar(), error);
-}
 } // namespace
 
 void CXOmbrel::ReadData(const CXString& value) {
@@ -78,8 +71,7 @@ void CXOmbrel::ReadData(const CXString& value) {
 
     const CXString fileName = title + ".marr";
     std::ifstream in;
-    if (!IsDirectory(fileName)) in.open(fileName.GetPChar(), std::ios::binary);
-    if (!in.is_open())
+    if (!OpenForReading(in, fileName))
         throw CXException((CXString("CXOmbrel::Non-existing data file: ") + fileName).GetPChar());
 
     // The data set in memory, its title and counts stay as they are until the new file has

@@ -24,8 +24,8 @@ class OrvanelRun : public ::testing::Test {
 
     // Runs Orvanel in the test folder; returns its exit status and keeps its standard output.
     int Run(const std::string& args, const std::string& input = "") {
-        const std::string cmd = "cd '" + dir.string() + "' && printf '" + input + "' | '" ORVANEL_EXE
-                                "' " + args + " > stdout.txt 2>&1";
+        const std::string cmd = "cd '" + dir.string() + "' && printf '" + input +
+                                "' | '" ORVANEL_EXE "' " + args + " > stdout.txt 2>&1";
         const int status = std::system(cmd.c_str());
         output = Read("stdout.txt");
         fs::remove(dir / "stdout.txt");
@@ -42,7 +42,8 @@ class OrvanelRun : public ::testing::Test {
     }
     int FileCount() const {
         int n = 0;
-        for (const auto& e : fs::directory_iterator(dir)) n += e.is_regular_file() ? 1 : 0;
+        for (const auto& e : fs::directory_iterator(dir))
+            n += e.is_regular_file() ? 1 : 0;
         return n;
     }
 
@@ -61,6 +62,11 @@ TEST_F(OrvanelRun, MissingJobFileIsLoggedAndStops) {
     EXPECT_EQ(Run("abc"), 1);
     EXPECT_EQ(Read("abc.mtlog"), "No such input file: abc.txt, The program stopped. \r\n");
     EXPECT_EQ(FileCount(), 1);
+    // A folder of that name is no job file either.
+    fs::create_directory(dir / "folder.txt");
+    EXPECT_EQ(Run("folder"), 1);
+    EXPECT_EQ(Read("folder.mtlog"), "No such input file: folder.txt, The program stopped. \r\n");
+    EXPECT_FALSE(fs::exists(dir / "Orvanel.txt"));
 }
 
 TEST_F(OrvanelRun, EmptyJobFileGivesExactlyTheThreeLogLines) {

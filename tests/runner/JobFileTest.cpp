@@ -270,6 +270,10 @@ TEST_F(RunnerTest, SetUpChecksComeInOrder) {
          "CXOmbrel::Too many null samples or cross-validation samples."},
         {"Data: small\nTest: t\nM: WY\nN: 100000\nC: 100000\n;\n",
          "CXOmbrel::Too many null samples or cross-validation samples."},
+        // Exact p-values need no null samples, but the summary table has two rows more than
+        // there are samples.
+        {"Data: small\nTest: t\nM: B\nC: 2147483646\n;\n",
+         "CXOmbrel::Too many null samples or cross-validation samples."},
         // Complete jobs.
         {"Data: small\nTest: t\nM: B\n;\n", ""},
         {"Data: small\nTest: E\nM: WY\nN: 10\n;\n", ""},

@@ -1,0 +1,101 @@
+// The job runner's overhead around the procedure: filling the result table (SetOutput) and writing
+// the report file (Save) for 12,558 genes x 86 arrays (43 + 43), after one Westfall and Young
+// t-test job has run through Orvanel's own job loop.
+#include "XOmbrel.h"
+#include "XRNG.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kGenes = 12558;
+constexpr int kSlidesA = 43;
+constexpr int kSlidesB = 43;
+
+// A temporary folder holding the data file and the job file, made the working folder for the
+// run (job files name their files relative to it) and removed at exit.
+class Workspace {
+  public:
+    Workspace() {
+        std::string pattern = (fs::temp_directory_path() / "reportbenchXXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        dir = pattern;
+        previous = fs::current_path();
+        fs::current_path(dir);
+        WriteData();
+        std::ofstream(dir / "bench.txt", std::ios::binary)
+            << "Data: bench L\r\nTest: t\r\nMultiple: Westfall-Young\r\nPermutations: 1\r\n"
+               "Report: 0.01 0.05 0.10 bench\r\n;\r\n";
+        runner.Start("bench");
+        runner.ProcessNext();
+    }
+    ~Workspace() {
+        if (g_oslog.is_open()) g_oslog.close();
+        std::error_code error;
+        fs::current_path(previous, error);
+        fs::remove_all(dir, error);
+    }
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    CXOmbrel runner;
+    fs::path dir;
+
+  private:
+    void WriteData() const {
+        std::ofstream out(dir / "bench.marr", std::ios::binary);
+        out << kSlidesA << " Normal " << kSlidesB << " Tumour\r\n";
+        Srand(1, 2, 3, 4);
+        char cell[32];
+        for (int g = 1; g <= kGenes; ++g) {
+            out << "G" << g;
+            const double shift = g % 50 == 0 ? 1.0 : 0.0;
+            for (int s = 1; s <= kSlidesA + kSlidesB; ++s) {
+                std::snprintf(cell, sizeof cell, "\t%.4f",
+                              8.0 + Normal01() + (s <= kSlidesA ? shift : 0.0));
+                out << cell;
+            }
+            out << "\r\n";
+        }
+    }
+
+    fs::path previous;
+};
+
+Workspace& Run() {
+    static std::unique_ptr<Workspace> workspace = std::make_unique<Workspace>();
+    return *workspace;
+}
+
+void BM_SetOutput(benchmark::State& state) {
+    CXOmbrel& runner = Run().runner;
+    for (auto _ : state) {
+        runner.SetOutput();
+        benchmark::DoNotOptimize(runner.GetResultTable().GetCellAt(1, 7).GetPChar());
+    }
+    state.counters["genes"] = kGenes;
+}
+
+void BM_Save(benchmark::State& state) {
+    Workspace& workspace = Run();
+    for (auto _ : state)
+        workspace.runner.Save();
+    state.counters["report_bytes"] =
+        static_cast<double>(fs::file_size(workspace.dir / "bench_ttest.uwy"));
+}
+} // namespace
+
+BENCHMARK(BM_SetOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
