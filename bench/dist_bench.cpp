@@ -1,7 +1,8 @@
-// Exact null distributions: construction time and peak heap of CXCMDist and CXLpDist (prebuilt
-// tables), and the time of one p-value from CXKSDist, CXCMDist and CXLpDist (prebuilt and per
-// call), for the group sizes of real designs.
+// Exact null distributions: construction time and peak heap of CXCMDist and CXLpDist (prebuilt:
+// tail lookup or half-path tables), and the time of one p-value from CXKSDist, CXCMDist and
+// CXLpDist (prebuilt and per call), for the group sizes of real designs.
 #include "XCMDist.h"
+#include "XException.h"
 #include "XKSDist.h"
 #include "XLpDist.h"
 
@@ -82,21 +83,33 @@ std::vector<double> StatisticGrid(int m, int n, int p, int count) {
     return grid;
 }
 
-template <class Build> void MeasureConstruction(benchmark::State& state, Build build) {
-    double peakMiB = 0.0;
+// Runs one case; a design refused by its distribution (CXException) or beyond this program's
+// heap limit ends the case with the reason instead of the whole program.
+template <class Case> void Guarded(benchmark::State& state, Case run) {
     try {
+        run();
+    } catch (const CXException& e) {
+        state.SkipWithError(e.GetMessage());
+    } catch (const std::bad_alloc&) {
+        state.SkipWithError("out of memory: the tables need more than the 6 GiB budget");
+    }
+}
+
+// note(dist) adds counters that describe the distribution built.
+template <class Build, class Note>
+void MeasureConstruction(benchmark::State& state, Build build, Note note) {
+    Guarded(state, [&] {
+        double peakMiB = 0.0;
         for (auto _ : state) {
             const std::size_t before = liveBytes;
             peakBytes = liveBytes;
             auto dist = build();
             benchmark::DoNotOptimize(dist);
             peakMiB = static_cast<double>(peakBytes - before) / (1 << 20);
+            note(dist);
         }
-    } catch (const std::bad_alloc&) {
-        state.SkipWithError("out of memory: the tables need more than the 6 GiB budget");
-        return;
-    }
-    state.counters["peak_MiB"] = peakMiB;
+        state.counters["peak_MiB"] = peakMiB;
+    });
 }
 
 template <class Dist> void MeasureTail(benchmark::State& state, Dist& dist, int m, int n, int p) {
@@ -126,7 +139,8 @@ BENCHMARK(BM_KSTail)->Args({43, 43})->Args({25, 47})->Unit(benchmark::kMicroseco
 
 void BM_CMConstruct(benchmark::State& state) {
     const int m = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
-    MeasureConstruction(state, [&] { return CXCMDist(m, n); });
+    MeasureConstruction(
+        state, [&] { return CXCMDist(m, n); }, [](const CXCMDist&) {});
 }
 BENCHMARK(BM_CMConstruct)
     ->Args({10, 12})
@@ -153,31 +167,30 @@ void LpArgs(benchmark::internal::Benchmark* b) {
 void BM_LpConstruct(benchmark::State& state) {
     const int m = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
     const int p = static_cast<int>(state.range(2));
-    MeasureConstruction(state, [&] { return CXLpDist(m, n, p, 1); });
+    // lookup = 1: p-values from the upper tail sums; 0: by pairing the half-path tables.
+    MeasureConstruction(
+        state, [&] { return CXLpDist(m, n, p, 1); },
+        [&](const CXLpDist& dist) { state.counters["lookup"] = dist.HasTailLookup(); });
 }
 BENCHMARK(BM_LpConstruct)->Apply(LpArgs)->Unit(benchmark::kMillisecond);
 
 void BM_LpTailPrebuilt(benchmark::State& state) {
     const int m = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
     const int p = static_cast<int>(state.range(2));
-    try {
+    Guarded(state, [&] {
         CXLpDist dist(m, n, p, 1);
         MeasureTail(state, dist, m, n, p);
-    } catch (const std::bad_alloc&) {
-        state.SkipWithError("out of memory: the tables need more than the 6 GiB budget");
-    }
+    });
 }
 BENCHMARK(BM_LpTailPrebuilt)->Apply(LpArgs)->Unit(benchmark::kMicrosecond);
 
 void BM_LpTailPerCall(benchmark::State& state) {
     const int m = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
     const int p = static_cast<int>(state.range(2));
-    CXLpDist dist(m, n, p, 0);
-    try {
+    Guarded(state, [&] {
+        CXLpDist dist(m, n, p, 0);
         MeasureTail(state, dist, m, n, p);
-    } catch (const std::bad_alloc&) {
-        state.SkipWithError("out of memory: the tables need more than the 6 GiB budget");
-    }
+    });
 }
 BENCHMARK(BM_LpTailPerCall)->Apply(LpArgs)->Unit(benchmark::kMillisecond);
 

@@ -9,9 +9,17 @@ CXAreaTbl& CXAreaTbl::operator*=(int k) {
 }
 
 CXAreaTbl& CXAreaTbl::operator+=(const CXAreaTbl& other) {
-    nodes = areatbl::NodeArray<CXNodeArea>::Merged(nodes, other.nodes,
-                                                   "CXAreaTbl::Too many areas for one table!");
+    MergeWithin(other, INT64_MAX);
     return *this;
+}
+
+bool CXAreaTbl::MergeWithin(const CXAreaTbl& other, std::int64_t maxAreas) {
+    using Nodes = areatbl::NodeArray<CXNodeArea>;
+    const std::int64_t count = Nodes::MergedCount(nodes, other.nodes);
+    if (count > maxAreas) return false;
+    if (count > INT_MAX) throw CXException("CXAreaTbl::Too many areas for one table!");
+    nodes = Nodes::Merged(nodes, other.nodes, static_cast<int>(count));
+    return true;
 }
 
 std::ostream& operator<<(std::ostream& os, const CXAreaTbl& t) {

@@ -26,6 +26,9 @@ class CXAreaTbl final {
     CXAreaTbl& operator*=(int k);
     // Merges other into this table: union by area, frequencies of equal areas added.
     CXAreaTbl& operator+=(const CXAreaTbl& other);
+    // The same merge, unless its result would hold more than maxAreas nodes: then the table is
+    // left as it is and the answer is false, before any memory is taken for the result.
+    bool MergeWithin(const CXAreaTbl& other, std::int64_t maxAreas);
 
   private:
     areatbl::NodeArray<CXNodeArea> nodes;

@@ -106,7 +106,12 @@ template <class Node> class NodeArray final {
     // Union of two tables by area, frequencies of equal areas added; ascending and unique when
     // both inputs are. A fresh array, so either input may be the table that receives it.
     static NodeArray Merged(const NodeArray& a, const NodeArray& b, const char* tooLarge) {
-        const int count = MergedCount(a, b, tooLarge);
+        const std::int64_t count = MergedCount(a, b);
+        if (count > INT_MAX) throw CXException(tooLarge);
+        return Merged(a, b, static_cast<int>(count));
+    }
+    // The same with the count of the union already known (MergedCount).
+    static NodeArray Merged(const NodeArray& a, const NodeArray& b, int count) {
         std::unique_ptr<Node[]> out = Allocate(count);
         const Node *x = a.Begin(), *y = b.Begin();
         const Node *xEnd = a.End(), *yEnd = b.End();
@@ -124,15 +129,9 @@ template <class Node> class NodeArray final {
         std::copy(y, yEnd, o);
         return NodeArray(std::move(out), count);
     }
-
-  private:
-    static std::unique_ptr<Node[]> Allocate(int n) {
-        return std::make_unique<Node[]>(n < 1 ? 1 : static_cast<std::size_t>(n));
-    }
-    void CopyFrom(const NodeArray& o) { std::copy(o.Begin(), o.End(), Begin()); }
-
-    // Counted in 64 bits: two tables near the int limit would otherwise overflow the count.
-    static int MergedCount(const NodeArray& a, const NodeArray& b, const char* tooLarge) {
+    // The number of distinct areas of both tables, in 64 bits: two tables near the int limit
+    // would otherwise overflow the count.
+    static std::int64_t MergedCount(const NodeArray& a, const NodeArray& b) {
         std::int64_t count = 0;
         const Node *x = a.Begin(), *y = b.Begin();
         const Node *xEnd = a.End(), *yEnd = b.End();
@@ -147,10 +146,14 @@ template <class Node> class NodeArray final {
             }
             ++count;
         }
-        count += (xEnd - x) + (yEnd - y);
-        if (count > INT_MAX) throw CXException(tooLarge);
-        return static_cast<int>(count);
+        return count + (xEnd - x) + (yEnd - y);
     }
+
+  private:
+    static std::unique_ptr<Node[]> Allocate(int n) {
+        return std::make_unique<Node[]>(n < 1 ? 1 : static_cast<std::size_t>(n));
+    }
+    void CopyFrom(const NodeArray& o) { std::copy(o.Begin(), o.End(), Begin()); }
 
     std::unique_ptr<Node[]> nodes;
     int count;

@@ -1,5 +1,6 @@
-// CXLpDist: half-path area tables of the exact Lp distribution, their pairing into upper tail
-// counts, the ten-entry cache of p-values and the full distribution by the plain lattice walk.
+// CXLpDist: half-path area tables of the exact Lp distribution and their pairing into upper tail
+// counts, the dense whole-path walk behind the prebuilt tail lookup, the memory budget of both,
+// the ten-entry cache of p-values and the full distribution by the plain lattice walk.
 #include "XLpDist.h"
 
 #include "XException.h"
@@ -7,11 +8,17 @@
 #include "XSpecialFuncts.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
-CXLpDist::CXLpDist(int a, int b, int p, int prebuild)
+namespace {
+const char* const kBudgetExceeded =
+    "CXLpDist::Group sizes and power need more table memory than the budget allows!";
+}
+
+CXLpDist::CXLpDist(int a, int b, int p, int prebuild, std::size_t tableBudgetBytes)
     : m(std::min(a, b)), n(std::max(a, b)), p(p), cachedValues(kCacheSize), cachedKeys(kCacheSize),
-      prebuild(prebuild) {
+      prebuild(prebuild), budgetBytes(tableBudgetBytes) {
     gcd = GCD(m, n);
     lcm = LCM(m, n);
     mstep = m / gcd;
@@ -21,7 +28,14 @@ CXLpDist::CXLpDist(int a, int b, int p, int prebuild)
     if (!LatticeSumFits(std::int64_t{m} + n + 2, lcm, p))
         throw CXException("CXLpDist::Group sizes and power too large for 64-bit lattice sums!");
     largestSum = (m + n) * nPPowerOf(lcm);
-    if (prebuild) ConstructTables();
+    if (prebuild) {
+        const LookupPlan plan = PlanLookup();
+        if (LookupPays(plan)) {
+            BuildTailLookup(plan);
+        } else {
+            ConstructTables();
+        }
+    }
     total = Bico(m + n, m);
     scale = static_cast<double>(m * n) / (m + n) / (m + n) / nPPowerOf(lcm);
     for (int i = 1; i <= kCacheSize; ++i)
@@ -47,7 +61,13 @@ double CXLpDist::GetTailProb(double t) {
     for (int i = 1; i <= kCacheSize; ++i) {
         if (cachedKeys[i] == f) return cachedValues[i];
     }
-    const double result = (tables.empty() ? PairCountPerCall(f) : PairCount(f)) / total;
+    double weight;
+    if (HasTailLookup()) {
+        weight = TailWeight(f);
+    } else {
+        weight = tables.empty() ? PairCountPerCall(f) : PairCount(f);
+    }
+    const double result = weight / total;
     Remember(f, result);
     return result;
 }
@@ -63,43 +83,70 @@ void CXLpDist::Remember(std::int64_t key, double value) {
 }
 
 void CXLpDist::ConstructTables() {
-    RunHalfRows(tables, [](int) {});
+    Walk w = StartWalk(TableCount());
+    RunHalfRows(w, [](int) {});
+    tables = std::move(w.t);
 }
 
-void CXLpDist::FirstRow(std::vector<CXAreaTbl>& t) const {
+CXLpDist::Walk CXLpDist::StartWalk(int count) const {
+    const std::int64_t maxNodes =
+        static_cast<std::int64_t>(budgetBytes / sizeof(CXAreaTbl::CXNodeArea));
+    if (count > maxNodes) throw CXException(kBudgetExceeded);
+    return Walk{std::vector<CXAreaTbl>(count), count, maxNodes};
+}
+
+void CXLpDist::MergeWithinBudget(Walk& w, int a) const {
+    // The old table lives until the merged one exists, so both count against the budget.
+    CXAreaTbl& x = w.t[a];
+    const int before = x.GetAreas();
+    if (!x.MergeWithin(w.t[a - 1], w.maxNodes - w.liveNodes)) throw CXException(kBudgetExceeded);
+    w.liveNodes += x.GetAreas() - before;
+}
+
+void CXLpDist::CopyWithinBudget(Walk& w, int to, int from) const {
+    const int added = w.t[from].GetAreas() - w.t[to].GetAreas();
+    if (added > w.maxNodes - w.liveNodes) throw CXException(kBudgetExceeded);
+    w.t[to] = w.t[from];
+    w.liveNodes += added;
+}
+
+void CXLpDist::Release(Walk& w, int a) const {
+    w.liveNodes -= w.t[a].GetAreas();
+    w.t[a].ReSetAreas(0);
+}
+
+void CXLpDist::FirstRow(Walk& w) const {
     std::int64_t sum = 0;
-    for (int a = 1; a < static_cast<int>(t.size()); ++a) {
+    for (int a = 1; a < static_cast<int>(w.t.size()); ++a) {
         sum += nPPowerOf(std::int64_t{a} * nstep);
-        t[a] += sum;
+        w.t[a] += sum;
     }
 }
 
-void CXLpDist::AdvanceRow(std::vector<CXAreaTbl>& t, int b, int aMax) const {
+void CXLpDist::AdvanceRow(Walk& w, int b, int aMax) const {
     // Before the row t[a] holds state (a, b - 1); t[a - 1] has already become (a - 1, b).
-    t[0] += nPPowerOf(std::int64_t{b} * mstep);
+    w.t[0] += nPPowerOf(std::int64_t{b} * mstep);
     for (int a = 1; a <= aMax; ++a) {
-        t[a] += t[a - 1];
-        t[a] += nPPowerOf(std::int64_t{a} * nstep - std::int64_t{b} * mstep);
+        MergeWithinBudget(w, a);
+        w.t[a] += nPPowerOf(Position(a, b));
     }
 }
 
-template <class RowDone>
-void CXLpDist::RunHalfRows(std::vector<CXAreaTbl>& t, RowDone rowDone) const {
-    t.assign(TableCount(), CXAreaTbl());
-    if (m < n) FirstRow(t);
+template <class RowDone> void CXLpDist::RunHalfRows(Walk& w, RowDone rowDone) const {
+    if (m < n) FirstRow(w);
     rowDone(0);
     for (int b = 1; b <= half; ++b) {
         if (m < n) {
-            AdvanceRow(t, b, std::min(m, half - b));
+            AdvanceRow(w, b, std::min(m, half - b));
         } else if (b <= m / 2) {
             // Equal sizes keep only a <= m / 2, since (a, m - a) mirrors (m - a, a). The diagonal
             // state (b, b) is reached from (b, b - 1) and from its mirror (b - 1, b) alike, and
             // position 0 adds nothing.
-            AdvanceRow(t, b, b - 1);
-            t[b] = t[b - 1];
-            t[b] *= 2;
+            AdvanceRow(w, b, b - 1);
+            CopyWithinBudget(w, b, b - 1);
+            w.t[b] *= 2;
         } else {
-            AdvanceRow(t, b, m - b);
+            AdvanceRow(w, b, m - b);
         }
         rowDone(b);
     }
@@ -176,15 +223,15 @@ double CXLpDist::PairCountPerCall(std::int64_t f) const {
         ++uses[term.first];
         if (term.second != term.first) ++uses[term.second];
     }
-    std::vector<CXAreaTbl> t;
+    Walk w = StartWalk(TableCount());
     const auto release = [&](int a) {
-        if (--uses[a] == 0) t[a].ReSetAreas(0);
+        if (--uses[a] == 0) Release(w, a);
     };
-    RunHalfRows(t, [&](int row) {
+    RunHalfRows(w, [&](int row) {
         for (std::size_t i = 0; i < terms.size(); ++i) {
             const PairTerm& term = terms[i];
             if (done[i] || FinalRow(std::min(term.first, term.second)) > row) continue;
-            values[i] = TermValue(t, term, f);
+            values[i] = TermValue(w.t, term, f);
             done[i] = true;
             release(term.first);
             if (term.second != term.first) release(term.second);
@@ -259,9 +306,146 @@ int CXLpDist::SmallestIndexNotLessThan(const CXAreaTbl& t, std::int64_t s) const
 }
 
 void CXLpDist::GetFreqTable(CXAreaTbl& out) {
-    std::vector<CXAreaTbl> t(m + 1);
-    FirstRow(t);
+    Walk w = StartWalk(m + 1);
+    FirstRow(w);
     for (int b = 1; b <= n; ++b)
-        AdvanceRow(t, b, m);
-    out = std::move(t[m]);
+        AdvanceRow(w, b, m);
+    out = std::move(w.t[m]);
+}
+
+std::int64_t CXLpDist::AreaStep() const {
+    // Two paths to the same state differ by corner flips, and a flip at state (a, b) only
+    // replaces the position of (a + 1, b) by that of (a, b + 1). So all sums of one state are
+    // congruent modulo the gcd of these changes, and a dense table needs a cell per step only
+    // (144 for 25 + 47 with p = 2).
+    std::int64_t step = 0;
+    for (int a = 0; a < m; ++a) {
+        for (int b = 0; b < n; ++b)
+            step = std::gcd(step, nPPowerOf(Position(a + 1, b)) - nPPowerOf(Position(a, b + 1)));
+    }
+    return step == 0 ? 1 : step;
+}
+
+std::vector<CXLpDist::SumRange> CXLpDist::StateRanges() const {
+    std::vector<SumRange> ranges((m + 1) * std::size_t(n + 1));
+    ranges[StateIndex(0, 0)] = {0, 0};
+    for (int b = 0; b <= n; ++b) {
+        for (int a = b == 0 ? 1 : 0; a <= m; ++a) {
+            SumRange r{INT64_MAX, INT64_MIN};
+            for (const std::size_t from : {a > 0 ? StateIndex(a - 1, b) : ranges.size(),
+                                           b > 0 ? StateIndex(a, b - 1) : ranges.size()}) {
+                if (from == ranges.size()) continue;
+                r.lo = std::min(r.lo, ranges[from].lo);
+                r.hi = std::max(r.hi, ranges[from].hi);
+            }
+            const std::int64_t w = nPPowerOf(Position(a, b));
+            ranges[StateIndex(a, b)] = {r.lo + w, r.hi + w};
+        }
+    }
+    return ranges;
+}
+
+CXLpDist::LookupPlan CXLpDist::PlanLookup() const {
+    LookupPlan plan{StateRanges(), AreaStep(), std::vector<std::int64_t>(m + 1, 1), 0.0, 0.0, 0.0};
+    const auto cells = [&](int a, int b) {
+        const SumRange& r = plan.ranges[StateIndex(a, b)];
+        return (r.hi - r.lo) / plan.step + 1;
+    };
+    // The dense walk of BuildTailLookup: with equal sizes only the states a >= b, the others
+    // being their mirrors.
+    for (int b = 1; b <= n; ++b) {
+        for (int a = m == n ? b : 1; a <= m; ++a) {
+            plan.capacity[a] = std::max(plan.capacity[a], cells(a, b));
+            plan.cells += static_cast<double>(cells(a, b));
+        }
+    }
+    for (const std::int64_t c : plan.capacity)
+        plan.bytes += static_cast<double>(c) * sizeof(double);
+    // A half table holds at most one node per path and one per attainable sum; one p-value
+    // sweeps each table of each pair term at most once.
+    const auto halfNodes = [&](int a) {
+        return std::min(Bico(half, a), static_cast<double>(cells(a, half - a)));
+    };
+    for (const PairTerm& term : PairTerms())
+        plan.pairingNodes += halfNodes(term.first) + halfNodes(term.second);
+    return plan;
+}
+
+bool CXLpDist::LookupPays(const LookupPlan& plan) const {
+    return plan.bytes <= static_cast<double>(budgetBytes) &&
+           plan.cells <= kLookupPaysAfter * plan.pairingNodes;
+}
+
+void CXLpDist::BuildTailLookup(const LookupPlan& plan) {
+    // The plain walk over all states, with each table a dense array of path counts on the
+    // attainable sums: merging two tables is then one pass of additions without comparisons,
+    // and shifting one is a change of its lowest sum.
+    tailStep = plan.step;
+    std::vector<DenseCounts> t(m + 1);
+    std::int64_t sum = 0;
+    for (int a = 0; a <= m; ++a) {
+        if (a > 0) sum += nPPowerOf(std::int64_t{a} * nstep);
+        t[a].cells.assign(static_cast<std::size_t>(plan.capacity[a]), 0.0);
+        t[a].cells[0] = 1.0;
+        t[a].count = 1;
+        t[a].lo = sum;
+    }
+    for (int b = 1; b <= n; ++b) {
+        int from = 1;
+        if (m == n) {
+            // (b, b) is reached from (b, b - 1) and from its mirror (b - 1, b) alike, and
+            // position 0 adds nothing; (b - 1, b - 1) is not needed any more.
+            std::vector<double>().swap(t[b - 1].cells);
+            for (std::size_t j = 0; j < t[b].count; ++j)
+                t[b].cells[j] *= 2.0;
+            from = b + 1;
+        } else {
+            t[0].lo += nPPowerOf(std::int64_t{b} * mstep);
+        }
+        for (int a = from; a <= m; ++a) {
+            MergeDense(t[a], t[a - 1]);
+            t[a].lo += nPPowerOf(Position(a, b));
+        }
+    }
+    DenseCounts& whole = t[m];
+    // From the largest sum down, with the rounding error of the running sum carried along
+    // (Neumaier), so that even a tail over a million cells keeps the accuracy of the counts.
+    double running = 0.0, lost = 0.0;
+    for (std::size_t j = whole.count; j-- > 0;) {
+        const double x = whole.cells[j];
+        const double next = running + x;
+        lost += running >= x ? (running - next) + x : (x - next) + running;
+        running = next;
+        whole.cells[j] = running + lost;
+    }
+    tailBase = whole.lo;
+    whole.cells.resize(whole.count);
+    whole.cells.shrink_to_fit();
+    upperTail = std::move(whole.cells);
+}
+
+void CXLpDist::MergeDense(DenseCounts& x, const DenseCounts& y) const {
+    // x is state (a, b - 1) and y state (a - 1, b) before the shift of (a, b); the union of their
+    // sums is that state's range, which the plan sized x's buffer for.
+    const std::int64_t lo = std::min(x.lo, y.lo);
+    const std::size_t dx = static_cast<std::size_t>((x.lo - lo) / tailStep);
+    const std::size_t dy = static_cast<std::size_t>((y.lo - lo) / tailStep);
+    const std::size_t count = std::max(dx + x.count, dy + y.count);
+    double* c = x.cells.data();
+    if (dx > 0) {
+        std::copy_backward(c, c + x.count, c + dx + x.count);
+        std::fill(c, c + dx, 0.0);
+    }
+    std::fill(c + dx + x.count, c + count, 0.0);
+    const double* add = y.cells.data();
+    for (std::size_t j = 0; j < y.count; ++j)
+        c[dy + j] += add[j];
+    x.lo = lo;
+    x.count = count;
+}
+
+double CXLpDist::TailWeight(std::int64_t f) const {
+    if (f <= tailBase) return upperTail.front();
+    const std::size_t j = static_cast<std::size_t>((f - tailBase + tailStep - 1) / tailStep);
+    return j < upperTail.size() ? upperTail[j] : 0.0;
 }

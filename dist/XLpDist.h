@@ -1,20 +1,30 @@
 // CXLpDist: exact permutation null distribution of the two-sample Lp statistic for an integer
-// power p, counted by meeting in the middle of the lattice path: area tables of the first half
-// are paired with those of the reversed second half.
+// power p, counted by meeting in the middle of the lattice path (area tables of the first half
+// paired with those of the reversed second half) or, prebuilt where that pays, as upper tail
+// sums of the whole distribution.
 #pragma once
 
 #include "XAreaTbl.h"
 #include "XVector.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class CXLpDist {
   public:
-    // Group sizes a, b >= 1 (m is the smaller), power p >= 1; prebuild nonzero builds the half-path
-    // tables here, zero rebuilds them in every GetTailProb. Throws when the lattice sums of these
-    // sizes and power would not fit in 64 bits.
-    CXLpDist(int a, int b, int p, int prebuild);
+    // The memory the tables of one construction, or of one p-value without prebuilt tables, may
+    // take. Beyond it the work is refused with a CXException rather than left to exhaust the
+    // machine (the half-path tables of 25 + 47 with p = 3 would need tens of GiB).
+    static constexpr std::size_t kTableBudgetBytes = std::size_t{4} << 30;
+    // A prebuilt distribution sums its whole upper tail once when that costs no more than about
+    // this many p-values by pairing; smaller designs keep the half-path tables.
+    static constexpr double kLookupPaysAfter = 1000.0;
+
+    // Group sizes a, b >= 1 (m is the smaller), power p >= 1; prebuild nonzero builds the tables
+    // here, zero rebuilds the half-path tables in every GetTailProb. Throws when the lattice sums
+    // of these sizes and power would not fit in 64 bits, or the tables in tableBudgetBytes.
+    CXLpDist(int a, int b, int p, int prebuild, std::size_t tableBudgetBytes = kTableBudgetBytes);
     virtual ~CXLpDist() = default;
 
     // P(T_p >= t) under the null hypothesis, T_p = (m n / (m + n)^2) sum |F_m - G_n|^p. The
@@ -22,6 +32,9 @@ class CXLpDist {
     double GetTailProb(double t);
     // out becomes the distribution of the lattice sum S over all paths, as path counts.
     void GetFreqTable(CXAreaTbl& out);
+    // Whether the prebuilt distribution answers each p-value from its upper tail sums rather
+    // than by pairing half-path tables.
+    bool HasTailLookup() const { return !upperTail.empty(); }
 
     // |a|^p (|a| itself when p < 2).
     std::int64_t nPPowerOf(std::int64_t a) const;
@@ -50,20 +63,65 @@ class CXLpDist {
         std::int64_t offset;
         bool mirrored;
     };
+    // Sparse area tables along the lattice with the nodes they hold, which stay within maxNodes.
+    struct Walk {
+        std::vector<CXAreaTbl> t;
+        std::int64_t liveNodes;
+        std::int64_t maxNodes;
+    };
+    // Smallest and largest lattice sum over the paths to one state.
+    struct SumRange {
+        std::int64_t lo;
+        std::int64_t hi;
+    };
+    // What the upper tail sums of the whole distribution would cost: every state's sum range,
+    // the step between attainable sums, the cells each dense table needs at most, their bytes,
+    // the cells written, and the nodes one p-value by pairing may sweep.
+    struct LookupPlan {
+        std::vector<SumRange> ranges;
+        std::int64_t step;
+        std::vector<std::int64_t> capacity;
+        double bytes;
+        double cells;
+        double pairingNodes;
+    };
+    // Path counts of one state on the sums lo, lo + step, ... (count of them), in a buffer sized
+    // once for the widest state it will hold.
+    struct DenseCounts {
+        std::vector<double> cells;
+        std::size_t count;
+        std::int64_t lo;
+    };
 
     int TableCount() const { return m == n ? m / 2 + 1 : m + 1; }
     // Row after which table a no longer changes.
     int FinalRow(int a) const { return half - a; }
+    std::int64_t Position(int a, int b) const {
+        return std::int64_t{a} * nstep - std::int64_t{b} * mstep;
+    }
     std::vector<PairTerm> PairTerms() const;
     double TermValue(const std::vector<CXAreaTbl>& t, const PairTerm& term, std::int64_t f) const;
     double SumTerms(const std::vector<PairTerm>& terms, const std::vector<double>& values) const;
     double PairCount(std::int64_t f) const;
     double PairCountPerCall(std::int64_t f) const;
-    template <class RowDone> void RunHalfRows(std::vector<CXAreaTbl>& t, RowDone rowDone) const;
-    void FirstRow(std::vector<CXAreaTbl>& t) const;
-    void AdvanceRow(std::vector<CXAreaTbl>& t, int b, int aMax) const;
+    Walk StartWalk(int count) const;
+    template <class RowDone> void RunHalfRows(Walk& w, RowDone rowDone) const;
+    void FirstRow(Walk& w) const;
+    void AdvanceRow(Walk& w, int b, int aMax) const;
+    void MergeWithinBudget(Walk& w, int a) const;
+    void CopyWithinBudget(Walk& w, int to, int from) const;
+    void Release(Walk& w, int a) const;
     double SweepUpper(const CXAreaTbl& outer, int from, const CXAreaTbl& inner, int floor,
                       std::int64_t s) const;
+
+    std::int64_t AreaStep() const;
+    std::vector<SumRange> StateRanges() const;
+    std::size_t StateIndex(int a, int b) const { return std::size_t(a) * (n + 1) + b; }
+    LookupPlan PlanLookup() const;
+    bool LookupPays(const LookupPlan& plan) const;
+    void BuildTailLookup(const LookupPlan& plan);
+    void MergeDense(DenseCounts& x, const DenseCounts& y) const;
+    double TailWeight(std::int64_t f) const;
     void Remember(std::int64_t key, double value);
 
     int m;
@@ -76,10 +134,16 @@ class CXLpDist {
     static constexpr int kCacheSize = 10;
     CXVector<double> cachedValues;
     CXVector<std::int64_t> cachedKeys; // -1 marks a free slot
-    std::vector<CXAreaTbl> tables;     // empty unless prebuilt
+    std::vector<CXAreaTbl> tables;     // the prebuilt half-path tables, if pairing is kept
     int prebuild;
     double total;
     double scale;
     int half;                // (m + n) / 2, the length of the first half
     std::int64_t largestSum; // (m + n) lcm^p, above every attainable S
+    std::size_t budgetBytes;
+    // upperTail[j]: the number of paths with S >= tailBase + j tailStep, when prebuilt as a
+    // lookup; every attainable S lies on that grid.
+    std::vector<double> upperTail;
+    std::int64_t tailBase = 0;
+    std::int64_t tailStep = 1;
 };

@@ -1,6 +1,6 @@
 // Exact Lp distribution: both table modes against all orders (also where the sums need 64 bits),
-// against each other and the exact Cramer-von Mises distribution, group order, the cache and the
-// 64-bit limit.
+// the prebuilt tail lookup against the pairing of half tables, the exact Cramer-von Mises
+// distribution, group order, the cache, the 64-bit limit and the memory budget.
 #include "XLpDist.h"
 
 #include "LatticeOrders.h"
@@ -104,6 +104,85 @@ TEST(LpDist, PerCallTablesGiveThePrebuiltResultsExactly) {
                     << "m=" << m << " n=" << n << " p=" << p << " S=" << sums[i];
             }
         }
+    }
+}
+
+// The whole upper tail summed once gives what pairing the half tables gives for each value:
+// bit for bit while the path counts are whole numbers in a double, within rounding beyond that
+// (43 + 43: C(86, 43) ~ 6.6e24). Also one above each attainable value, which falls between the
+// cells of the lookup whenever the attainable sums lie a step apart.
+TEST(LpDist, TailLookupAgreesWithPairingAtEveryAttainableValue) {
+    struct Case {
+        int m, n, p;
+        double relTol;
+    };
+    const Case cases[] = {{12, 12, 3, 0.0}, {9, 16, 2, 0.0}, {10, 13, 1, 0.0}, {43, 43, 1, 1e-14}};
+    for (const Case& c : cases) {
+        CXLpDist lookup(c.m, c.n, c.p, 1), perCall(c.m, c.n, c.p, 0);
+        ASSERT_TRUE(lookup.HasTailLookup()) << c.m << "+" << c.n << " p=" << c.p;
+        for (const std::int64_t s : AttainableSums(c.m, c.n, c.p)) {
+            for (const std::int64_t at : {s, s + 1}) {
+                const double t = StatisticOnLcmScale(c.m, c.n, c.p, at);
+                const double expected = perCall.GetTailProb(t);
+                EXPECT_NEAR(lookup.GetTailProb(t), expected, c.relTol * expected)
+                    << c.m << "+" << c.n << " p=" << c.p << " S=" << at;
+            }
+        }
+    }
+}
+
+// Sparse sums make the lookup cost far more than the pairing it saves (10 + 13 with p = 3: the
+// dense walk would write some 6e8 cells for 292383 attainable sums, while one pairing sweeps a
+// few thousand nodes); such designs keep the half tables.
+TEST(LpDist, SparseSumsKeepThePairing) {
+    EXPECT_FALSE(CXLpDist(10, 13, 3, 1).HasTailLookup());
+    EXPECT_FALSE(CXLpDist(5, 7, 3, 1).HasTailLookup());
+}
+
+// 64 KiB holds the half tables of these designs but not their lookup, so the prebuilt
+// distribution pairs its half tables, with the same results.
+TEST(LpDist, BudgetTooSmallForTheLookupKeepsThePairing) {
+    const int sizes[][3] = {{12, 12, 3}, {9, 16, 2}};
+    for (const auto& size : sizes) {
+        const int m = size[0], n = size[1], p = size[2];
+        CXLpDist lookup(m, n, p, 1), paired(m, n, p, 1, 64 << 10);
+        ASSERT_TRUE(lookup.HasTailLookup());
+        ASSERT_FALSE(paired.HasTailLookup());
+        for (const std::int64_t s : AttainableSums(m, n, p)) {
+            const double t = StatisticOnLcmScale(m, n, p, s);
+            EXPECT_EQ(paired.GetTailProb(t), lookup.GetTailProb(t))
+                << m << "+" << n << " p=" << p << " S=" << s;
+        }
+    }
+}
+
+// 1 KiB cannot hold the half tables of 12 + 12 with p = 3 (about 6 KiB, and more than 1 KiB at
+// once even in a per-call p-value, which frees each table after its last use): construction,
+// each p-value without prebuilt tables and the full table refuse instead of growing past it.
+TEST(LpDist, RefusesTablesBeyondTheMemoryBudget) {
+    const std::size_t budget = 1 << 10;
+    const char* const message =
+        "CXLpDist::Group sizes and power need more table memory than the budget allows!";
+    const double t = StatisticOnLcmScale(12, 12, 3, AttainableSums(12, 12, 3)[100]);
+    try {
+        CXLpDist dist(12, 12, 3, 1, budget);
+        ADD_FAILURE() << "prebuilt: no exception";
+    } catch (const CXException& e) {
+        EXPECT_STREQ(e.GetMessage(), message);
+    }
+    CXLpDist perCall(12, 12, 3, 0, budget);
+    try {
+        perCall.GetTailProb(t);
+        ADD_FAILURE() << "per call: no exception";
+    } catch (const CXException& e) {
+        EXPECT_STREQ(e.GetMessage(), message);
+    }
+    try {
+        CXAreaTbl table;
+        perCall.GetFreqTable(table);
+        ADD_FAILURE() << "full table: no exception";
+    } catch (const CXException& e) {
+        EXPECT_STREQ(e.GetMessage(), message);
     }
 }
 
