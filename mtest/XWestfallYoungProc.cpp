@@ -54,9 +54,9 @@ void CXWestfallYoungProc::Run(CXProgress* progress, CXString* name, int& b, int&
         double q = 0.0;
         for (i = 1; i <= m; ++i) {
             const int e = m - i; // slot of position m + 1 - i
-            // The genes are visited in ranked order, which is random in memory: fetch the next
-            // gene's values while this one is computed.
-            if (e > 1) Prefetch(*samples[e - 2], sorted);
+            // The genes are visited in ranked order, which is random in memory: fetch the data
+            // of the gene four ranks on while this one is computed.
+            if (e > 3) Prefetch(*samples[e - 4], sorted);
             const double s = t.ComputeStatistic(*samples[e]);
             if (s > q) q = s;
             if (q >= observed[e]) ++exceed[e];
