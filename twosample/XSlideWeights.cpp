@@ -71,14 +71,22 @@ int CXSlideWeights::MaxAbsRunningSum(const CXSVector& gene) const {
     const int* const order = &gene.IndexAt(1);
     const int* const weight = weights.GetData();
     // Highest and lowest running sum apart: two short dependency chains instead of one
-    // through the absolute value.
+    // through the absolute value. Eight slides a round: with less loop control per slide the
+    // processor keeps more of the walk in flight and hides the cache misses of the genes that
+    // the procedures visit in ranked order.
     int running = 0;
     int highest = 0;
     int lowest = 0;
-    for (int i = 0; i < slides; ++i) {
-        running += weight[order[i] - 1];
+    const auto step = [&](int slide) {
+        running += weight[slide - 1];
         highest = running > highest ? running : highest;
         lowest = running < lowest ? running : lowest;
-    }
+    };
+    int i = 0;
+    for (; i + 8 <= slides; i += 8)
+        for (int k = 0; k < 8; ++k)
+            step(order[i + k]);
+    for (; i < slides; ++i)
+        step(order[i]);
     return highest > -lowest ? highest : -lowest;
 }

@@ -45,6 +45,8 @@ Kind Lp(const char* name, int p, int prebuild) {
             }};
 }
 const Kind kL1 = Lp("L1", 1, 0), kLp2 = Lp("Lp2", 2, 0), kL3 = Lp("L3", 3, 0);
+// A power of 0 or below, which a job file can give, acts as 1.
+const Kind kL0 = Lp("L0", 0, 0), kLMinus2 = Lp("L-2 prebuilt", -2, 1);
 const Kind kL1Pre = Lp("L1 prebuilt", 1, 1), kLp2Pre = Lp("Lp2 prebuilt", 2, 1),
            kL3Pre = Lp("L3 prebuilt", 3, 1);
 
@@ -99,7 +101,8 @@ TEST(RankTestsTest, WorkedExamples) {
         {&kCvM, 3, 3, &alternating, 1.0 / 12}, {&kCvM, 2, 2, &aBelowB, 0.375},
         {&kL2, 3, 3, &alternating, 1.0 / 12},  {&kL2, 2, 2, &aBelowB, 0.375},
         {&kLp2, 2, 2, &aBelowB, 0.375},        {&kL1, 2, 2, &aBelowB, 0.5},
-        {&kL3, 2, 2, &aBelowB, 0.3125},
+        {&kL3, 2, 2, &aBelowB, 0.3125},        {&kL0, 2, 2, &aBelowB, 0.5},
+        {&kLMinus2, 2, 2, &aBelowB, 0.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind->name);
@@ -116,9 +119,9 @@ TEST(RankTestsTest, StatisticsMatchTheDistributionFunctionsInEveryMode) {
         const Kind* kind;
         int nA, nB;
     } cases[] = {
-        {&kKS, 3, 4},   {&kKS, 10, 12}, {&kKS, 25, 47},   {&kCvM, 3, 4},  {&kCvM, 6, 6},
-        {&kCvM, 10, 6}, {&kL1, 10, 12}, {&kLp2, 5, 5},    {&kL3, 10, 12}, {&kL3, 25, 47},
-        {&kL2, 3, 4},   {&kL2, 10, 12}, {&kL2, 100, 101},
+        {&kKS, 3, 4},   {&kKS, 5, 4},   {&kKS, 10, 12}, {&kKS, 25, 47},   {&kCvM, 3, 4},
+        {&kCvM, 6, 6},  {&kCvM, 10, 6}, {&kL1, 10, 12}, {&kLp2, 5, 5},    {&kL3, 10, 12},
+        {&kL3, 25, 47}, {&kL2, 3, 4},   {&kL2, 10, 12}, {&kL2, 100, 101},
     };
     std::mt19937 rng(20240611);
     Srand(5, 6, 7, 8);
@@ -169,33 +172,49 @@ TEST(RankTestsTest, LpWithPowerTwoIsTheL2AndCramerVonMisesStatistic) {
     }
 }
 
-// Every order of the values of the slides in use, in full-data and delete-one mode: the exact
-// p-value of each order's statistic is the share of orders whose statistic reaches it.
+// Every order of the values of the slides in use, in full-data, delete-one and cross-validation
+// mode: the exact p-value of each order's statistic is the share of orders whose statistic
+// reaches it, so each mode must hold the distribution for the sizes it uses.
 TEST(RankTestsTest, ExactPValuesAreSharesOfAllOrders) {
     struct Case {
         const Kind* kind;
         int mA, mB;
     } cases[] = {
-        {&kKS, 3, 4},  {&kKS, 4, 4}, {&kKS, 2, 5},    {&kCvM, 3, 4},    {&kCvM, 4, 4},
-        {&kCvM, 2, 5}, {&kL1, 3, 4}, {&kL1, 4, 4},    {&kLp2, 3, 4},    {&kL3, 3, 4},
-        {&kL3, 4, 4},  {&kL3, 2, 5}, {&kL1Pre, 3, 4}, {&kLp2Pre, 4, 4}, {&kL3Pre, 2, 5},
+        {&kKS, 3, 4},  {&kKS, 4, 4},      {&kKS, 2, 5},    {&kCvM, 3, 4},    {&kCvM, 4, 4},
+        {&kCvM, 2, 5}, {&kL1, 3, 4},      {&kL1, 4, 4},    {&kLp2, 3, 4},    {&kL3, 3, 4},
+        {&kL3, 4, 4},  {&kL3, 2, 5},      {&kL1Pre, 3, 4}, {&kLp2Pre, 4, 4}, {&kL3Pre, 2, 5},
+        {&kL0, 3, 4},  {&kLMinus2, 2, 5},
     };
+    enum Mode { kFull, kDeleteOne, kCrossValidation };
+    Srand(9, 8, 7, 6);
     for (const Case& c : cases) {
-        for (int deleted : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << c.kind->name << " " << c.mA << " + " << c.mB
-                                            << (deleted ? " after deleting slide 1" : ""));
-            const int nA = c.mA + deleted, n = nA + c.mB;
-            RankTest t = c.kind->make(nA, c.mB, 0, 0);
-            if (deleted) t.test->DeleteSlide(1);
-            // Slides in use take the values 1..mA + mB; a deleted slide sits among them.
+        for (Mode mode : {kFull, kDeleteOne, kCrossValidation}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.kind->name << " " << c.mA << " + " << c.mB << " mode " << mode);
+            const int nA = c.mA + (mode == kFull ? 0 : 1);
+            const int nB = c.mB + (mode == kCrossValidation ? 1 : 0);
+            const int k = mode == kCrossValidation ? 1 : 0;
+            RankTest t = c.kind->make(nA, nB, k, k);
+            if (mode == kDeleteOne) t.test->DeleteSlide(1);
+            if (mode == kCrossValidation) t.test->SetCrossValidation();
+            std::vector<int> slidesA, slidesB;
+            for (int s = 1; s <= nA + nB; ++s) {
+                if (t.weights->GetWeight(s) > 0) slidesA.push_back(s);
+                if (t.weights->GetWeight(s) < 0) slidesB.push_back(s);
+            }
+            ASSERT_EQ(static_cast<int>(slidesA.size()), c.mA);
+            ASSERT_EQ(static_cast<int>(slidesB.size()), c.mB);
+            // Slides in use take the values 1..mA + mB; a slide left out sits among them.
             std::vector<int> inGroupA(c.mA + c.mB, 0);
             std::fill(inGroupA.begin(), inGroupA.begin() + c.mA, 1);
             std::vector<double> statistics;
             do {
-                std::vector<double> values(n, 2.5);
-                int nextA = deleted, nextB = nA;
-                for (int v = 0; v < c.mA + c.mB; ++v)
-                    values[inGroupA[v] ? nextA++ : nextB++] = v + 1;
+                std::vector<double> values(nA + nB, 2.5);
+                size_t nextA = 0, nextB = 0;
+                for (int v = 0; v < c.mA + c.mB; ++v) {
+                    const int slide = inGroupA[v] ? slidesA[nextA++] : slidesB[nextB++];
+                    values[slide - 1] = v + 1;
+                }
                 statistics.push_back(t.test->ComputeStatistic(SortedGene(values)));
             } while (std::prev_permutation(inGroupA.begin(), inGroupA.end()));
             for (double s : statistics) {

@@ -286,14 +286,23 @@ TYPED_TEST(SlideWeightsTest, DrawsFollowTheRandomStream) {
     EXPECT_EQ(actual, expected);
 }
 
+// An empty group, from the data set or from deleting the only slide of a group, is refused with
+// the test's name instead of dividing by zero.
 TYPED_TEST(SlideWeightsTest, EmptyGroupIsRefused) {
-    auto test = MakeRankTest<TypeParam>(1, 3);
-    try {
-        test->DeleteSlide(1);
-        FAIL() << "no exception";
-    } catch (const CXException& e) {
-        EXPECT_NE(std::string(e.GetMessage()).find("::Both groups need at least one slide"),
-                  std::string::npos)
-            << e.GetMessage();
+    const std::vector<std::function<void()>> cases = {
+        [] { MakeRankTest<TypeParam>(1, 3)->DeleteSlide(1); },
+        [] { MakeRankTest<TypeParam>(4, 1)->DeleteSlide(5); },
+        [] { MakeRankTest<TypeParam>(0, 3); },
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(testing::Message() << "case " << c);
+        try {
+            cases[c]();
+            ADD_FAILURE() << "no exception";
+        } catch (const CXException& e) {
+            EXPECT_NE(std::string(e.GetMessage()).find("::Both groups need at least one slide"),
+                      std::string::npos)
+                << e.GetMessage();
+        }
     }
 }
