@@ -55,7 +55,9 @@ void CXWestfallYoungProc::Run(CXProgress* progress, CXString* name, int& b, int&
         for (i = 1; i <= m; ++i) {
             const int e = m - i; // slot of position m + 1 - i
             // The genes are visited in ranked order, which is random in memory: fetch the data
-            // of the gene four ranks on while this one is computed.
+            // of the gene four ranks on while this one is computed, and the sample object that
+            // locates it four ranks before that.
+            if (e > 7) __builtin_prefetch(samples[e - 8]);
             if (e > 3) Prefetch(*samples[e - 4], sorted);
             const double s = t.ComputeStatistic(*samples[e]);
             if (s > q) q = s;
