@@ -16,8 +16,10 @@ double CXL2Test::ComputeStatistic(const CXSVector& values) const {
     return static_cast<double>(p) * factor;
 }
 
+// Far in the tail CVMP rounds to slightly above 1; a p-value never goes below 0.
 double CXL2Test::ComputePValue(double t) const {
-    return 1.0 - CVMP(t);
+    const double p = 1.0 - CVMP(t);
+    return p > 0.0 ? p : 0.0;
 }
 
 void CXL2Test::Refresh() {

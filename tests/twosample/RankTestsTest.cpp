@@ -231,6 +231,11 @@ TEST(RankTestsTest, L2PValueIsTheLimitingDistribution) {
     auto l2 = MakeRankTest<CXL2Test>(3, 3);
     EXPECT_NEAR(l2->ComputePValue(0.461), 0.0501, 1e-4);
     EXPECT_NEAR(l2->ComputePValue(0.743), 0.0100, 1e-4);
+    // Far in the tail the limiting distribution rounds to a little above 1: the p-value stays 0.
+    for (double t : {20.0, 50.0, 100.0}) {
+        EXPECT_GE(l2->ComputePValue(t), 0.0) << t;
+        EXPECT_LT(l2->ComputePValue(t), 1e-12) << t;
+    }
 }
 
 // Where (mA + mB) lcm^p leaves the 64-bit range, at construction or when cross-validation
