@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the golden run of the job runner tests: its inputs (golden.txt, golden.marr) and, worked
-out here from the description of the system alone, the files Orvanel must write for them: the run
-log and the four reports. Nothing here calls or reads the program's code.
+out here independently from the rules of the job file, the tests and the report, the files Orvanel
+must write for them: the run log and the four reports. Nothing here calls or reads the program's
+code.
 
 The run has six jobs on 8 genes and 3 + 3 arrays: a Westfall and Young t-test over permutations,
 an exact Bonferroni Kolmogorov-Smirnov test, a job that fails in a reader (leaving its ';' line
