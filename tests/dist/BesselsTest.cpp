@@ -19,6 +19,8 @@
 #include "XBessels.h"
 #include "XException.h"
 
+#include "ReferenceCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,26 +32,6 @@
 #include <string>
 
 namespace {
-
-// |value - ref| <= tol |ref|, or <= tol when ref is 0.
-::testing::AssertionResult Close(double value, double ref, double tol) {
-    const double err = std::fabs(value - ref);
-    const double bound = ref == 0.0 ? tol : tol * std::fabs(ref);
-    if (err <= bound) return ::testing::AssertionSuccess();
-    std::ostringstream os;
-    os << std::setprecision(17) << value << " differs from " << ref << " by " << err << " (allowed "
-       << bound << ")";
-    return ::testing::AssertionFailure() << os.str();
-}
-
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const CXException& e) {
-        return e.GetMessage();
-    }
-    return "(no exception)";
-}
 
 // A Bessel pair and its derivatives at (x, nu).
 struct Quad {

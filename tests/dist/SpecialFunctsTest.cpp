@@ -15,6 +15,8 @@
 #include "XException.h"
 #include "XSpecialFuncts.h"
 
+#include "ReferenceCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,26 +29,6 @@
 #include <vector>
 
 namespace {
-
-// |value - ref| <= tol |ref|, or <= tol when ref is 0.
-::testing::AssertionResult Close(double value, double ref, double tol) {
-    const double err = std::fabs(value - ref);
-    const double bound = ref == 0.0 ? tol : tol * std::fabs(ref);
-    if (err <= bound) return ::testing::AssertionSuccess();
-    std::ostringstream os;
-    os << std::setprecision(17) << value << " differs from " << ref << " by " << err << " (allowed "
-       << bound << ")";
-    return ::testing::AssertionFailure() << os.str();
-}
-
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const CXException& e) {
-        return e.GetMessage();
-    }
-    return "(no exception)";
-}
 
 struct Real1 {
     double x, ref, tol;
