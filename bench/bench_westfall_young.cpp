@@ -42,10 +42,9 @@ template <typename Test> void RunWestfallYoung(benchmark::State& state) {
         benchmark::DoNotOptimize(proc.GetAdjPValAt(1));
     }
     const double evaluations = static_cast<double>(kGenes) * nullSamples;
-    // Rate inverted: elapsed seconds over (evaluations x 1e-9) is nanoseconds per evaluation.
-    state.counters["ns_per_gene_and_sample"] =
-        benchmark::Counter(evaluations * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                   benchmark::Counter::kInvert);
+    // Seconds per gene and null sample, shown with its SI prefix: "103n" is 103 nanoseconds.
+    state.counters["time_per_gene_and_sample"] = benchmark::Counter(
+        evaluations, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_WestfallYoung_TTest(benchmark::State& state) {
