@@ -111,18 +111,32 @@ double BesselIKCF1(double x, double xnu) {
     throw CXException("Bessel IK::x too large in bessik; try asymptotic expansion");
 }
 
+// The quantities both Temme series start from, in the order the series form them.
+struct TemmeTerms {
+    double xmu2, x2, pimu, fact, d, e, fact2, gam1, gam2, gampl, gammi;
+};
+
+TemmeTerms StartTemme(double x, double xmu) {
+    TemmeTerms t;
+    t.xmu2 = xmu * xmu;
+    t.x2 = 0.5 * x;
+    t.pimu = PI * xmu;
+    t.fact = OverSin(t.pimu);
+    t.d = -std::log(t.x2);
+    t.e = xmu * t.d;
+    t.fact2 = Ratio(std::sinh(t.e), t.e);
+    beschb(xmu, t.gam1, t.gam2, t.gampl, t.gammi);
+    return t;
+}
+
 // K_mu and K_mu+1 by Temme's series, for x < XMIN.
 void BesselKTemme(double x, double xmu, double& rkmu, double& rk1) {
     const double xi2 = 2.0 * (1.0 / x); // 2 (1/x), the factor BesselIK recurs with
-    const double xmu2 = xmu * xmu;
-    const double x2 = 0.5 * x;
-    const double pimu = PI * xmu;
-    const double fact = OverSin(pimu);
-    double d = -std::log(x2);
-    double e = xmu * d;
-    const double fact2 = Ratio(std::sinh(e), e);
-    double gam1, gam2, gampl, gammi;
-    beschb(xmu, gam1, gam2, gampl, gammi);
+    const TemmeTerms t = StartTemme(x, xmu);
+    const double xmu2 = t.xmu2, x2 = t.x2, fact = t.fact, fact2 = t.fact2;
+    const double gam1 = t.gam1, gam2 = t.gam2, gampl = t.gampl, gammi = t.gammi;
+    double d = t.d;
+    double e = t.e;
     double ff = fact * (gam1 * std::cosh(e) + gam2 * fact2 * d);
     double sum = ff;
     e = std::exp(e);
@@ -212,15 +226,11 @@ double BesselJYCF1(double x, double xnu, int& sign) {
 
 // Y_mu and Y_mu+1 by Temme's series, for x < XMIN.
 void BesselYTemme(double x, double xmu, double& rymu, double& ry1) {
-    const double xmu2 = xmu * xmu;
-    const double x2 = 0.5 * x;
-    const double pimu = PI * xmu;
-    const double fact = OverSin(pimu);
-    double d = -std::log(x2);
-    double e = xmu * d;
-    const double fact2 = Ratio(std::sinh(e), e);
-    double gam1, gam2, gampl, gammi;
-    beschb(xmu, gam1, gam2, gampl, gammi);
+    const TemmeTerms t = StartTemme(x, xmu);
+    const double xmu2 = t.xmu2, x2 = t.x2, pimu = t.pimu, fact = t.fact, fact2 = t.fact2;
+    const double gam1 = t.gam1, gam2 = t.gam2, gampl = t.gampl, gammi = t.gammi;
+    double d = t.d;
+    double e = t.e;
     double ff = 2.0 / PI * fact * (gam1 * std::cosh(e) + gam2 * fact2 * d);
     e = std::exp(e);
     double p = e / (gampl * PI);
