@@ -45,6 +45,15 @@ class ScriptedTest final : public IXUTSTest {
     int sample = 0;
 };
 
+// Connects a procedure to its data and test and computes the statistics and adjusted p-values.
+void AdjustAll(CXTSMTest& proc, CXMicroArray& data, IXUTSTest& test, int nullSamples) {
+    proc.SetData(&data);
+    proc.SetTest(&test);
+    proc.SetNullSamples(nullSamples);
+    proc.ComputeStatistics();
+    proc.ComputeAdjPVals();
+}
+
 std::vector<double> AdjustedByPosition(const CXTSMTest& proc) {
     std::vector<double> out;
     for (int i = 1; i <= proc.GetHypotheses(); ++i)
@@ -149,11 +158,7 @@ TEST(WestfallYoungTest, AdjustedPValuesNeverDecreaseDownTheRanking) {
     CXMicroArray data = MakeData(rows, 1);
     ScriptedTest test(6);
     CXWestfallYoungProc proc(4);
-    proc.SetData(&data);
-    proc.SetTest(&test);
-    proc.SetNullSamples(5);
-    proc.ComputeStatistics();
-    proc.ComputeAdjPVals();
+    AdjustAll(proc, data, test, 5);
     // Only rank 1 is exceeded (the maximum is built from the bottom up, so 9.5 at rank 1 never
     // reaches the genes below it); the running maximum then carries 0.2 to every rank.
     EXPECT_EQ(proc.GetCountAt(1), 1);
@@ -166,11 +171,7 @@ TEST(WestfallYoungTest, ZeroNullStatisticsGiveZeroAndZeroObservedIsAlwaysReached
     CXMicroArray data = MakeData(rows, 1);
     ScriptedTest test(4);
     CXWestfallYoungProc proc(3);
-    proc.SetData(&data);
-    proc.SetTest(&test);
-    proc.SetNullSamples(3);
-    proc.ComputeStatistics();
-    proc.ComputeAdjPVals();
+    AdjustAll(proc, data, test, 3);
     EXPECT_EQ(AdjustedByPosition(proc), (std::vector<double>{0, 0, 1}));
 }
 
@@ -357,11 +358,7 @@ TEST(BonferroniTest, ResamplingCountsPerGeneInPositionOrder) {
     CXMicroArray data = MakeData(rows, 1);
     ScriptedTest test(5);
     CXBonferroniProc proc(2, 1);
-    proc.SetData(&data);
-    proc.SetTest(&test);
-    proc.SetNullSamples(2);
-    proc.ComputeStatistics();
-    proc.ComputeAdjPVals();
+    AdjustAll(proc, data, test, 2);
     EXPECT_EQ(proc.GetCountAt(1), 1);
     EXPECT_EQ(proc.GetCountAt(2), 2);
     EXPECT_EQ(AdjustedByPosition(proc), (std::vector<double>{1.0, 2.0}));
@@ -388,11 +385,7 @@ TEST(ResampledPValuesTest, UndefinedWithoutNullSamplesOrObservedStatistic) {
         CXWestfallYoungProc westfallYoung(2);
         CXBonferroniProc bonferroni(2, 1);
         CXTSMTest& proc = c.bonferroni ? static_cast<CXTSMTest&>(bonferroni) : westfallYoung;
-        proc.SetData(&data);
-        proc.SetTest(&test);
-        proc.SetNullSamples(c.nullSamples);
-        proc.ComputeStatistics();
-        proc.ComputeAdjPVals();
+        AdjustAll(proc, data, test, c.nullSamples);
         ASSERT_EQ(proc.IndexAt(2), 2);
         if (std::isnan(c.first))
             EXPECT_TRUE(std::isnan(proc.GetAdjPValAt(1))) << c.nullSamples << c.bonferroni;
