@@ -94,3 +94,19 @@ std::istream& operator>>(std::istream& is, CXTextReader& reader) {
     }
     return is;
 }
+
+void CXTextReader::SkipByteOrderMark(std::istream& is) {
+    static const char kMark[] = "\xEF\xBB\xBF";
+    const std::istream::pos_type start = is.tellg();
+    for (int i = 0; i < 3; ++i) {
+        if (is.peek() == static_cast<unsigned char>(kMark[i])) {
+            is.get();
+            continue;
+        }
+        // Not a mark: go back to where the stream stood. A stream that cannot seek only ever
+        // loses the bytes of a partial mark, which no text begins with.
+        if (i > 0 && start != std::istream::pos_type(-1)) is.seekg(start);
+        is.clear(is.rdstate() & ~std::ios::eofbit);
+        return;
+    }
+}

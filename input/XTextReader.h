@@ -33,4 +33,8 @@ class CXTextReader final : public CXStringList {
 
     // Appends every remaining line whole (line end 10 kept).
     friend std::istream& operator>>(std::istream& is, CXTextReader& reader);
+
+    // Skips a UTF-8 byte-order mark at the stream's position (spreadsheet exports begin with
+    // one); any other bytes stay unread.
+    static void SkipByteOrderMark(std::istream& is);
 };

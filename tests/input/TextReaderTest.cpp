@@ -306,3 +306,24 @@ TEST(TextReaderModel, RandomTextsReadAsTheRulesSay) {
         ASSERT_EQ(Drain(reader), ModelOfWholeLines(text)) << testing::PrintToString(text);
     }
 }
+
+TEST(TextReaderByteOrderMark, SkipsOnlyAWholeMark) {
+    struct Case {
+        std::string text, rest;
+    } const cases[] = {
+        {"\xEF\xBB\xBFT: t\n", "T: t\n"},
+        {"\xEF\xBB\xBF", ""},
+        {"T: t\n", "T: t\n"},
+        {"\xEF\xBBx\n", "\xEF\xBBx\n"}, // a partial mark is text
+        {"\xEFx", "\xEFx"},
+        {"", ""},
+        {"\xEF\xBB\xBF\xEF\xBB\xBFx", "\xEF\xBB\xBFx"}, // one mark only
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        CXTextReader::SkipByteOrderMark(in);
+        std::ostringstream rest;
+        if (in.peek() != EOF) rest << in.rdbuf();
+        EXPECT_EQ(rest.str(), c.rest) << testing::PrintToString(c.text);
+    }
+}
