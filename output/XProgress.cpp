@@ -1,10 +1,11 @@
-// CXProgress: update-rate and end-time estimates and the progress file, written whole and closed
-// within one call so that another process may read it at any time.
+// CXProgress: update-rate and end-time estimates and the progress file, written whole and
+// renamed into place, so that another process may read it at any time.
 #include "XProgress.h"
+
+#include "XSafeFile.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <utility>
@@ -75,9 +76,6 @@ void CXProgress::Update(int i, const CXString& fileName) {
 }
 
 void CXProgress::WriteFile(const CXString& fileName) const {
-    std::ofstream file(fileName.GetPChar(), std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!file) return;
-
     const double s = SecondsUsed();
     const long long hours = static_cast<long long>(s / 3600);
     const int minutes = static_cast<int>((s - 3600.0 * hours) / 60);
@@ -86,8 +84,12 @@ void CXProgress::WriteFile(const CXString& fileName) const {
     std::snprintf(used, sizeof used, "%4lld hours : %2d minutes : %2d seconds ", hours, minutes,
                   seconds);
 
-    file << "Program started at: " << CalendarText(startTime) << "\r\n";
-    file << "Time used:          " << used << "\r\n";
-    file << "Estimated end time: " << CalendarText(endTime) << "\r\n";
-    file << "Step " << step << " of " << total << "\r\n";
+    // A progress file that cannot be written keeps its last state and the run goes on: it only
+    // tells the time, the results do not depend on it.
+    CXSafeFile::Write(fileName, [&](std::ostream& file) {
+        file << "Program started at: " << CalendarText(startTime) << "\r\n";
+        file << "Time used:          " << used << "\r\n";
+        file << "Estimated end time: " << CalendarText(endTime) << "\r\n";
+        file << "Step " << step << " of " << total << "\r\n";
+    });
 }

@@ -3,6 +3,7 @@
 #include "XOmbrel.h"
 #include "XString.h"
 
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -16,6 +17,9 @@ template <typename T> void AppendToFallbackFile(const T& what) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Past a file-size limit a write then fails, and the job with it, instead of the signal
+    // ending the whole run.
+    std::signal(SIGXFSZ, SIG_IGN);
     CXString title;
     if (argc == 1) {
         std::cout << "Enter file name: " << std::flush;
@@ -27,6 +31,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    // 0: every job ran; 2: a job failed (the others still ran) or the run broke off.
     std::unique_ptr<CXOmbrel> runner;
     try {
         runner = std::make_unique<CXOmbrel>();
@@ -35,8 +40,10 @@ int main(int argc, char* argv[]) {
             runner->ProcessNext();
     } catch (const CXException& e) {
         AppendToFallbackFile(e);
+        return 2;
     } catch (...) {
         AppendToFallbackFile("unknown exception");
+        return 2;
     }
-    return 0;
+    return runner->GetFailedJobs() > 0 ? 2 : 0;
 }

@@ -12,6 +12,7 @@
 #include "XNormEuclidean.h"
 #include "XProgress.h"
 #include "XRNG.h"
+#include "XSafeFile.h"
 #include "XStringTokenizer.h"
 #include "XTTest.h"
 #include "XWelch.h"
@@ -21,6 +22,9 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 std::ofstream g_oslog;
@@ -56,8 +60,14 @@ void CXOmbrel::Start(const CXString& title) {
     fileTitle = title;
     const CXString jobFile = title + ".txt";
     const CXString logFile = title + ".mtlog";
+    // Without a title the log would be the hidden file ".mtlog"; without a log the run would
+    // leave no trace at all.
+    if (title.GetLength() == 0) StopWithoutLog("No job file title given.");
     if (g_oslog.is_open()) g_oslog.close();
+    g_oslog.clear();
     g_oslog.open(logFile.GetPChar(), std::ios::binary | std::ios::out | std::ios::trunc);
+    if (!g_oslog) StopWithoutLog(CXString("Can't create the run log: ") + logFile);
+    failedJobs = 0;
     std::ifstream in;
     if (!OpenForReading(in, jobFile)) {
         g_oslog << "No such input file: " << jobFile << ", The program stopped. \r\n";
@@ -65,6 +75,7 @@ void CXOmbrel::Start(const CXString& title) {
         std::exit(1);
     }
     g_oslog << "Input file: " << jobFile << ". \r\n";
+    CXTextReader::SkipByteOrderMark(in);
     jobList.EmptyList();
     jobList.ReadFirstLine(in, "\r\n", 10);
     while (!in.eof())
@@ -73,6 +84,11 @@ void CXOmbrel::Start(const CXString& title) {
     g_oslog.flush();
     dataTitle = "NoData";
     done = 0;
+}
+
+void CXOmbrel::StopWithoutLog(const CXString& message) {
+    std::cerr << message << "\n";
+    std::exit(1);
 }
 
 void CXOmbrel::ProcessNext() {
@@ -90,12 +106,23 @@ void CXOmbrel::ProcessNext() {
         SetOutputTable();
         RunJob();
     } catch (const CXException& e) {
-        g_oslog << "  " << e << "\r\n";
-        g_oslog.flush();
+        LogFailure(e);
+    } catch (const std::bad_alloc&) {
+        LogFailure(CXException("CXOmbrel::Out of memory."));
+    } catch (const std::length_error&) {
+        // A container asked for more than it can ever hold: memory, too.
+        LogFailure(CXException("CXOmbrel::Out of memory."));
     } catch (...) {
+        ++failedJobs;
         g_oslog << "  Unknown exception!\r\n";
         g_oslog.flush();
     }
+}
+
+void CXOmbrel::LogFailure(const CXException& e) {
+    ++failedJobs;
+    g_oslog << "  " << e << "\r\n";
+    g_oslog.flush();
 }
 
 void CXOmbrel::Initialize() {
@@ -119,16 +146,21 @@ void CXOmbrel::Initialize() {
     cvSummaryReady = false;
 }
 
-// Hands one line to the reader its key selects: the first word of the text before the first
-// ':' or '=', by its first letter. Lines that select nothing are comments.
-void CXOmbrel::DispatchLine(const CXString& line, JobMarks& marks) {
+// The first character of a job line's key, which selects its reader: the first word of the
+// text before the first ':' or '=', cut at spaces; 0 when the key holds no word.
+char CXOmbrel::EntryOf(const CXString& line, CXString& value) {
     CXStringTokenizer pieces(line, ":=\r\n");
     const CXString key = pieces.GetNextToken();
-    const CXString value = pieces.GetNextToken();
+    value = pieces.GetNextToken();
     CXStringTokenizer words(key, ' ');
     const CXString word = words.GetNextToken();
-    if (word.GetLength() == 0) return;
-    switch (word[0]) {
+    return word.GetLength() == 0 ? 0 : word[0];
+}
+
+// Hands one line to the reader its key selects. Lines that select nothing are comments.
+void CXOmbrel::DispatchLine(const CXString& line, JobMarks& marks) {
+    CXString value;
+    switch (EntryOf(line, value)) {
     case ';':
         marks.closed = true;
         return;
@@ -182,12 +214,24 @@ void CXOmbrel::DispatchLine(const CXString& line, JobMarks& marks) {
 }
 
 // Takes lines from the front of the job list up to and including the job's ";" line, or to the
-// end of the list. A reader's exception leaves the rest of the job in the list.
+// end of the list. A reader that fails ends its whole job: the job's remaining lines go too, so
+// that they are never run as a job of their own on the wrong data or settings.
 CXOmbrel::JobMarks CXOmbrel::ReadJobLines() {
     JobMarks marks;
-    while (!marks.closed && jobList.CountStrings() > 0)
-        DispatchLine(jobList.GetNextString(), marks);
+    try {
+        while (!marks.closed && jobList.CountStrings() > 0)
+            DispatchLine(jobList.GetNextString(), marks);
+    } catch (...) {
+        SkipRestOfJob();
+        throw;
+    }
     return marks;
+}
+
+void CXOmbrel::SkipRestOfJob() {
+    CXString value;
+    while (jobList.CountStrings() > 0)
+        if (EntryOf(jobList.GetNextString(), value) == ';') return;
 }
 
 void CXOmbrel::CheckJob(const JobMarks& marks) const {
@@ -209,50 +253,54 @@ void CXOmbrel::CheckJob(const JobMarks& marks) const {
     // These tests have no null distribution of their own: every p-value would be 0.1.
     if (procedureCode == 1 && exact == 1 && (IsNTest(testCode) || testCode == 6))
         throw CXException("CXOmbrel::Exact p-values are not available for this test.");
-    if (crossValidations > 0 && (kA < 0 || kB < 0 || kA >= nA || kB >= nB))
+    // The Welch test needs a variance of each group, so two arrays of each.
+    const int fewest = testCode == 6 ? 2 : 1;
+    if (crossValidations > 0 && (kA < 0 || kB < 0 || nA - kA < fewest || nB - kB < fewest))
         throw CXException("CXOmbrel::Cross-validation leaves too few arrays in a group.");
-    // The cross-validation table has two rows more than there are samples.
-    if (StepTotal(nullSamples, crossValidations) > INT_MAX || crossValidations > INT_MAX - 2)
+    // Each cross-validation sample holds a count per level; beyond a million they only fill the
+    // memory and the report.
+    if (StepTotal(nullSamples, crossValidations) > INT_MAX ||
+        crossValidations > kMaxCrossValidations)
         throw CXException("CXOmbrel::Too many null samples or cross-validation samples.");
 }
 
-void CXOmbrel::CreateTest() {
+CXString CXOmbrel::TestSuffix() const {
+    static const char* const kSuffixes[] = {"_ttest", "_KS", "_CM", "", "_E", "_N", "_W", "_B"};
     CXString suffix;
+    if (testCode == 3)
+        suffix.Format(power, "_L%d");
+    else
+        suffix = kSuffixes[testCode];
+    return suffix;
+}
+
+void CXOmbrel::CreateTest() {
     switch (testCode) {
     case 0:
         test = std::make_unique<CXTTest>(nA, nB, kA, kB);
-        suffix = "_ttest";
         break;
     case 1:
         test = std::make_unique<CXKolmogorovSmirnov>(nA, nB, kA, kB);
-        suffix = "_KS";
         break;
     case 2:
         test = std::make_unique<CXCramer_vonMises>(nA, nB, kA, kB);
-        suffix = "_CM";
         break;
     case 3:
         test = std::make_unique<CXLpTest>(nA, nB, kA, kB, power, procedureCode == 1 ? 1 : 0);
-        suffix.Format(power, "_L%d");
         break;
     case 4:
         test = std::make_unique<CXEuclidean>(nA, nB, kA, kB);
-        suffix = "_E";
         break;
     case 5:
         test = std::make_unique<CXNormEuclidean>(nA, nB, kA, kB);
-        suffix = "_N";
         break;
     case 6:
         test = std::make_unique<CXWelch>(nA, nB, kA, kB);
-        suffix = "_W";
         break;
     default:
         test = std::make_unique<CXL2Test>(nA, nB, kA, kB);
-        suffix = "_B";
         break;
     }
-    outputTitle += suffix;
 }
 
 void CXOmbrel::CreateProcedure() {
@@ -271,6 +319,9 @@ void CXOmbrel::SetUp() {
     }
     CheckJob(marks);
     if (outputTitle.GetLength() == 0) outputTitle = dataTitle;
+    outputTitle += TestSuffix();
+    // A report that cannot be written is found before the computation, not after it.
+    if (!CXSafeFile::CanCreate(ReportFileName())) throw ReportWriteError();
     // The previous job's procedure points at its test: replace the procedure first.
     procedure.reset();
     CreateTest();

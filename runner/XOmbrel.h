@@ -2,6 +2,7 @@
 // ProcessNext, logging each job's failure and going on with the next.
 #pragma once
 
+#include "XException.h"
 #include "XFLVectors.h"
 #include "XMicroArray.h"
 #include "XString.h"
@@ -23,6 +24,9 @@ class CXOmbrel {
   public:
     // Test and procedure codes before any job has set them.
     static constexpr int kNone = -1;
+    // The most FWER levels and cross-validation samples a job may ask for.
+    static constexpr int kMaxLevels = 100;
+    static constexpr int kMaxCrossValidations = 1000000;
 
     CXOmbrel();
     virtual ~CXOmbrel();
@@ -37,6 +41,8 @@ class CXOmbrel {
     virtual void SetOutputTable();
 
     int NoJobs() const { return done; }
+    // Jobs of the run that failed so far; the entry point's exit status tells whether any did.
+    int GetFailedJobs() const { return failedJobs; }
 
     // The job run's steps after the set-up: fill the result table, write the report, the
     // cross-validation pass and its summary.
@@ -104,9 +110,17 @@ class CXOmbrel {
 
     // Opens a file for reading in binary mode; a directory counts as a file that is not there.
     static bool OpenForReading(std::ifstream& in, const CXString& name);
+    static char EntryOf(const CXString& line, CXString& value);
     JobMarks ReadJobLines();
+    void SkipRestOfJob();
     void DispatchLine(const CXString& line, JobMarks& marks);
     void CheckJob(const JobMarks& marks) const;
+    // Ends the process with status 1 and a message on standard error, for a run that cannot
+    // even keep its log.
+    [[noreturn]] static void StopWithoutLog(const CXString& message);
+    void LogFailure(const CXException& e);
+    CXString TestSuffix() const;
+    CXException ReportWriteError() const;
     void CreateTest();
     void CreateProcedure();
     void RunJob();
@@ -146,6 +160,7 @@ class CXOmbrel {
     CXFLVectors<int> sampleRejects{1, 1};
     CXTable cvTable{0, 1};
 
+    int failedJobs = 0;
     // Set by a job whose lines ran out with no keyword line: there is nothing to run.
     bool nothingToRun = false;
     // Only the report written after the cross-validation pass carries its summary.

@@ -48,12 +48,35 @@ bool BeginsWithNoCase(const CXString& text, const char* prefix) {
 // A number as atoi reads it (a text that is not a number reads as 0), refused when it does
 // not fit an int: atoi would hand on an arbitrary value, such as a negative count or one that
 // runs for ever.
-int Count(const CXString& token) {
+int Number(const CXString& token) {
     errno = 0;
     const long value = std::strtol(token.GetPChar(), nullptr, 10);
     if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
         throw CXException((CXString("CXOmbrel::Number out of range: ") + token).GetPChar());
     return static_cast<int>(value);
+}
+
+// A count or seed: digits only, after an optional sign. Reading the leading digits alone would
+// turn '1e9' permutations into 1 and report every gene at p = 0.
+int Count(const CXString& token) {
+    int i = token.GetLength() > 0 && (token[0] == '+' || token[0] == '-') ? 1 : 0;
+    if (i == token.GetLength())
+        throw CXException((CXString("CXOmbrel::Not a whole number: ") + token).GetPChar());
+    for (; i < token.GetLength(); ++i)
+        if (!IsDigit(token[i]))
+            throw CXException((CXString("CXOmbrel::Not a whole number: ") + token).GetPChar());
+    return Number(token);
+}
+
+// A FWER level is a share of the family: a text that is not wholly a number in (0, 1] would
+// star genes at a level that means nothing ('5%' read as 5).
+void CheckLevel(const CXString& level) {
+    const char* text = level.GetPChar();
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != 0 || !(value > 0 && value <= 1))
+        throw CXException(
+            (CXString("CXOmbrel::FWER levels lie between 0 and 1: ") + level).GetPChar());
 }
 } // namespace
 
@@ -112,7 +135,7 @@ void CXOmbrel::ReadTestMethod(const CXString& value) {
         testCode = 3;
         // One digit of the first token gives the power when no second token does: 'L3'.
         if (second)
-            power = Count(*second);
+            power = Number(*second);
         else if (method.GetLength() >= 2 && IsDigit(method[1]))
             power = method[1] - '0';
         else
@@ -192,6 +215,8 @@ void CXOmbrel::ReadReports(const CXString& value) {
         if (token[0] == '/' || title) break;
         title = &token;
     }
+    if (levelTokens.size() > static_cast<std::size_t>(kMaxLevels))
+        throw CXException("CXOmbrel::At most 100 FWER levels can be reported.");
     if (!levelTokens.empty()) {
         levels = static_cast<int>(levelTokens.size());
         fwerLevels.ReSetStrings(levels);
@@ -199,6 +224,7 @@ void CXOmbrel::ReadReports(const CXString& value) {
         for (int g = 1; g <= levels; ++g) {
             CXStringTokenizer parts(*levelTokens[static_cast<std::size_t>(g - 1)], '/');
             fwerLevels[g] = parts.GetNextToken();
+            CheckLevel(fwerLevels[g]);
             proportions[g] = parts.CountTokens() > 0 ? parts.GetNextToken() : CXString("0.80");
         }
     }

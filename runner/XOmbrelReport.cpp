@@ -5,6 +5,7 @@
 
 #include "XException.h"
 #include "XProgress.h"
+#include "XSafeFile.h"
 
 #include <cmath>
 #include <ostream>
@@ -184,29 +185,31 @@ CXString CXOmbrel::ReportFileName() const {
     return outputTitle + (procedureCode == 1 ? ".ub" : ".uwy");
 }
 
-void CXOmbrel::Save() {
-    const CXString name = ReportFileName();
-    std::ofstream out(name.GetPChar(), std::ios::binary | std::ios::out | std::ios::trunc);
-    // Silently writing nothing would report a job as done whose results are lost.
-    const CXString failure = CXString("CXOmbrel::Can't write the report file: ") + name;
-    if (!out) throw CXException(failure.GetPChar());
+CXException CXOmbrel::ReportWriteError() const {
+    return CXException(
+        (CXString("CXOmbrel::Can't write the report file: ") + ReportFileName()).GetPChar());
+}
 
-    out << resultTable;
-    out << "\r\n"
-        << "  -------------------- \r\n"
-        << "Unadjusted p-values are marked by the letter 'U'\r\n\r\n";
-    WriteLegend(out);
-    WriteJobDescription(out);
-    if (cvSummaryReady) {
-        out << "Cross-validation: " << crossValidations << " leave-(" << kA << ", " << kB
-            << ") cross-validation samples used \r\n"
-            << "Mean numbers of genes identified at all levels of FWER across cross-validation "
-               "samples\r\n";
-        out << cvTable;
-    }
-    out << "\r\n";
-    out.close();
-    if (!out) throw CXException(failure.GetPChar());
+// The report replaces an earlier one only once it has been written whole: a failure leaves the
+// earlier report as it was and fails the job, which would otherwise count as done.
+void CXOmbrel::Save() {
+    const bool written = CXSafeFile::Write(ReportFileName(), [this](std::ostream& out) {
+        out << resultTable;
+        out << "\r\n"
+            << "  -------------------- \r\n"
+            << "Unadjusted p-values are marked by the letter 'U'\r\n\r\n";
+        WriteLegend(out);
+        WriteJobDescription(out);
+        if (cvSummaryReady) {
+            out << "Cross-validation: " << crossValidations << " leave-(" << kA << ", " << kB
+                << ") cross-validation samples used \r\n"
+                << "Mean numbers of genes identified at all levels of FWER across "
+                   "cross-validation samples\r\n";
+            out << cvTable;
+        }
+        out << "\r\n";
+    });
+    if (!written) throw ReportWriteError();
 }
 
 // A level gets as many stars as a p-value rejected there collects.

@@ -46,7 +46,8 @@ class GoldenRun : public ::testing::Test {
 
 TEST_F(GoldenRun, LogAndReportsMatchTheWorkedOutFiles) {
     const fs::path golden = fs::path(ORVANEL_SOURCE_DIR) / "tests/runner/golden";
-    ASSERT_EQ(Run(golden, "golden", "golden.marr"), 0);
+    // One job fails, so the run says so in its exit status.
+    ASSERT_EQ(Run(golden, "golden", "golden.marr"), 2);
     for (const char* name :
          {"golden.mtlog", "wy_ttest.uwy", "ks_KS.ub", "es_ttest.ub", "cv_ttest.uwy"}) {
         SCOPED_TRACE(name);

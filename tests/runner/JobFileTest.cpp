@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <functional>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace {
 using Check = std::function<void(const CXOmbrel&)>;
@@ -62,6 +65,11 @@ Check Reports(std::vector<std::string> levels, const std::string& title) {
     };
 }
 
+// For a failing line whose settings do not matter.
+Check Unchecked() {
+    return [](const CXOmbrel&) {};
+}
+
 Check Data(const char* title, int logScale) {
     return [=](const CXOmbrel& r) {
         EXPECT_STREQ(r.GetDataTitle().GetPChar(), title);
@@ -91,7 +99,7 @@ const LineCase kLineCases[] = {
     {"TEST=W", kNoExact, Codes(6, 1, 1, 1)},
     {"t: Welch", kNoExact, Codes(6, 1, 1, 1)},
     {"Test method = Welch", kNoExact, Codes(6, 1, 1, 1)},
-    {"Procedure: Holm", "", NullSamples(0, 0)},
+    {"Procedure: Holm", "CXOmbrel::Not a whole number: Holm", NullSamples(0, 0)},
     // Test method.
     {"Test: KS", "", Codes(1, 1, 1, 1)},
     {"Test: Smirnov", "", Codes(1, 1, 1, 1)},
@@ -133,7 +141,13 @@ const LineCase kLineCases[] = {
     {"Null samples: 200 // R", "", NullSamples(200, 0)},
     {"Null samples:", "", NullSamples(0, 0)},
     {"Permutations: 200 R", "", NullSamples(200, 0)},
-    {"Permutations: abc", "", NullSamples(0, 0)},
+    {"Permutations: abc", "CXOmbrel::Not a whole number: abc", NullSamples(0, 0)},
+    // Leading digits alone would run '1e9' as one permutation.
+    {"Permutations: 1e9", "CXOmbrel::Not a whole number: 1e9", NullSamples(0, 0)},
+    {"Null samples: 10x R", "CXOmbrel::Not a whole number: 10x", NullSamples(0, 0)},
+    {"Null samples: // none", "CXOmbrel::Not a whole number: //", NullSamples(0, 0)},
+    {"Null samples: +20", "", NullSamples(20, 0)},
+    {"Null samples: -", "CXOmbrel::Not a whole number: -", NullSamples(0, 0)},
     // Cross-validation (3 + 3 arrays).
     {"Cross-validation: 20", "", CrossValidation(20, 1, 1)},
     {"Cross-validation: 20, 2", "", CrossValidation(20, 2, 2)},
@@ -146,11 +160,15 @@ const LineCase kLineCases[] = {
     {"C: 5 1 3", kTooFew, CrossValidation(5, 1, 3)},
     {"C: 5 -1", kTooFew, CrossValidation(5, -1, -1)},
     {"C: 0 -1", "", CrossValidation(0, -1, -1)},
+    {"C: 5 1.5", "CXOmbrel::Not a whole number: 1.5", CrossValidation(5, 1, 1)},
+    {"C: 5 1 2b", "CXOmbrel::Not a whole number: 2b", CrossValidation(5, 1, 1)},
     // Seeds.
     {"Seeds: 1 2", "", Seeds(1, 2, 56, 78)},
     {"Seeds: 1, 2, 3, 4, 5", "", Seeds(1, 2, 3, 4)},
-    {"S: 9 // 7", "", Seeds(9, 0, 7, 78)},
-    {"Seeds: -1 2147483647 0 x", "", Seeds(-1, 2147483647, 0, 0)},
+    {"S: 9 // 7", "CXOmbrel::Not a whole number: //", Seeds(9, 34, 56, 78)},
+    {"Seeds: -1 2147483647 0 x", "CXOmbrel::Not a whole number: x", Seeds(-1, 2147483647, 0, 78)},
+    {"Seeds: -1 +2 0 4", "", Seeds(-1, 2, 0, 4)},
+    {"Seeds: 1 2 3 99999999999", "CXOmbrel::Number out of range: 99999999999", Seeds(1, 2, 3, 78)},
     {"Seeds:", "", Seeds(12, 34, 56, 78)},
     // Report levels and output title.
     {"Report: 0.01 0.05/0.9 myrun", "", Reports({"0.01/0.80", "0.05/0.9"}, "myrun_ttest")},
@@ -161,6 +179,13 @@ const LineCase kLineCases[] = {
     {"Report: .05", "", Reports(kDefaultLevels, ".05_ttest")},
     {"R: 0.01 // 0.05 x", "", Reports({"0.01/0.80"}, "small_ttest")},
     {"Output:", "", Reports(kDefaultLevels, "small_ttest")},
+    {"Report: 1 1.0 0.5e-1 run", "", Reports({"1/0.80", "1.0/0.80", "0.5e-1/0.80"}, "run_ttest")},
+    // A level is a share: '5%' would star genes at "level 5".
+    {"Report: 5% run", "CXOmbrel::FWER levels lie between 0 and 1: 5%", Unchecked()},
+    {"Report: 0.01 5 run", "CXOmbrel::FWER levels lie between 0 and 1: 5", Unchecked()},
+    {"Report: 0 run", "CXOmbrel::FWER levels lie between 0 and 1: 0", Unchecked()},
+    {"Report: 0.05x/0.9", "CXOmbrel::FWER levels lie between 0 and 1: 0.05x", Unchecked()},
+    {"Report: 1.5", "CXOmbrel::FWER levels lie between 0 and 1: 1.5", Unchecked()},
     // Data file lines (the job's own data line reads small.marr on the log scale first).
     {"Data: small raw", "", Data("small", 0)},
     {"Data: small log", "", Data("small", 1)},
@@ -266,6 +291,13 @@ TEST_F(RunnerTest, SetUpChecksComeInOrder) {
         {"Data: small\nTest: E\nM: B\nN: 10\n;\n", kNoExact},
         {"Data: small\nTest: E norm\nM: B\nN: 10\n;\n", kNoExact},
         {"Data: small\nTest: t\nM: B\nC: 2 3\n;\n", kTooFew},
+        // The Welch test needs two arrays of each group in every sample.
+        {"Data: small\nTest: W\nM: WY\nN: 10\nC: 3 2\n;\n", kTooFew},
+        {"Data: small\nTest: W\nM: WY\nN: 10\nC: 3 1 2\n;\n", kTooFew},
+        {"Data: small\nTest: W\nM: WY\nN: 10\nC: 3 1\n;\n", ""},
+        {"Data: small\nTest: t\nM: B\nC: 1000001\n;\n",
+         "CXOmbrel::Too many null samples or cross-validation samples."},
+        {"Data: small\nTest: t\nM: B\nC: 1000000\n;\n", ""},
         {"Data: small\nTest: t\nM: WY\nN: 2147483647\n;\n",
          "CXOmbrel::Too many null samples or cross-validation samples."},
         {"Data: small\nTest: t\nM: WY\nN: 100000\nC: 100000\n;\n",
@@ -343,19 +375,64 @@ TEST_F(RunnerTest, EveryJobStartsFromTheDefaults) {
     EXPECT_TRUE(Exists("small_ttest.ub"));
 }
 
-TEST_F(RunnerTest, LinesOfAFailedJobStartTheNextJob) {
-    // The failing reader leaves 'M: B' and ';' behind: they form a job of their own, which
-    // has no test line.
-    const std::string log =
-        RunJobs("Data: small\nT: t\nM: WY\nN: 10\n;\nT: Durbin\nM: B\n;\nT: KS\nM: B\n;\n");
+// A reader that fails ends its whole job, up to its ';' line: none of its lines may run as a
+// job of their own on the previous data set or settings.
+TEST_F(RunnerTest, FailedReaderEndsItsWholeJob) {
+    Write("empty.marr", "");
+    Write("garbage.marr", "\x01\x02 hello\nworld\n");
+    Write("cronly.marr", "\r\r\r");
+    Write("badheader.marr", "a b c d e\ng 1 2 3 4\n");
+    const struct {
+        const char* lines; // the second job's lines before its last ones
+        const char* error;
+    } cases[] = {
+        {"Data: missing", "CXOmbrel::Non-existing data file: missing.marr"},
+        {"Data: empty", "CXMicroArray::Reading error! \nPlease check the column names."},
+        {"Data: garbage", "CXMicroArray::An exception ocurred when reading data."},
+        {"Data: cronly", "CXMicroArray::Reading error! \nPlease check the column names."},
+        {"Data: badheader", "CXMicroArray::Reading error! \nPlease check the string: d."},
+        {"Seeds: 1 2 3 99999999999", "CXOmbrel::Number out of range: 99999999999"},
+        {"Test: Durbin", "CXOmbrel::Wrong test method!"},
+        {"Permutations: 1e9", "CXOmbrel::Not a whole number: 1e9"},
+        {"Report: 5% second", "CXOmbrel::FWER levels lie between 0 and 1: 5%"},
+    };
+    const std::string header = "Input file: jobs.txt. \r\n  All input file read in. \r\n";
     const std::string job = "\r\n*** Process a new job ... \r\n"
                             "         Compute statistics ... done! \r\n"
                             "         Compute adjusted p-values ... done!\r\n";
-    EXPECT_EQ(log, "Input file: jobs.txt. \r\n  All input file read in. \r\n" + job +
-                       ExceptionLine("CXOmbrel::Wrong test method!") + ExceptionLine(kNoTest) +
-                       job + "\r\n  All jobs were done!\r\n");
-    EXPECT_TRUE(Exists("small_ttest.uwy"));
-    EXPECT_TRUE(Exists("small_KS.ub"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        Write("first_ttest.ub", "a good report of an earlier run");
+        CXOmbrel fresh;
+        Write("jobs.txt", std::string("Data: small\nT: t\nM: B\nR: kept\n;\n") + c.lines +
+                              "\nData: second\nT: t\nM: B\nR: first\n;\nT: KS\nM: B\n;\n");
+        fresh.Start("jobs");
+        while (!fresh.NoJobs())
+            fresh.ProcessNext();
+        EXPECT_EQ(Read("jobs.mtlog"),
+                  header + job + ExceptionLine(c.error) + job + "\r\n  All jobs were done!\r\n");
+        EXPECT_EQ(fresh.GetFailedJobs(), 1);
+        EXPECT_EQ(Read("first_ttest.ub"), "a good report of an earlier run");
+        // The next job uses the data set read last with success.
+        EXPECT_NE(Read("small_KS.ub").find("Data file: small.marr\r\n"), std::string::npos);
+        fs::remove(dir / "small_KS.ub");
+    }
+}
+
+TEST_F(RunnerTest, JobFileWithByteOrderMarkReadsAsWithout) {
+    const std::string jobs = "Data: small\nT: t\nM: B\n;\n";
+    EXPECT_EQ(RunJobs(jobs), RunJobs("\xEF\xBB\xBF" + jobs));
+    EXPECT_EQ(runner.GetFailedJobs(), 0);
+}
+
+TEST_F(RunnerTest, AtMostAHundredLevels) {
+    std::string line = "R:";
+    for (int v = 1; v <= 100; ++v)
+        line += " 0.05";
+    EXPECT_EQ(SetUpFirstJob("Data: small\nT: t\nM: B\n" + line + "\n;\n"), "");
+    EXPECT_EQ(runner.GetLevels(), 100);
+    EXPECT_EQ(SetUpFirstJob("Data: small\nT: t\nM: B\n" + line + " 0.05\n;\n"),
+              "CXOmbrel::At most 100 FWER levels can be reported.");
 }
 
 TEST_F(RunnerTest, UnclosedLastJobRunsAndTrailingCommentsDoNothing) {
@@ -415,5 +492,32 @@ TEST_F(RunnerTest, BadInputGivesAnExceptionLineAndTheOtherJobsRun) {
         EXPECT_NE(log.find("All jobs were done!"), std::string::npos);
         EXPECT_TRUE(Exists("next_ttest.ub"));
         fs::remove(dir / "next_ttest.ub");
+    }
+}
+
+// An allocation that fails inside a job is named as such, and the next job runs.
+TEST_F(RunnerTest, AllocationFailureIsLoggedAsOutOfMemory) {
+    struct Failing : CXOmbrel {
+        std::function<void()> fail;
+        void SetOutputTable() override {
+            if (fail) std::exchange(fail, nullptr)();
+            CXOmbrel::SetOutputTable();
+        }
+    };
+    const std::function<void()> failures[] = {
+        [] { throw std::bad_alloc(); },
+        [] { std::vector<double>(std::vector<double>().max_size() + 1); },
+    };
+    for (const auto& failure : failures) {
+        Failing r;
+        r.fail = failure;
+        Write("jobs.txt", "Data: small\nT: t\nM: B\n;\nT: KS\nM: B\n;\n");
+        r.Start("jobs");
+        while (!r.NoJobs())
+            r.ProcessNext();
+        const std::string log = Read("jobs.mtlog");
+        EXPECT_NE(log.find(ExceptionLine("CXOmbrel::Out of memory.")), std::string::npos) << log;
+        EXPECT_EQ(r.GetFailedJobs(), 1);
+        EXPECT_TRUE(Exists("small_KS.ub"));
     }
 }

@@ -157,17 +157,17 @@ TEST_F(RunnerTest, NoArrayLeftOutHasNoSpread) {
         EXPECT_STREQ(table.GetCellAt(5, v).GetPChar(), "NA");
 }
 
-TEST_F(RunnerTest, FailedCrossValidationPassLeavesTheFirstReportWithoutSummary) {
+TEST_F(RunnerTest, WelchCrossValidationKeepingOneArrayIsRefusedBeforeAnyReport) {
     // The first job writes a report with the summary; the second, with the same report name,
-    // fails in its cross-validation pass (one array left in a group of the Welch test).
-    const std::string log = RunJobs("Data: small\nT: W\nM: WY\nN: 10\nC: 2\nR: r\n;\n"
-                                    "T: W\nM: WY\nN: 10\nC: 2 2 1\nR: r\n;\n");
-    EXPECT_TRUE(Contains(log, "*** Processing cross-validated samples: \r\n    1) ... "
-                              "  "
-                              "   *** Exception occurred: Welch test::"));
-    const std::string report = Read("r_W.uwy");
-    EXPECT_TRUE(Contains(report, "Adj. P-Val\t Counts/Permutations\r\n"));
-    EXPECT_FALSE(Contains(report, "Rejects"));
-    EXPECT_FALSE(Contains(report, "Cross-validation:"));
-    EXPECT_TRUE(Contains(report, "Unadjusted p-values were computed exactly \r\n\r\n\r\n"));
+    // would keep one array of a group of the Welch test. It used to write a report without the
+    // summary over the first one and fail in its cross-validation pass.
+    RunJobs("Data: small\nT: W\nM: WY\nN: 10\nC: 2\nR: r\n;\n");
+    const std::string first = Read("r_W.uwy");
+    ASSERT_TRUE(Contains(first, "Cross-validation: 2 leave-(1, 1)"));
+    const std::string log = RunJobs("Data: small\nT: W\nM: WY\nN: 10\nC: 2 2 1\nR: r\n;\n");
+    EXPECT_EQ(log,
+              "Input file: jobs.txt. \r\n  All input file read in. \r\n" +
+                  ExceptionLine("CXOmbrel::Cross-validation leaves too few arrays in a group.") +
+                  "\r\n  All jobs were done!\r\n");
+    EXPECT_EQ(Read("r_W.uwy"), first);
 }

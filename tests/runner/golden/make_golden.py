@@ -5,8 +5,8 @@ must write for them: the run log and the four reports. Nothing here calls or rea
 code.
 
 The run has six jobs on 8 genes and 3 + 3 arrays: a Westfall and Young t-test over permutations,
-an exact Bonferroni Kolmogorov-Smirnov test, a job that fails in a reader (leaving its ';' line
-to close an empty job that fails the checks), a Bonferroni t-test with estimated p-values over
+an exact Bonferroni Kolmogorov-Smirnov test, a job that fails in a reader (which ends the whole
+job, its ';' line included, with one log line), a Bonferroni t-test with estimated p-values over
 bootstrap samples, and a Westfall and Young t-test with cross-validation.
 
 Run it from anywhere: python3 tests/runner/golden/make_golden.py
@@ -40,7 +40,7 @@ Test: KS
 Adjustment: Bonferroni
 Output: ks
 ;
-// This job fails in its test line; its ';' line then closes an empty job of its own.
+// This job fails in its test line, which ends it up to its ';' line.
 Test: Durbin
 ;
 Data: PREV
@@ -513,7 +513,6 @@ def main():
     log += JOB_LOG
 
     log += exception_line("CXOmbrel::Wrong test method!")
-    log += exception_line("CXOmbrel::Test method should be given.")
 
     job = Job("es", "t", "bonferroni", False, 50, True, [("0.05", "0.9"), ("0.5", "0.80")],
               [3, 5, 7, 11])
