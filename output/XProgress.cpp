@@ -85,11 +85,15 @@ void CXProgress::WriteFile(const CXString& fileName) const {
                   seconds);
 
     // A progress file that cannot be written keeps its last state and the run goes on: it only
-    // tells the time, the results do not depend on it.
-    CXSafeFile::Write(fileName, [&](std::ostream& file) {
-        file << "Program started at: " << CalendarText(startTime) << "\r\n";
-        file << "Time used:          " << used << "\r\n";
-        file << "Estimated end time: " << CalendarText(endTime) << "\r\n";
-        file << "Step " << step << " of " << total << "\r\n";
-    });
+    // tells the time, the results do not depend on it. For the same reason it is not synced to
+    // the disk, which a fast job would otherwise pay for at every update.
+    CXSafeFile::Write(
+        fileName,
+        [&](std::ostream& file) {
+            file << "Program started at: " << CalendarText(startTime) << "\r\n";
+            file << "Time used:          " << used << "\r\n";
+            file << "Estimated end time: " << CalendarText(endTime) << "\r\n";
+            file << "Step " << step << " of " << total << "\r\n";
+        },
+        false);
 }

@@ -48,7 +48,7 @@ bool MayReplace(const char* name) {
 }
 } // namespace
 
-bool CXSafeFile::Write(const CXString& name, const Writer& write) {
+bool CXSafeFile::Write(const CXString& name, const Writer& write, bool sync) {
     std::ostringstream text;
     write(text);
     if (!text || !MayReplace(name.GetPChar())) return false;
@@ -57,7 +57,7 @@ bool CXSafeFile::Write(const CXString& name, const Writer& write) {
     const int fd = CreateTemporary(name.GetPChar(), temporary);
     if (fd < 0) return false;
     bool ok = WriteAll(fd, text.str());
-    ok = ok && fsync(fd) == 0;
+    ok = ok && (!sync || fsync(fd) == 0);
     ok = close(fd) == 0 && ok;
     ok = ok && std::rename(temporary.c_str(), name.GetPChar()) == 0;
     if (!ok) unlink(temporary.c_str());
