@@ -2,6 +2,9 @@
 #include "XString.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -291,6 +294,23 @@ long atol(const CXString& s) {
 }
 double atof(const CXString& s) {
     return std::atof(s.GetPChar());
+}
+
+bool AtofWhole(const CXString& s, double& value) {
+    const char* const begin = s.GetPChar();
+    char* end = nullptr;
+    const double n = std::strtod(begin, &end);
+    if (end == begin || end != begin + s.GetLength() || !std::isfinite(n)) return false;
+    value = n;
+    return true;
+}
+
+bool AtoiInRange(const CXString& s, int& value) {
+    errno = 0;
+    const long n = std::strtol(s.GetPChar(), nullptr, 10);
+    if (errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
+    value = static_cast<int>(n);
+    return true;
 }
 const char* atopchar(const CXString& s) {
     return s.GetPChar();

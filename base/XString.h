@@ -69,6 +69,12 @@ std::ostream& operator<<(std::ostream& os, const CXString& s);
 int atoi(const CXString& s);
 long atol(const CXString& s);
 double atof(const CXString& s);
+// The number atoi reads (0 for a text that is no number), or false when that number does not
+// fit an int, where atoi would hand on an arbitrary value.
+bool AtoiInRange(const CXString& s, int& value);
+// The number atof reads, when the whole text is that number and it is finite; false for "NA",
+// "1.5x", "nan", "inf", "1e999" and an empty text.
+bool AtofWhole(const CXString& s, double& value);
 const char* atopchar(const CXString& s);
 int CompareStrings(const CXString& a, const CXString& b);
 int Stringncmp(const CXString& a, const CXString& b, int n);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <istream>
 #include <ostream>
@@ -59,6 +60,36 @@ int DecimalDigits(int n) {
     return digits;
 }
 
+CXString Decimal(int n) {
+    CXString number;
+    number.Format(n, "%d");
+    return number;
+}
+
+CXException ColumnNamesError() {
+    return CXException((CXString(kPleaseCheck) + "the column names.").GetPChar());
+}
+
+// Reads a header field as atoi does, so that a name still counts as 0 and tells names from
+// counts; but a count beyond an int is refused, where atoi would wrap it into a small one.
+int HeaderNumber(const CXString& field) {
+    int value = 0;
+    if (!AtoiInRange(field, value)) throw CXException(kReadFailed);
+    return value;
+}
+
+// A missing value ("NA", "-") or a typing slip ("1.5x") must stop the read: atof made 0 or a
+// prefix of it, which can move a gene anywhere in the ranking. A value that overflows ("1e999")
+// or calls itself undefined ("nan") is no measurement either. Every other field gets the value
+// atof gave it, as strtod is the same conversion.
+double ValueOf(const CXString& field, int line, int column) {
+    double value = 0;
+    if (AtofWhole(field, value)) return value;
+    throw CXException((CXString("CXMicroArray::Not a number in line ") + Decimal(line) +
+                       ", column " + Decimal(column) + ": " + field)
+                          .GetPChar());
+}
+
 std::vector<CXString> TakeAll(CXStringList& list) {
     std::vector<CXString> fields;
     fields.reserve(static_cast<std::size_t>(list.CountStrings()));
@@ -79,7 +110,7 @@ void SetCounts(Layout& layout, int a, int b) {
 
 Layout LayoutOfTwoFields(const std::vector<CXString>& f) {
     Layout layout;
-    SetCounts(layout, atoi(f[0]), atoi(f[1]));
+    SetCounts(layout, HeaderNumber(f[0]), HeaderNumber(f[1]));
     return layout;
 }
 
@@ -94,9 +125,9 @@ Layout LayoutOfFourFields(const std::vector<CXString>& f) {
     CXString nameA;
     CXString nameB;
     for (const Arrangement& r : arrangements) {
-        if (atoi(f[r.nameA]) != 0 || atoi(f[r.nameB]) != 0) continue;
-        a = atoi(f[r.countA]);
-        b = atoi(f[r.countB]);
+        if (HeaderNumber(f[r.nameA]) != 0 || HeaderNumber(f[r.nameB]) != 0) continue;
+        a = HeaderNumber(f[r.countA]);
+        b = HeaderNumber(f[r.countB]);
         nameA = f[r.nameA];
         nameB = f[r.nameB];
     }
@@ -129,10 +160,13 @@ Layout LayoutOfLabels(const std::vector<CXString>& f) {
         labelOf[c] = label;
         ++counts[label];
     }
+    // Of two equal labels the later fields count only the first, so the other is seen once and
+    // its group column would be taken for the gene names.
+    if (f.size() >= 3 && (f[0] == f[1] || f[0] == f[2] || f[1] == f[2])) throw ColumnNamesError();
     int name = 0;
     while (name < 3 && counts[name] != 1)
         ++name;
-    if (name == 3) throw CXException((CXString(kPleaseCheck) + "the column names.").GetPChar());
+    if (name == 3) throw ColumnNamesError();
     const int groupA = name == 0 ? 1 : 0;
     const int groupB = name == 2 ? 1 : 2;
 
@@ -160,10 +194,9 @@ Layout ReadHeader(std::istream& is, CXTextReader& reader) {
 }
 
 CXException LineError(int line) {
-    CXString number;
-    number.Format(line, "%d");
     return CXException(
-        (CXString("CXMicroArray::Reading error. Please check line") + number + ".").GetPChar());
+        (CXString("CXMicroArray::Reading error. Please check line") + Decimal(line) + ".")
+            .GetPChar());
 }
 
 } // namespace
@@ -340,6 +373,7 @@ int CXMicroArray::ComputeMaxLenGeneNames() const {
 }
 
 std::istream& operator>>(std::istream& is, CXMicroArray& data) {
+    CXTextReader::SkipByteOrderMark(is);
     CXTextReader reader;
     const Layout layout = ReadHeader(is, reader);
 
@@ -363,10 +397,10 @@ std::istream& operator>>(std::istream& is, CXMicroArray& data) {
                 names.back() = std::move(field);
                 break;
             case Role::GroupA:
-                row->GetAt(++a) = atof(field);
+                row->GetAt(++a) = ValueOf(field, line, c + 1);
                 break;
             case Role::GroupB:
-                row->GetAt(++b) = atof(field);
+                row->GetAt(++b) = ValueOf(field, line, c + 1);
                 break;
             }
         }

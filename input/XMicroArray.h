@@ -85,7 +85,9 @@ class CXMicroArray final : public IXQuickSort {
     int GetOutputWidth() const { return outputWidth; }
     int GetOutputPrecision() const { return outputPrecision; }
 
-    // Reads a whole data file or nothing: on failure the data set is left as it was.
+    // Reads a whole data file or nothing: on failure the data set is left as it was. Every value
+    // must be a finite number as a whole field; a UTF-8 byte-order mark before the header is
+    // skipped.
     friend std::istream& operator>>(std::istream& is, CXMicroArray& data);
     friend std::ostream& operator<<(std::ostream& os, const CXMicroArray& data);
 

@@ -5,8 +5,6 @@
 #include "XException.h"
 #include "XStringTokenizer.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -49,11 +47,10 @@ bool BeginsWithNoCase(const CXString& text, const char* prefix) {
 // not fit an int: atoi would hand on an arbitrary value, such as a negative count or one that
 // runs for ever.
 int Number(const CXString& token) {
-    errno = 0;
-    const long value = std::strtol(token.GetPChar(), nullptr, 10);
-    if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
+    int value = 0;
+    if (!AtoiInRange(token, value))
         throw CXException((CXString("CXOmbrel::Number out of range: ") + token).GetPChar());
-    return static_cast<int>(value);
+    return value;
 }
 
 // A count or seed: digits only, after an optional sign. Reading the leading digits alone would
@@ -71,10 +68,8 @@ int Count(const CXString& token) {
 // A FWER level is a share of the family: a text that is not wholly a number in (0, 1] would
 // star genes at a level that means nothing ('5%' read as 5).
 void CheckLevel(const CXString& level) {
-    const char* text = level.GetPChar();
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (end == text || *end != 0 || !(value > 0 && value <= 1))
+    double value = 0;
+    if (!AtofWhole(level, value) || !(value > 0 && value <= 1))
         throw CXException(
             (CXString("CXOmbrel::FWER levels lie between 0 and 1: ") + level).GetPChar());
 }

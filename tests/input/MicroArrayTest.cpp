@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <iomanip>
 #include <limits>
 #include <sstream>
@@ -20,6 +23,7 @@ const std::string kReadFailed = "CXMicroArray::An exception ocurred when reading
 const std::string kCheck = "CXMicroArray::Reading error! \nPlease check ";
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
+const std::string kMark = "\xEF\xBB\xBF";
 
 void ReadInto(CXMicroArray& data, const std::string& text) {
     std::istringstream in(text);
@@ -40,6 +44,12 @@ std::string ReadError(CXMicroArray& data, const std::string& text) {
         return e.GetMessage();
     }
     return "";
+}
+
+std::uint64_t Bits(double x) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
 }
 
 std::string Write(const CXMicroArray& data) {
@@ -126,8 +136,9 @@ TEST(MicroArrayReadTest, HeaderFormsGiveShapeNamesAndValues) {
          "1 genes, 1+1 Old A/Old B, g1: 1 2"},
         {"runs of separators are one", "1 1\n  g1 ,; 1\t\t2 ;\n",
          "1 genes, 1+1 Old A/Old B, g1: 1 2"},
-        {"non-numbers read as 0, a comma splits", "2 3\ng n/a 1e-3 1,5 -2.5\n",
-         "1 genes, 2+3 Old A/Old B, g: 0 0.001 1 5 -2.5"},
+        {"signs and exponents, a comma splits", "2 3\ng +3 1e-3 1,5 -2.5\n",
+         "1 genes, 2+3 Old A/Old B, g: 3 0.001 1 5 -2.5"},
+        {"a gene name need not be a number", "Gene X Y\nNA 1 2\n", "1 genes, 1+1 X/Y, NA: 1 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,6 +170,10 @@ TEST(MicroArrayReadTest, FailuresGiveTheirMessages) {
         {"a count of 0 in four fields", "0 Ctl 2 Trt\ng 1 2\n", kReadFailed},
         {"two negative counts in four fields", "-2 Ctl -3 Trt\ng\n", kReadFailed},
         {"a later label matching none", "Gene A A B B\n", kCheck + "the string: B."},
+        // Equal labels would read with a group column as the gene names.
+        {"the first two labels equal", "x x y x y\n1 2 3 4 5\n", kCheck + "the column names."},
+        {"the first and third labels equal", "x y x\ng 1 2\n", kCheck + "the column names."},
+        {"three equal labels", "x x x\ng 1 2\n", kCheck + "the column names."},
         {"a fifth field matching none", "Gene A B D E\n", kCheck + "the string: D."},
         {"the first three fields are the labels", "Probe Ctl Ctl Trt Trt\n",
          kCheck + "the string: Trt."},
@@ -171,6 +186,12 @@ TEST(MicroArrayReadTest, FailuresGiveTheirMessages) {
         {"a two-field count of 0", "0 3\ng 1 2 3\n", kReadFailed},
         {"a negative two-field count", "-1 4\ng 1 2 3\n", kReadFailed},
         {"counts beyond the column range", "2000000000 2000000000\ng 1\n", kReadFailed},
+        // Counts beyond an int would wrap into small ones that fit the data lines.
+        {"a first count that wraps to 2", "4294967298 3\ng 1 2 3 4 5\n", kReadFailed},
+        {"a second count that wraps to 1", "1 4294967297\ng 1 2\n", kReadFailed},
+        {"a negative count that wraps to 1", "-4294967295 2\ng 1 2 3\n", kReadFailed},
+        {"a wrapping count in four fields", "4294967298 Ctl 3 Trt\ng 1 2 3 4 5\n", kReadFailed},
+        {"a number wrapping to 0 where a name goes", "Ctl 4294967296 2 1\ng 1 2 3\n", kReadFailed},
         {"a value missing on the third line", "1 1\ng1 1 2\ng2 1 2\ng3 1\n",
          "CXMicroArray::Reading error. Please check line3."},
         {"an extra field on the first line", "1 1\ng1 1 2 3\n",
@@ -185,6 +206,87 @@ TEST(MicroArrayReadTest, FailuresGiveTheirMessages) {
         CXMicroArray data(1, 1, 1);
         EXPECT_EQ(ReadError(data, c.text), c.message);
     }
+}
+
+// Every field that is a finite number as a whole keeps the value atof gave it, bit for bit, so
+// that valid files give the same reports as before.
+TEST(MicroArrayValueTest, NumbersReadAsAtofReadThem) {
+    const char* const fields[] = {"1e5",
+                                  "+3",
+                                  "-2.5",
+                                  "\f-2.5", // leading white space that is no separator
+                                  "0x1p3",
+                                  "0X1.8P1",
+                                  ".5",
+                                  "5.",
+                                  "-0",
+                                  "0.1",
+                                  "1e-400", // underflows to 0
+                                  "4.9e-324",
+                                  "1.7976931348623157e308",
+                                  "123456789012345678901234567890"};
+    for (const char* field : fields) {
+        SCOPED_TRACE(field);
+        const CXMicroArray data = Read(std::string("1 1\ng 7 ") + field + "\n");
+        EXPECT_EQ(Bits(data.Expression(1, 2)), Bits(std::atof(field)));
+    }
+}
+
+TEST(MicroArrayValueTest, AFieldThatIsNoFiniteNumberIsRefused) {
+    const char* const fields[] = {"NA",    "n/a",    "-",  "1.5x", "nan", "NaN", "inf", "-Infinity",
+                                  "1e999", "-1e999", "0x", ".",    "+",   "1e",  "--1"};
+    for (const char* field : fields) {
+        SCOPED_TRACE(field);
+        CXMicroArray data(1, 1, 1);
+        EXPECT_EQ(ReadError(data, std::string("1 1\ng 7 ") + field + "\n"),
+                  std::string("CXMicroArray::Not a number in line 1, column 3: ") + field);
+    }
+}
+
+// The line counts gene lines from 1 as the line messages do; the column counts every field of
+// the line from 1, the gene name included.
+TEST(MicroArrayValueTest, RefusalNamesTheLineAndColumn) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string where;
+    } cases[] = {
+        {"two counts, the first value", "2 3\ng NA 1 2 3 4\n", "line 1, column 2: NA"},
+        {"two counts, the last column", "2 3\ng1 1 2 3 4 5\ng2 1 2 3 4 n/a\n",
+         "line 2, column 6: n/a"},
+        {"four fields", "Ctl 2 Trt 1\ng1 1 2 3\ng2 1 - 3\n", "line 2, column 3: -"},
+        {"labels, before the gene names", "Ctl Gene Trt Ctl Trt\n1 p1 2 3 4\nNA p2 1 2 3\n",
+         "line 2, column 1: NA"},
+        {"labels, the last column", "Ctl Gene Trt Ctl Trt\n1 p1 2 3 1.5x\n",
+         "line 1, column 5: 1.5x"},
+        {"lines before the header are not counted", "\n \n1 1\ng1 1 2\ng2 1e999 2\n",
+         "line 2, column 2: 1e999"},
+        {"CR LF line ends", "1 1\r\ng1 1 2\r\ng2 1 NA\r\n", "line 2, column 3: NA"},
+        {"the first refusal is reported", "1 1\ng1 x 2\ng2 y 2\n", "line 1, column 2: x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CXMicroArray data(1, 1, 1);
+        EXPECT_EQ(ReadError(data, c.text), "CXMicroArray::Not a number in " + c.where);
+    }
+}
+
+// Spreadsheet exports begin with a byte-order mark; it must not become part of the first field.
+TEST(MicroArrayReadTest, ByteOrderMarkIsSkippedForEveryHeaderForm) {
+    const char* const texts[] = {
+        "2 3\ngene1 1.5 1.7 2.0 2.2 2.1\n",
+        "3,Control,2,Treated\nBRCA1,5.1,5.3,4.9,7.2,7.0\n",
+        "Ctl Gene Trt Ctl Trt\n1 p1 2 3 4\n",
+        "\r\n\n1 1\r\ng 1 2\r\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Summary(Read(kMark + text)), Summary(Read(text)));
+    }
+    CXMicroArray data(1, 1, 1);
+    EXPECT_EQ(ReadError(data, kMark), kCheck + "the column names.");
+    EXPECT_EQ(ReadError(data, kMark + "1 1\ng 1 NA\n"),
+              "CXMicroArray::Not a number in line 1, column 3: NA");
 }
 
 TEST(MicroArrayReadTest, HugeLinesAndNamesAreHandled) {
@@ -208,11 +310,15 @@ TEST(MicroArrayReadTest, FailedReadLeavesTheDataSetAsItWas) {
     data.DecSortExpressionsBySlide(1);
     const CXMicroArray before(data);
     const std::string failing[] = {
-        "3 New 1 Other\na 1 2 3 4\nb 1 2 3\n", // names given, then a line error
-        "Gene P Q P\na 1 2 3\nb 1 2\n",        // labels, then a line error
-        "Gene P Q R S\n",                      // a label matching none
-        "4 4\n",                               // no data line
-        "P Q R S\n",                           // no arrangement
+        "3 New 1 Other\na 1 2 3 4\nb 1 2 3\n",  // names given, then a line error
+        "Gene P Q P\na 1 2 3\nb 1 2\n",         // labels, then a line error
+        "Gene P Q R S\n",                       // a label matching none
+        "4 4\n",                                // no data line
+        "P Q R S\n",                            // no arrangement
+        "1 1\na 1 2\nb 3 NA\n",                 // a value refused on the last line
+        "Gene P Q P Q\na 1 2 3 4\nb 1 2 3 -\n", // the same under labels
+        "4294967297 1\na 1 2\n",                // a count that would wrap
+        "P P Q P Q\na 1 2 3 4\n",               // equal labels
     };
     for (const std::string& text : failing) {
         SCOPED_TRACE(text);
