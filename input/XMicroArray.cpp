@@ -161,8 +161,8 @@ Layout LayoutOfLabels(const std::vector<CXString>& f) {
         ++counts[label];
     }
     // Of two equal labels the later fields count only the first, so the other is seen once and
-    // its group column would be taken for the gene names.
-    if (f.size() >= 3 && (f[0] == f[1] || f[0] == f[2] || f[1] == f[2])) throw ColumnNamesError();
+    // its group column would be taken for the gene names. A single label names no group at all.
+    if (f.size() < 3 || f[0] == f[1] || f[0] == f[2] || f[1] == f[2]) throw ColumnNamesError();
     int name = 0;
     while (name < 3 && counts[name] != 1)
         ++name;
@@ -427,9 +427,50 @@ std::istream& operator>>(std::istream& is, CXMicroArray& data) {
     return is;
 }
 
+namespace {
+// Whether a group name reads back as a name from a header of counts and names, which takes a
+// field for a count when atoi makes it nonzero.
+bool IsPlainName(const CXString& name) {
+    int value = 0;
+    return name.GetLength() > 0 && AtoiInRange(name, value) && value == 0;
+}
+
+// The header and the slide order of the written lines. Group names such as '1' and '2' do not
+// read back from a header of counts, so such a data set is written with one label per column:
+// the gene label, one slide of each group (the first three fields must be the three labels),
+// then the remaining slides of each group.
+std::vector<int> WriteHeader(std::ostream& os, int slidesA, int slidesB, const CXString& nameA,
+                             const CXString& nameB) {
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(slidesA + slidesB));
+    const bool labels = !(IsPlainName(nameA) && IsPlainName(nameB)) && nameA != nameB &&
+                        nameA.GetLength() > 0 && nameB.GetLength() > 0;
+    if (!labels) {
+        os << slidesA << "  " << slidesB << "  " << nameA << "   " << nameB << "\r\n";
+        for (int s = 1; s <= slidesA + slidesB; ++s)
+            order.push_back(s);
+        return order;
+    }
+    CXString gene("Gene");
+    while (gene == nameA || gene == nameB)
+        gene = gene + "_";
+    order.push_back(1);
+    order.push_back(slidesA + 1);
+    for (int s = 2; s <= slidesA; ++s)
+        order.push_back(s);
+    for (int s = slidesA + 2; s <= slidesA + slidesB; ++s)
+        order.push_back(s);
+    os << gene;
+    for (const int s : order)
+        os << "\t" << (s <= slidesA ? nameA : nameB);
+    os << "\r\n";
+    return order;
+}
+} // namespace
+
 std::ostream& operator<<(std::ostream& os, const CXMicroArray& data) {
-    os << data.slidesA << "  " << data.slidesB << "  " << data.nameA << "   " << data.nameB
-       << "\r\n";
+    const std::vector<int> order =
+        WriteHeader(os, data.slidesA, data.slidesB, data.nameA, data.nameB);
     const int nameWidth = data.ComputeMaxLenGeneNames();
     const CXString padding(' ', nameWidth);
     // The stream formats the values with any width and precision and without a buffer per value;
@@ -444,7 +485,7 @@ std::ostream& operator<<(std::ostream& os, const CXMicroArray& data) {
         const CXString& name = data.GetGeneNameAt(g);
         os.write(name.GetPChar(), name.GetLength());
         os.write(padding.GetPChar(), nameWidth - name.GetLength());
-        for (int s = 1; s <= data.GetSlides(); ++s) {
+        for (const int s : order) {
             os.put('\t');
             os.width(data.outputWidth);
             os << data.Expression(g, s);

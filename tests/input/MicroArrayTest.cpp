@@ -125,7 +125,6 @@ TEST(MicroArrayReadTest, HeaderFormsGiveShapeNamesAndValues) {
          "1 genes, 2+3 Ctl/Trt, p1: 10 11 20 21 22"},
         {"gene names labelled third", "A B Gene A B\n1 2 g 3 4\n", "1 genes, 2+2 A/B, g: 1 3 2 4"},
         {"three labels", "Gene X Y\ng 1 2\n", "1 genes, 1+1 X/Y, g: 1 2"},
-        {"one field: gene names only", "Gene\nx\ny\n", "2 genes, 0+0 /, x:"},
         {"CR LF and separator lines before the header",
          "\r\n \t,;\r\n1 2\r\ng1 1 2 3\r\ng2 4 5 6\r\n", "2 genes, 1+2 Old A/Old B, g1: 1 2 3"},
         {"last line without a line end", "1 1\ng1 1 2\ng2 3 4",
@@ -174,6 +173,8 @@ TEST(MicroArrayReadTest, FailuresGiveTheirMessages) {
         {"the first two labels equal", "x x y x y\n1 2 3 4 5\n", kCheck + "the column names."},
         {"the first and third labels equal", "x y x\ng 1 2\n", kCheck + "the column names."},
         {"three equal labels", "x x x\ng 1 2\n", kCheck + "the column names."},
+        // Gene names alone: no group to test.
+        {"one label", "Gene\nx\ny\n", kCheck + "the column names."},
         {"a fifth field matching none", "Gene A B D E\n", kCheck + "the string: D."},
         {"the first three fields are the labels", "Probe Ctl Ctl Trt Trt\n",
          kCheck + "the string: Trt."},
@@ -562,6 +563,11 @@ TEST(MicroArrayWriteTest, WrittenFormReadsBack) {
         "Ctl Trt 3 2\nBRCA1 5.123456789012 -5.3 4.9 7.2 7.0\nTP53 -0.000000000001 1e-5 12345.5 "
         "2 3\nsome_very_long_gene_name 0 0 0 0 0\n",
         "Probe Ctl Trt Ctl Trt Trt\np1 10 20 11 21 22\np2 0.5 1.5 0.25 2.5 3.5\n",
+        // Group names that a header of counts would take for counts are written as labels.
+        "Probe 1 2 1 2\np1 10 20 11 21\n",
+        "Gene 2x 99999999999 2x 2x\np1 10 20 11 21\n",
+        "Probe Gene 2 Gene 2\np1 10 20 21 22\n",
+        "Probe 1 0\np1 10 20\n",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);

@@ -240,7 +240,7 @@ TEST_F(RunnerTest, DataFileThatCannotBeReadLeavesTheDataSetInMemory) {
         {"Data: folder", "CXOmbrel::Non-existing data file: folder.marr"},
         {"Data: missing raw", "CXOmbrel::Non-existing data file: missing.marr"},
         {"Data: short raw", "CXMicroArray::Reading error. Please check line2."},
-        {"Data: nogroup raw", "CXOmbrel::Both groups need at least one array."},
+        {"Data: nogroup raw", "CXMicroArray::Reading error! \nPlease check the column names."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
