@@ -31,13 +31,18 @@ void CXBonferroniProc::Run(CXProgress* progress, CXString* name, int& p, int& b)
             if (progress) progress->Update(p, *name);
         }
         const double f = static_cast<double>(m) / nullSamples;
-        for (p = 1; p <= m; ++p)
-            GetAdjPValAt(p) = HasResampledPValue(p) ? f * GetCountAt(p) : UndefinedPValue();
+        for (p = 1; p <= m; ++p) {
+            const bool defined = HasResampledPValue(p);
+            GetAdjPValAt(p) = defined ? f * GetCountAt(p) : UndefinedPValue();
+            GetRawPValAt(p) =
+                defined ? static_cast<double>(GetCountAt(p)) / nullSamples : UndefinedPValue();
+        }
     } else {
         for (p = 1; p <= m; ++p) {
+            GetRawPValAt(p) = t.ComputePValue(GetStatisticAt(p));
             double& adjusted = GetAdjPValAt(p);
             adjusted = m;
-            adjusted *= t.ComputePValue(GetStatisticAt(p));
+            adjusted *= GetRawPValAt(p);
         }
     }
     RestoreData();

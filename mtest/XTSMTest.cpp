@@ -6,13 +6,14 @@
 #include <limits>
 
 CXTSMTest::CXTSMTest(int m)
-    : IXQuickSort(1, m), hypotheses(m), statistics(m), adjPValues(m), counts(m) {}
+    : IXQuickSort(1, m), hypotheses(m), statistics(m), adjPValues(m), rawPValues(m), counts(m) {}
 
 void CXTSMTest::SetHypotheses(int m) {
     if (m == hypotheses) return;
     hypotheses = m;
     statistics.ReSetSize(m);
     adjPValues.ReSetSize(m);
+    rawPValues.ReSetSize(m);
     counts.ReSetSize(m);
     ReSetLength(m);
 }

@@ -27,6 +27,9 @@ class CXTSMTest : public IXQuickSort {
     double& GetStatisticAt(int i) const { return statistics.GetAt(IndexAt(i)); }
     double& GetAdjPValAt(int i) const { return adjPValues.GetAt(IndexAt(i)); }
     int& GetCountAt(int i) const { return counts.GetAt(IndexAt(i)); }
+    // The unadjusted p-value of the gene at ranked position i: the test's exact one, or the
+    // share of null samples whose statistic for this gene reaches its observed one.
+    double& GetRawPValAt(int i) const { return rawPValues.GetAt(IndexAt(i)); }
 
     // Larger statistics first; equal within 1e-30, and a statistic that is not a number orders
     // below every number so that such genes come last.
@@ -52,6 +55,7 @@ class CXTSMTest : public IXQuickSort {
     int hypotheses;
     CXVector<double> statistics;
     CXVector<double> adjPValues;
+    CXVector<double> rawPValues;
     CXVector<int> counts;
     int nullSamples = 0;
     CXMicroArray* dataSet = nullptr;

@@ -43,6 +43,8 @@ void CXWestfallYoungProc::Run(CXProgress* progress, CXString* name, int& b, int&
     std::vector<const CXSVector*> samples(static_cast<std::size_t>(m));
     std::vector<double> observed(static_cast<std::size_t>(m));
     std::vector<int> exceed(static_cast<std::size_t>(m), 0);
+    // Null samples in which the gene alone reaches its observed statistic: its marginal p-value.
+    std::vector<int> reach(static_cast<std::size_t>(m), 0);
     for (int e = 1; e <= m; ++e) {
         samples[e - 1] = &GetSampleAt(e);
         observed[e - 1] = GetStatisticAt(e);
@@ -60,6 +62,7 @@ void CXWestfallYoungProc::Run(CXProgress* progress, CXString* name, int& b, int&
             if (e > 7) __builtin_prefetch(samples[e - 8]);
             if (e > 3) Prefetch(*samples[e - 4], sorted);
             const double s = t.ComputeStatistic(*samples[e]);
+            if (s >= observed[e]) ++reach[e];
             if (s > q) q = s;
             if (q >= observed[e]) ++exceed[e];
         }
@@ -72,8 +75,10 @@ void CXWestfallYoungProc::Run(CXProgress* progress, CXString* name, int& b, int&
         // Undefined statistics are ranked last, so skipping them leaves the maximum intact.
         if (!HasResampledPValue(e)) {
             GetAdjPValAt(e) = UndefinedPValue();
+            GetRawPValAt(e) = UndefinedPValue();
             continue;
         }
+        GetRawPValAt(e) = static_cast<double>(reach[e - 1]) / nullSamples;
         const double p = static_cast<double>(GetCountAt(e)) / nullSamples;
         a = std::max(a, p);
         GetAdjPValAt(e) = a;

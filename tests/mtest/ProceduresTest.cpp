@@ -60,6 +60,13 @@ std::vector<double> AdjustedByPosition(const CXTSMTest& proc) {
         out.push_back(proc.GetAdjPValAt(i));
     return out;
 }
+
+std::vector<double> RawByPosition(const CXTSMTest& proc) {
+    std::vector<double> out;
+    for (int i = 1; i <= proc.GetHypotheses(); ++i)
+        out.push_back(proc.GetRawPValAt(i));
+    return out;
+}
 } // namespace
 
 // Four genes, observed statistics 5, 4, 3, 1 (ranked in that order), and four null samples.
@@ -70,6 +77,8 @@ std::vector<double> AdjustedByPosition(const CXTSMTest& proc) {
 //   b=3: null 0, 4, 0, 0 -> maxima 0, 0, 4, 4 -> rank 2 (4>=4).
 //   b=4: null 0, 0, 0, 2 -> maxima 2, 2, 2, 2 -> rank 4 (2>=1).
 // Counts by rank: 1, 1, 1, 2 -> count/B 0.25, 0.25, 0.25, 0.5; running maximum the same.
+// Marginal (raw) p-values, each gene against its own null statistics only: rank 1 (5) reached
+// by 6; rank 2 (4) by 4; rank 3 (3) never; rank 4 (1) by 3 and 2 -> 0.25, 0.25, 0, 0.5.
 TEST(WestfallYoungTest, WorkedSmallCase) {
     // Genes in data order: observed 3, 5, 1, 4 -> ranks: gene 2, gene 4, gene 1, gene 3.
     const Matrix rows = {
@@ -93,6 +102,7 @@ TEST(WestfallYoungTest, WorkedSmallCase) {
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(proc.GetCountAt(i), counts[i - 1]) << i;
     EXPECT_EQ(AdjustedByPosition(proc), (std::vector<double>{0.25, 0.25, 0.25, 0.5}));
+    EXPECT_EQ(RawByPosition(proc), (std::vector<double>{0.25, 0.25, 0, 0.5}));
 }
 
 namespace {
@@ -121,7 +131,8 @@ class FixedNullTTest final : public IXUTSTest {
 //   weak   2 4 6 3 5 7    0.612      3.674    0.612    0.612    0.196
 // Step-down maxima from the weak gene up: {1,2,4} gives 3.674 throughout (reaches medium and
 // weak), the two observed orders reach every gene, {2,4,6} none. Counts 2, 3, 3 of 4.
-// Bonferroni: each gene against its own four draws, counts 2, 3, 3 times 3 / 4.
+// Bonferroni: each gene against its own four draws, counts 2, 3, 3 times 3 / 4. The raw p-values
+// are the same for both: each gene alone is reached 2, 3 and 3 times of 4.
 TEST(ProceduresTest, WorkedTTestCaseWithFixedNullSamples) {
     const Matrix rows = {{2, 4, 6, 3, 5, 7}, {1, 2, 3, 7, 8, 9}, {1, 3, 5, 4, 6, 8}};
     const std::vector<double> expected[] = {{0.5, 0.75, 0.75}, {1.5, 2.25, 2.25}};
@@ -144,6 +155,7 @@ TEST(ProceduresTest, WorkedTTestCaseWithFixedNullSamples) {
         for (int i = 1; i <= 3; ++i)
             EXPECT_EQ(proc.GetCountAt(i), counts[i - 1]) << bonferroni << " " << i;
         EXPECT_EQ(AdjustedByPosition(proc), expected[bonferroni]) << bonferroni;
+        EXPECT_EQ(RawByPosition(proc), (std::vector<double>{0.5, 0.75, 0.75})) << bonferroni;
     }
 }
 
@@ -344,6 +356,7 @@ TEST(BonferroniTest, ExactModeMultipliesThePValueByTheNumberOfGenes) {
     proc.ComputeAdjPVals();
     for (int i = 1; i <= 3; ++i) {
         EXPECT_DOUBLE_EQ(proc.GetAdjPValAt(i), 3 * test.ComputePValue(proc.GetStatisticAt(i)));
+        EXPECT_EQ(proc.GetRawPValAt(i), test.ComputePValue(proc.GetStatisticAt(i)));
         EXPECT_EQ(proc.GetCountAt(i), 0);
     }
     EXPECT_EQ(proc.IndexAt(3), 2);
@@ -387,11 +400,15 @@ TEST(ResampledPValuesTest, UndefinedWithoutNullSamplesOrObservedStatistic) {
         CXTSMTest& proc = c.bonferroni ? static_cast<CXTSMTest&>(bonferroni) : westfallYoung;
         AdjustAll(proc, data, test, c.nullSamples);
         ASSERT_EQ(proc.IndexAt(2), 2);
-        if (std::isnan(c.first))
-            EXPECT_TRUE(std::isnan(proc.GetAdjPValAt(1))) << c.nullSamples << c.bonferroni;
-        else
-            EXPECT_EQ(proc.GetAdjPValAt(1), c.first) << c.nullSamples << c.bonferroni;
+        // The gene's raw p-value is undefined exactly where its adjusted one is.
+        for (const double p : {proc.GetAdjPValAt(1), proc.GetRawPValAt(1)}) {
+            if (std::isnan(c.first))
+                EXPECT_TRUE(std::isnan(p)) << c.nullSamples << c.bonferroni;
+            else
+                EXPECT_EQ(p, c.first) << c.nullSamples << c.bonferroni;
+        }
         EXPECT_TRUE(std::isnan(proc.GetAdjPValAt(2))) << c.nullSamples << c.bonferroni;
+        EXPECT_TRUE(std::isnan(proc.GetRawPValAt(2))) << c.nullSamples << c.bonferroni;
         EXPECT_EQ(proc.GetCountAt(1), 0);
         EXPECT_EQ(proc.GetCountAt(2), 0);
     }
