@@ -23,8 +23,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <new>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 std::ofstream g_oslog;
@@ -68,6 +71,7 @@ void CXOmbrel::Start(const CXString& title) {
     g_oslog.open(logFile.GetPChar(), std::ios::binary | std::ios::out | std::ios::trunc);
     if (!g_oslog) StopWithoutLog(CXString("Can't create the run log: ") + logFile);
     failedJobs = 0;
+    jobNumber = 0;
     std::ifstream in;
     if (!OpenForReading(in, jobFile)) {
         g_oslog << "No such input file: " << jobFile << ", The program stopped. \r\n";
@@ -75,15 +79,48 @@ void CXOmbrel::Start(const CXString& title) {
         std::exit(1);
     }
     g_oslog << "Input file: " << jobFile << ". \r\n";
-    CXTextReader::SkipByteOrderMark(in);
-    jobList.EmptyList();
-    jobList.ReadFirstLine(in, "\r\n", 10);
-    while (!in.eof())
-        jobList.ReadNextLine(in, "\r\n", 10);
+    ReadJobFile(in);
     g_oslog << "  All input file read in. \r\n";
     g_oslog.flush();
     dataTitle = "NoData";
     done = 0;
+}
+
+// Fills the job list with the file's lines and notes for each string the number of the line it
+// came from, so that a job can be named by where it stands in the file.
+void CXOmbrel::ReadJobFile(std::istream& file) {
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::istringstream in(text);
+    CXTextReader::SkipByteOrderMark(in);
+    jobList.EmptyList();
+    jobLines.clear();
+    std::size_t counted = 0;
+    int lineFeeds = 0;
+    // A read ends just after its line's line feed or at the end of the text; the line's number
+    // is one more than the line feeds before its own.
+    const auto noteLines = [&] {
+        const std::istream::pos_type at = in.tellg();
+        std::size_t end = at < 0 ? text.size() : static_cast<std::size_t>(at);
+        if (end > 0 && text[end - 1] == '\n') --end;
+        lineFeeds +=
+            static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
+                                        text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+        counted = end;
+        while (jobLines.size() < static_cast<std::size_t>(jobList.CountStrings()))
+            jobLines.push_back(lineFeeds + 1);
+    };
+    jobList.ReadFirstLine(in, "\r\n", 10);
+    noteLines();
+    while (!in.eof()) {
+        jobList.ReadNextLine(in, "\r\n", 10);
+        noteLines();
+    }
+}
+
+CXString CXOmbrel::NextJobLine(int& number) {
+    number = jobLines.empty() ? 0 : jobLines.front();
+    if (!jobLines.empty()) jobLines.pop_front();
+    return jobList.GetNextString();
 }
 
 void CXOmbrel::StopWithoutLog(const CXString& message) {
@@ -218,9 +255,15 @@ void CXOmbrel::DispatchLine(const CXString& line, JobMarks& marks) {
 // that they are never run as a job of their own on the wrong data or settings.
 CXOmbrel::JobMarks CXOmbrel::ReadJobLines() {
     JobMarks marks;
+    ++jobNumber;
+    jobFirstLine = 0;
     try {
-        while (!marks.closed && jobList.CountStrings() > 0)
-            DispatchLine(jobList.GetNextString(), marks);
+        while (!marks.closed && jobList.CountStrings() > 0) {
+            int line = 0;
+            const CXString text = NextJobLine(line);
+            if (jobFirstLine == 0) jobFirstLine = line;
+            DispatchLine(text, marks);
+        }
     } catch (...) {
         SkipRestOfJob();
         throw;
@@ -230,8 +273,9 @@ CXOmbrel::JobMarks CXOmbrel::ReadJobLines() {
 
 void CXOmbrel::SkipRestOfJob() {
     CXString value;
+    int line = 0;
     while (jobList.CountStrings() > 0)
-        if (EntryOf(jobList.GetNextString(), value) == ';') return;
+        if (EntryOf(NextJobLine(line), value) == ';') return;
 }
 
 void CXOmbrel::CheckJob(const JobMarks& marks) const {

@@ -12,6 +12,7 @@
 #include "XTextReader.h"
 #include "XUTSTest.h"
 
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -43,6 +44,8 @@ class CXOmbrel {
     int NoJobs() const { return done; }
     // Jobs of the run that failed so far; the entry point's exit status tells whether any did.
     int GetFailedJobs() const { return failedJobs; }
+    int GetJobNumber() const { return jobNumber; }
+    int GetJobFirstLine() const { return jobFirstLine; }
 
     // The job run's steps after the set-up: fill the result table, write the report, the
     // cross-validation pass and its summary.
@@ -110,6 +113,9 @@ class CXOmbrel {
 
     // Opens a file for reading in binary mode; a directory counts as a file that is not there.
     static bool OpenForReading(std::ifstream& in, const CXString& name);
+    void ReadJobFile(std::istream& file);
+    // The next string of the job list, with the number of its line in the job file.
+    CXString NextJobLine(int& number);
     static char EntryOf(const CXString& line, CXString& value);
     JobMarks ReadJobLines();
     void SkipRestOfJob();
@@ -131,6 +137,7 @@ class CXOmbrel {
 
     int done = 0;
     CXTextReader jobList;
+    std::deque<int> jobLines; // the line number of each string of the job list
     CXString fileTitle;
     int seeds[4] = {12, 34, 56, 78};
     CXString dataTitle;
@@ -161,6 +168,10 @@ class CXOmbrel {
     CXTable cvTable{0, 1};
 
     int failedJobs = 0;
+    // The ordinal of the job being read (1 for the first) and the line of the job file it
+    // begins at.
+    int jobNumber = 0;
+    int jobFirstLine = 0;
     // Set by a job whose lines ran out with no keyword line: there is nothing to run.
     bool nothingToRun = false;
     // Only the report written after the cross-validation pass carries its summary.

@@ -521,3 +521,36 @@ TEST_F(RunnerTest, AllocationFailureIsLoggedAsOutOfMemory) {
         EXPECT_TRUE(Exists("small_KS.ub"));
     }
 }
+
+// Every job knows its ordinal and the line of the job file it begins at, whatever the line ends,
+// blank lines, carriage returns inside a line or a byte-order mark.
+TEST_F(RunnerTest, JobsKnowTheirNumberAndFirstLine) {
+    struct Recording : CXOmbrel {
+        std::vector<std::pair<int, int>> jobs;
+        void SetRNGSeeds() override {
+            jobs.emplace_back(GetJobNumber(), GetJobFirstLine());
+            CXOmbrel::SetRNGSeeds();
+        }
+    };
+    const std::string job = "Data: small\nT: t\nM: B\n;\n";
+    const struct {
+        std::string text;
+        std::vector<std::pair<int, int>> jobs;
+    } cases[] = {
+        {job + job, {{1, 1}, {2, 5}}},
+        {"\n\n  \n" + job + "\n// next\n\n" + job, {{1, 4}, {2, 9}}},
+        {"\r\n\r\nData: small\r\nT: t\r\nM: B\r\n;\r\nT: KS\r\nM: B\r\n;", {{1, 3}, {2, 7}}},
+        {"\xEF\xBB\xBF" + job + "T: Durbin\n;\n" + job, {{1, 1}, {3, 7}}},
+        // A carriage return alone splits a line but does not end it.
+        {"Data: small\rT: t\rM: B\r;\rT: KS\nM: B\n;\n", {{1, 1}, {2, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Recording r;
+        Write("jobs.txt", c.text);
+        r.Start("jobs");
+        while (!r.NoJobs())
+            r.ProcessNext();
+        EXPECT_EQ(r.jobs, c.jobs);
+    }
+}
