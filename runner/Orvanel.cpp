@@ -1,4 +1,6 @@
-// Entry point of Orvanel: takes the job file title, then runs every job of the file.
+// Entry point of Orvanel: reads the command line, takes the job file title, then runs every job
+// of the file.
+#include "XCommandLine.h"
 #include "XException.h"
 #include "XOmbrel.h"
 #include "XString.h"
@@ -7,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <variant>
 
 namespace {
 // What escapes the job loop is appended to a file of its own.
@@ -14,24 +17,26 @@ template <typename T> void AppendToFallbackFile(const T& what) {
     std::ofstream out("Orvanel.txt", std::ios::binary | std::ios::app);
     out << what << '\n';
 }
-} // namespace
 
-int main(int argc, char* argv[]) {
-    // Past a file-size limit a write then fails, and the job with it, instead of the signal
-    // ending the whole run.
-    std::signal(SIGXFSZ, SIG_IGN);
+// An unknown option is told on standard error, before any file is made; a wrong count keeps the
+// line it always printed, on standard output.
+int Refuse(const CXCommandLineError& error) {
+    if (error.kind == CXCommandLineError::Kind::UnknownOption)
+        std::cerr << UnknownOptionText(error.argument);
+    else
+        std::cout << UsageText();
+    return 1;
+}
+
+CXString AskForTitle() {
     CXString title;
-    if (argc == 1) {
-        std::cout << "Enter file name: " << std::flush;
-        std::cin >> title;
-    } else if (argc == 2) {
-        title = argv[1];
-    } else {
-        std::cout << "Usage: Orvanel [FileTitle]\n";
-        return 1;
-    }
+    std::cout << "Enter file name: " << std::flush;
+    std::cin >> title;
+    return title;
+}
 
-    // 0: every job ran; 2: a job failed (the others still ran) or the run broke off.
+// 0: every job ran; 2: a job failed (the others still ran) or the run broke off.
+int RunJobs(const CXString& title) {
     std::unique_ptr<CXOmbrel> runner;
     try {
         runner = std::make_unique<CXOmbrel>();
@@ -46,4 +51,23 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     return runner->GetFailedJobs() > 0 ? 2 : 0;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // Past a file-size limit a write then fails, and the job with it, instead of the signal
+    // ending the whole run.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const auto parsed = ParseCommandLine(argc, argv);
+    if (const auto* error = std::get_if<CXCommandLineError>(&parsed)) return Refuse(*error);
+    const CXCommandLine& line = std::get<CXCommandLine>(parsed);
+    if (line.help) {
+        std::cout << HelpText();
+        return 0;
+    }
+    if (line.version) {
+        std::cout << VersionText() << '\n';
+        return 0;
+    }
+    return RunJobs(JobFileTitle(line.titleGiven ? line.title : AskForTitle()));
 }

@@ -3,6 +3,7 @@
 #include "XOmbrel.h"
 
 #include "XBonferroniProc.h"
+#include "XConsole.h"
 #include "XCramer_vonMises.h"
 #include "XEuclidean.h"
 #include "XException.h"
@@ -72,6 +73,7 @@ void CXOmbrel::Start(const CXString& title) {
     if (!g_oslog) StopWithoutLog(CXString("Can't create the run log: ") + logFile);
     failedJobs = 0;
     jobNumber = 0;
+    reportJobs.clear();
     std::ifstream in;
     if (!OpenForReading(in, jobFile)) {
         g_oslog << "No such input file: " << jobFile << ", The program stopped. \r\n";
@@ -160,6 +162,10 @@ void CXOmbrel::LogFailure(const CXException& e) {
     ++failedJobs;
     g_oslog << "  " << e << "\r\n";
     g_oslog.flush();
+}
+
+void CXOmbrel::Warn(const std::string& text) const {
+    CXConsole::Warn(fileTitle + ".txt", jobNumber, text);
 }
 
 void CXOmbrel::Initialize() {
@@ -366,6 +372,12 @@ void CXOmbrel::SetUp() {
     outputTitle += TestSuffix();
     // A report that cannot be written is found before the computation, not after it.
     if (!CXSafeFile::CanCreate(ReportFileName())) throw ReportWriteError();
+    // A second job with the same report replaces the first one's, which is seldom meant.
+    const std::string report =
+        std::filesystem::path(ReportFileName().GetPChar()).lexically_normal().string();
+    if (const auto earlier = reportJobs.find(report); earlier != reportJobs.end())
+        Warn(CXConsole::SameReportWarning(ReportFileName(), earlier->second));
+    reportJobs[report] = jobNumber;
     // The previous job's procedure points at its test: replace the procedure first.
     procedure.reset();
     CreateTest();
@@ -390,6 +402,7 @@ void CXOmbrel::SetRNGSeeds() {
 }
 
 void CXOmbrel::RunJob() {
+    jobStarted = std::chrono::steady_clock::now();
     progressFileName = outputTitle + ".progress";
     g_oslog << "\r\n*** Process a new job ... \r\n"
             << "         Compute statistics ... ";

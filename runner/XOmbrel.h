@@ -4,6 +4,7 @@
 
 #include "XException.h"
 #include "XFLVectors.h"
+#include "XJobResults.h"
 #include "XMicroArray.h"
 #include "XString.h"
 #include "XStringVector.h"
@@ -12,10 +13,13 @@
 #include "XTextReader.h"
 #include "XUTSTest.h"
 
+#include <chrono>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // The run log, title + ".mtlog"; written in binary mode, every line ending in "\r\n".
@@ -125,12 +129,19 @@ class CXOmbrel {
     // even keep its log.
     [[noreturn]] static void StopWithoutLog(const CXString& message);
     void LogFailure(const CXException& e);
+    // A warning about the job being read, on standard error: never in the run log.
+    void Warn(const std::string& text) const;
     CXString TestSuffix() const;
     CXException ReportWriteError() const;
     void CreateTest();
     void CreateProcedure();
     void RunJob();
     GeneMeans ComputeMeans() const;
+    // The full-data results of the job in report order, taken before the cross-validation pass
+    // reuses the procedure; the tidy table and the job record are written from them.
+    void TakeResults(const GeneMeans& means);
+    void TakeCrossValidationResults();
+    void WriteResultFiles();
     CXString ReportFileName() const;
     void WriteLegend(std::ostream& out) const;
     void WriteJobDescription(std::ostream& out) const;
@@ -172,8 +183,12 @@ class CXOmbrel {
     // begins at.
     int jobNumber = 0;
     int jobFirstLine = 0;
+    // Each report file of the run, with the last job that wrote it.
+    std::map<std::string, int> reportJobs;
     // Set by a job whose lines ran out with no keyword line: there is nothing to run.
     bool nothingToRun = false;
     // Only the report written after the cross-validation pass carries its summary.
     bool cvSummaryReady = false;
+    CXJobResults results;
+    std::chrono::steady_clock::time_point jobStarted;
 };

@@ -2,6 +2,7 @@
 // commas into tokens, and sets its group of job settings anew.
 #include "XOmbrel.h"
 
+#include "XConsole.h"
 #include "XException.h"
 #include "XStringTokenizer.h"
 
@@ -150,6 +151,7 @@ void CXOmbrel::ReadTestMethod(const CXString& value) {
     default:
         throw CXException("CXOmbrel::Wrong test method!");
     }
+    Warn(CXConsole::TestWordWarning(method, testCode, power));
 }
 
 void CXOmbrel::ReadMultipleMethod(const CXString& value) {
@@ -161,11 +163,13 @@ void CXOmbrel::ReadMultipleMethod(const CXString& value) {
         procedureCode = 0;
     else
         throw CXException("CXOmbrel::Wrong adjustment or multiple testing procedure!");
+    Warn(CXConsole::ProcedureWordWarning(tokens[0], procedureCode));
     exact = 1;
     if (const CXString* how = Setting(tokens, 1); how && BeginsWithNoCase(*how, "ES")) exact = 0;
 }
 
 void CXOmbrel::ReadNullSamples(const CXString& value) {
+    Warn(CXConsole::SeparatorWarning("null samples", value));
     const std::vector<CXString> tokens = Tokens(value);
     nullSamples = tokens.empty() ? 0 : Count(tokens[0]);
     bootstrap = 0;
@@ -173,12 +177,14 @@ void CXOmbrel::ReadNullSamples(const CXString& value) {
 }
 
 void CXOmbrel::ReadPermutations(const CXString& value) {
+    Warn(CXConsole::SeparatorWarning("permutations", value));
     const std::vector<CXString> tokens = Tokens(value);
     nullSamples = tokens.empty() ? 0 : Count(tokens[0]);
     bootstrap = 0;
 }
 
 void CXOmbrel::ReadCrossVs(const CXString& value) {
+    Warn(CXConsole::SeparatorWarning("cross-validation", value));
     const std::vector<CXString> tokens = Tokens(value);
     crossValidations = tokens.empty() ? 0 : Count(tokens[0]);
     kA = 1;

@@ -4,11 +4,17 @@
 #include "XOmbrel.h"
 
 #include "XException.h"
+#include "XJobRecord.h"
+#include "XPAdjust.h"
 #include "XProgress.h"
+#include "XResultsTable.h"
 #include "XSafeFile.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -170,6 +176,8 @@ void CXOmbrel::SetOutput() {
         if (!exactBonferroni) row[8] = Formatted(procedure->GetCountAt(p), "%6d") + countsSuffix;
     }
 
+    TakeResults(means);
+
     for (int c = 1; c <= 8; ++c)
         resultTable.Align(c, CXTable::kLeft);
     resultTable.Align(3, CXTable::kCentre);
@@ -210,6 +218,116 @@ void CXOmbrel::Save() {
         out << "\r\n";
     });
     if (!written) throw ReportWriteError();
+    WriteResultFiles();
+}
+
+void CXOmbrel::TakeResults(const GeneMeans& means) {
+    static const char* const kTestNames[] = {"t-test",
+                                             "Kolmogorov-Smirnov",
+                                             "Cramer-von Mises",
+                                             "",
+                                             "N-test with Euclidean kernel",
+                                             "Normalized N-test with Euclidean kernel",
+                                             "Welch test",
+                                             "L2 test"};
+    CXJobResults& r = results;
+    r = CXJobResults();
+    r.jobNumber = jobNumber;
+    r.firstLine = jobFirstLine;
+    r.jobFile = (fileTitle + ".txt").GetPChar();
+    r.dataFile = (dataTitle + ".marr").GetPChar();
+    r.genes = genes;
+    r.groupA = data.GetName_A().GetPChar();
+    r.groupB = data.GetName_B().GetPChar();
+    r.arraysA = nA;
+    r.arraysB = nB;
+    r.takenToLog2 = logScale == 0;
+    r.test = testCode == 3 ? "L_" + std::to_string(power) + " test" : kTestNames[testCode];
+    r.testCode = TestSuffix().GetPChar() + 1;
+    r.procedure = procedureCode == 1 ? "Bonferroni" : "Westfall and Young";
+    r.exact = procedureCode == 1 && exact == 1;
+    r.hasNullSamples = !r.exact;
+    r.nullSamples = nullSamples;
+    r.bootstrap = bootstrap != 0;
+    r.crossValidations = std::max(crossValidations, 0);
+    r.leftOutA = kA;
+    r.leftOutB = kB;
+    for (int i = 0; i < 4; ++i)
+        r.seeds[i] = seeds[i];
+    for (int v = 1; v <= levels; ++v) {
+        r.levels.emplace_back(fwerLevels[v].GetPChar());
+        r.proportions.emplace_back(proportions[v].GetPChar());
+    }
+    r.report = ReportFileName().GetPChar();
+    r.table = r.report + ".tsv";
+    r.record = r.report + ".json";
+    if (r.hasNullSamples) r.progress = progressFileName.GetPChar();
+    r.version = ORVANEL_VERSION;
+
+    // Tests with a direction carry the sign of the difference of the groups' log2 means.
+    const bool directed = testCode == 0 || testCode == 6;
+    std::vector<double> raw(static_cast<std::size_t>(genes));
+    r.rows.resize(static_cast<std::size_t>(genes));
+    for (int p = 1; p <= genes; ++p) {
+        const int g = procedure->IndexAt(p);
+        const std::size_t i = static_cast<std::size_t>(g);
+        CXGeneResult& row = r.rows[static_cast<std::size_t>(p - 1)];
+        row.rank = p;
+        row.index = g;
+        row.gene = data.GetGeneNameAt(g).GetPChar();
+        row.meanA = means.a[i];
+        row.meanB = means.b[i];
+        double sumA = 0;
+        for (int j = 1; j <= nA; ++j)
+            sumA += data.Expression_A(g, j);
+        double sumB = 0;
+        for (int j = 1; j <= nB; ++j)
+            sumB += data.Expression_B(g, j);
+        row.log2FoldChange = sumA / nA - sumB / nB;
+        row.statistic = procedure->GetStatisticAt(p);
+        row.signedStatistic = directed && row.log2FoldChange < 0 ? -row.statistic : row.statistic;
+        row.rawP = procedure->GetRawPValAt(p);
+        const double q = procedure->GetAdjPValAt(p);
+        row.adjP = q > 1 ? 1.0 : q;
+        row.count = procedure->GetCountAt(p);
+        raw[static_cast<std::size_t>(p - 1)] = row.rawP;
+    }
+    const std::vector<double> holm = HolmAdjust(raw);
+    const std::vector<double> bh = BHAdjust(raw);
+    const std::vector<double> by = BYAdjust(raw);
+    for (std::size_t k = 0; k < r.rows.size(); ++k) {
+        r.rows[k].holm = holm[k];
+        r.rows[k].bh = bh[k];
+        r.rows[k].by = by[k];
+    }
+}
+
+void CXOmbrel::TakeCrossValidationResults() {
+    for (CXGeneResult& row : results.rows) {
+        row.rejects.clear();
+        for (int v = 1; v <= levels; ++v)
+            row.rejects.push_back(geneRejects[v][row.index]);
+    }
+    results.crossValidated = true;
+}
+
+// The tidy table and the job record go beside the report, written the same whole-or-nothing way;
+// failing to write them fails the job as the report would.
+void CXOmbrel::WriteResultFiles() {
+    results.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - jobStarted).count();
+    const struct {
+        const std::string& name;
+        void (*write)(std::ostream&, const CXJobResults&);
+    } files[] = {{results.table, WriteResultsTable}, {results.record, WriteJobRecord}};
+    for (const auto& file : files) {
+        const CXJobResults& r = results;
+        const auto write = file.write;
+        if (!CXSafeFile::Write(file.name.c_str(), [&](std::ostream& out) { write(out, r); }))
+            throw CXException(
+                (CXString("CXOmbrel::Can't write the report file: ") + file.name.c_str())
+                    .GetPChar());
+    }
 }
 
 // A level gets as many stars as a p-value rejected there collects.
@@ -328,4 +446,5 @@ void CXOmbrel::SetOutput_CV() {
         cvTable.GetCellAt(J + 2, v) = SpreadText(s, s2, J, nA + nB, kA + kB);
     }
     cvSummaryReady = true;
+    TakeCrossValidationResults();
 }

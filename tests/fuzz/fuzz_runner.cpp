@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -194,6 +195,11 @@ void CheckNoTemporaries(const fs::path& folder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     if (size > kMaxInput) return -1;
+    // The runner's warnings about odd job files would flood the fuzzer's output; the sanitizers
+    // write to the file descriptor, not to this stream, so nothing of a finding is lost.
+    static std::ostringstream discarded;
+    std::cerr.rdbuf(discarded.rdbuf());
+    discarded.str("");
     const std::string_view input(reinterpret_cast<const char*>(bytes), size);
     const std::vector<std::string_view> parts = SplitAt(input, '|', 3);
     const std::string_view rawJobs = parts[0];

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -27,10 +28,12 @@ class OrvanelRun : public ::testing::Test {
     int Run(const std::string& args, const std::string& input = "",
             const std::string& prefix = "") {
         const std::string cmd = "cd '" + dir.string() + "' && " + prefix + "printf '" + input +
-                                "' | '" ORVANEL_EXE "' " + args + " > stdout.txt 2>&1";
+                                "' | '" ORVANEL_EXE "' " + args + " > stdout.txt 2> stderr.txt";
         const int status = std::system(cmd.c_str());
         output = Read("stdout.txt");
+        errors = Read("stderr.txt");
         fs::remove(dir / "stdout.txt");
+        fs::remove(dir / "stderr.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Read(const std::string& name) const {
@@ -51,12 +54,14 @@ class OrvanelRun : public ::testing::Test {
 
     fs::path dir;
     std::string output;
+    std::string errors;
 };
 } // namespace
 
 TEST_F(OrvanelRun, TwoArgumentsPrintUsageAndWriteNothing) {
     EXPECT_EQ(Run("a b"), 1);
     EXPECT_EQ(output, "Usage: Orvanel [FileTitle]\n");
+    EXPECT_EQ(errors, "");
     EXPECT_EQ(FileCount(), 0);
 }
 
@@ -116,14 +121,16 @@ TEST_F(OrvanelRun, RunWithoutALogStopsWithStatusOne) {
     Write("jobs.txt", "Data: small\nT: t\nM: B\n;\n");
     fs::create_directory(dir / "jobs.mtlog");
     EXPECT_EQ(Run("jobs"), 1);
-    EXPECT_EQ(output, "Can't create the run log: jobs.mtlog\n");
+    EXPECT_EQ(errors, "Can't create the run log: jobs.mtlog\n");
     EXPECT_EQ(Run("missing/jobs"), 1);
-    EXPECT_EQ(output, "Can't create the run log: missing/jobs.mtlog\n");
+    EXPECT_EQ(errors, "Can't create the run log: missing/jobs.mtlog\n");
     // An empty title at the prompt would make the hidden log ".mtlog".
     EXPECT_EQ(Run(""), 1);
-    EXPECT_EQ(output, "Enter file name: No job file title given.\n");
+    EXPECT_EQ(output, "Enter file name: ");
+    EXPECT_EQ(errors, "No job file title given.\n");
     EXPECT_EQ(Run("''"), 1);
-    EXPECT_EQ(output, "No job file title given.\n");
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(errors, "No job file title given.\n");
     EXPECT_FALSE(fs::exists(dir / ".mtlog"));
     EXPECT_EQ(FileCount(), 1);
 }
@@ -149,11 +156,197 @@ TEST_F(OrvanelRun, FailedReportWriteKeepsTheEarlierReport) {
     Write("jobs.txt", "Data: big\nT: t\nM: B\n;\n");
     ASSERT_EQ(Run("jobs"), 0);
     const std::string earlier = Read("big_ttest.ub");
+    const std::string earlierTable = Read("big_ttest.ub.tsv");
     ASSERT_GT(earlier.size(), 8192u);
     Write("jobs.txt", "Data: big\nT: t\nM: B\nS: 1\n;\n");
     EXPECT_EQ(Run("jobs", "", "ulimit -f 8 && "), 2);
     EXPECT_NE(Read("jobs.mtlog").find("CXOmbrel::Can't write the report file: big_ttest.ub"),
               std::string::npos);
     EXPECT_EQ(Read("big_ttest.ub"), earlier);
-    EXPECT_EQ(FileCount(), 4);
+    EXPECT_EQ(Read("big_ttest.ub.tsv"), earlierTable);
+    // The data, the job file, the log and the earlier report with its table and record.
+    EXPECT_EQ(FileCount(), 6);
+}
+
+TEST_F(OrvanelRun, HelpAndVersionGoToStandardOutputAndWriteNothing) {
+    ASSERT_EQ(Run("--help"), 0);
+    const std::string help = output;
+    EXPECT_EQ(help.rfind("Usage: Orvanel [FileTitle]\n", 0), 0u);
+    for (const char* word : {"-h, --help", "--version", "README.md"})
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+    // Help and version run nothing, whatever follows them.
+    for (const char* args : {"-h", "-h jobs", "--help a b", "--version -h"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(Run(args), 0);
+        EXPECT_EQ(output, help);
+        EXPECT_EQ(errors, "");
+    }
+    // The version is the one the build was configured with.
+    std::ifstream cmake(fs::path(ORVANEL_SOURCE_DIR) / "CMakeLists.txt");
+    const std::string text{std::istreambuf_iterator<char>(cmake), std::istreambuf_iterator<char>()};
+    const std::string project = "project(Orvanel VERSION ";
+    const std::size_t at = text.find(project);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t begin = at + project.size();
+    const std::string version = text.substr(begin, text.find_first_of(" )", begin) - begin);
+    ASSERT_FALSE(version.empty());
+    for (const char* args : {"--version", "--version jobs"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(Run(args), 0);
+        EXPECT_EQ(output, "Orvanel " + version + "\n");
+        EXPECT_EQ(errors, "");
+    }
+    EXPECT_EQ(FileCount(), 0);
+}
+
+// Today's "Orvanel --help" would have run --help.txt and left --help.mtlog behind.
+TEST_F(OrvanelRun, UnknownOptionIsRefusedBeforeAnyFileIsMade) {
+    Write("jobs.txt", "");
+    for (const char* option : {"--bogus", "-x", "-", "--help=yes", "-hv", "--Version"}) {
+        SCOPED_TRACE(option);
+        EXPECT_EQ(Run(std::string("'") + option + "' jobs"), 1);
+        EXPECT_EQ(output, "");
+        EXPECT_EQ(errors, std::string("Orvanel: unknown option: ") + option +
+                              "\nUsage: Orvanel [FileTitle]\nRun 'Orvanel --help' for the "
+                              "options.\n");
+        EXPECT_EQ(FileCount(), 1);
+    }
+    // "--" lets a title begin with '-'.
+    Write("-jobs.txt", "");
+    EXPECT_EQ(Run("-- -jobs"), 0);
+    EXPECT_EQ(Read("-jobs.mtlog").rfind("Input file: -jobs.txt. \r\n", 0), 0u);
+}
+
+TEST_F(OrvanelRun, TitleWithItsTxtRunsThatFileUnlessTitleTxtIsThere) {
+    const std::string log =
+        "Input file: jobs.txt. \r\n  All input file read in. \r\n\r\n  All jobs were done!\r\n";
+    Write("jobs.txt", "");
+    EXPECT_EQ(Run("jobs.txt"), 0);
+    EXPECT_EQ(Read("jobs.mtlog"), log);
+    EXPECT_EQ(errors, "");
+    fs::remove(dir / "jobs.mtlog");
+    EXPECT_EQ(Run("", "jobs.txt\\n"), 0);
+    EXPECT_EQ(Read("jobs.mtlog"), log);
+    EXPECT_EQ(FileCount(), 2);
+    // Neither file there: the log of the shorter title names the missing one.
+    EXPECT_EQ(Run("none.txt"), 1);
+    EXPECT_EQ(Read("none.mtlog"), "No such input file: none.txt, The program stopped. \r\n");
+    Write("jobs.txt.txt", "");
+    EXPECT_EQ(Run("jobs.txt"), 0);
+    EXPECT_EQ(Read("jobs.txt.mtlog").rfind("Input file: jobs.txt.txt. \r\n", 0), 0u);
+}
+
+// Each warning is one line on standard error; the run log and the reports stay as they would
+// be without it.
+TEST_F(OrvanelRun, LikelyMistakesInJobFilesAreWarnedOnStandardError) {
+    Write("small.marr", "2 2\ng1 1 2 3 4\ng2 4 3 2 1\n");
+    const auto at = [](int job, const std::string& text) {
+        return "Orvanel: warning: jobs.txt: job " + std::to_string(job) + ": " + text + "\n";
+    };
+    const std::string sameReport = "; give one of them an output title of its own.";
+    const struct {
+        std::string jobs;
+        std::string warnings;
+    } cases[] = {
+        {"Data: small\nTest method: Student\nM: B\n;\n",
+         at(1, "test method \"Student\" selects the Kolmogorov-Smirnov test by its first letter; "
+               "write \"KS\" if that is what you mean.")},
+        {"Data: small\nT: t\nAdjustment: BH\n;\n",
+         at(1, "procedure \"BH\" selects the Bonferroni procedure by its first letter; write "
+               "\"Bonferroni\" if that is what you mean.")},
+        {"Data: small\nT: t\nM: Yekutieli\nP: 5\n;\n",
+         at(1, "procedure \"Yekutieli\" selects the Westfall and Young procedure by its first "
+               "letter; write \"WY\" if that is what you mean.")},
+        // One digit after the L gives the power: the 0 goes unread.
+        {"Data: small\nT: L10\nM: B\n;\nT: L-3\nM: B\nR: 0.05 other\n;\n",
+         at(1, "test method \"L10\" selects the Lp test with p = 1 by its first letter; write "
+               "\"L1\" if that is what you mean.") +
+             at(2, "test method \"L-3\" selects the Lp test with p = 1 by its first letter; "
+                   "write \"L1\" if that is what you mean.")},
+        {"Data: small\nT: Normalized Euclidean\nM: WY\nN: 5\n;\n",
+         at(1, "test method \"Normalized\" selects the N-test with Euclidean kernel by its first "
+               "letter; write \"E\" if that is what you mean.")},
+        {"Data: small\nT: Mann-Whitney\nM: Bonferroni-Holm\n;\n",
+         at(1, "test method \"Mann-Whitney\" selects the Cramer-von Mises test by its first "
+               "letter; write \"CM\" if that is what you mean.") +
+             at(1, "procedure \"Bonferroni-Holm\" selects the Bonferroni procedure by its first "
+                   "letter; write \"Bonferroni\" if that is what you mean.")},
+        // A failed job counts in the ordinals.
+        {"T: Durbin\n;\nData: small\nT: t\nM: WY\nPermutations: 1,000\n;\n",
+         at(2, "permutations \"1,000\" is read as 1, 000 (commas separate numbers); write 1000 "
+               "for one number.")},
+        {"Data: small\nT: t\nM: WY\nNull samples: 10,000 R\n;\n",
+         at(1, "null samples \"10,000\" is read as 10, 000 (commas separate numbers); write "
+               "10000 for one number.")},
+        {"Data: small\nT: t\nM: B\nCross-validation: 2,000,000\n;\n",
+         at(1, "cross-validation \"2,000,000\" is read as 2, 000, 000 (commas separate "
+               "numbers); write 2000000 for one number.")},
+        {"Data: small\nT: t\nM: B\n;\nT: KS\nM: B\n;\nT: t\nM: B\n;\n",
+         at(3, "its report small_ttest.ub is also that of job 1" + sameReport)},
+        {"Data: small\nT: t\nM: B\nR: 0.05 ./small\n;\nT: t\nM: B\n;\nT: t\nM: B\n;\n",
+         at(2, "its report small_ttest.ub is also that of job 1" + sameReport) +
+             at(3, "its report small_ttest.ub is also that of job 2" + sameReport)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.jobs);
+        Write("jobs.txt", c.jobs);
+        Run("jobs");
+        EXPECT_EQ(errors, c.warnings);
+        EXPECT_EQ(output, "");
+        EXPECT_EQ(Read("jobs.mtlog").find("warning"), std::string::npos);
+    }
+    Write("jobs.txt", "Data: small\nT: Student\nM: B\n;\n");
+    ASSERT_EQ(Run("jobs"), 0);
+    const std::string log = Read("jobs.mtlog");
+    const std::string report = Read("small_KS.ub");
+    Write("jobs.txt", "Data: small\nT: KS\nM: B\n;\n");
+    ASSERT_EQ(Run("jobs"), 0);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(Read("jobs.mtlog"), log);
+    EXPECT_EQ(Read("small_KS.ub"), report);
+}
+
+TEST_F(OrvanelRun, DocumentedWordsAndPlainCountsGetNoWarning) {
+    Write("small.marr", "3 3\ng1 1 2 3 4 5 6\ng2 6 5 4 3 2 1\n");
+    // The names of each test, then of each procedure, separated by '|'.
+    const std::string tests = "t|T|t-test|T-Test|ttest|"
+                              "K|S|KS|ks|K-S|Kolmogorov-Smirnov|kolmogorov_smirnov|Kolmogorov|"
+                              "Smirnov|"
+                              "C|M|CM|CvM|Cramer-von-Mises|Cramer|Mises|"
+                              "L|Lp|L1|L2|L9|L 3|Lp 12|"
+                              "E|N|E norm|N norm|N-test|Euclidean|"
+                              "W|Welch|"
+                              "B";
+    const std::string procedures = "B|Bonferroni|bonferroni, estimate|"
+                                   "W|Y|WY|Westfall-Young|Westfall and Young|Westfall|Young|"
+                                   "westfall_young";
+    std::string jobs = "Data: small\n";
+    int title = 0;
+    std::istringstream testNames(tests);
+    for (std::string test; std::getline(testNames, test, '|');)
+        jobs += "T: " + test + "\nM: B\nR: 0.05 t" + std::to_string(++title) + "\n;\n";
+    std::istringstream procedureNames(procedures);
+    for (std::string procedure; std::getline(procedureNames, procedure, '|');)
+        jobs += "T: t\nM: " + procedure + "\nP: 2\nR: 0.05 p" + std::to_string(++title) + "\n;\n";
+    // Counts and lists of numbers without thousands separators, and seeds, which may be listed
+    // with commas; one report per procedure, and a cross-validation job writes its own twice.
+    jobs += "T: t\nM: WY\nPermutations: 1000 // once 1,000\n;\n"
+            "T: t\nM: B\nNull samples: 100, R\nM: B, estimate\n;\n"
+            "T: KS\nM: B\nCross-validation: 20, 1, 2\nSeeds: 1,234,567,890\n;\n";
+    Write("jobs.txt", jobs);
+    Run("jobs");
+    EXPECT_EQ(errors, "");
+}
+
+TEST_F(OrvanelRun, BundledJobFilesGetNoWarning) {
+    const fs::path source = ORVANEL_SOURCE_DIR;
+    for (const fs::path& jobs :
+         {source / "examples/example.txt", source / "tests/runner/golden/golden.txt"}) {
+        SCOPED_TRACE(jobs.string());
+        fs::copy_file(jobs, dir / jobs.filename());
+        const fs::path data = fs::path(jobs).replace_extension(".marr");
+        fs::copy_file(data, dir / data.filename());
+        Run(jobs.stem().string());
+        EXPECT_EQ(errors, "");
+    }
 }

@@ -1,0 +1,84 @@
+// The job record, written by hand: a handful of fields need no JSON library.
+#include "XJobRecord.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+// A JSON string: quotes, backslashes and control characters escaped; other bytes as they are
+// (names from data files are taken to be UTF-8).
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", u);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// JSON has no NaN or infinity: such a value is null.
+std::string Number(double value) {
+    const std::string text = PlainNumber(value);
+    return text == "NA" || text == "Inf" || text == "-Inf" ? "null" : text;
+}
+
+const char* Bool(bool value) {
+    return value ? "true" : "false";
+}
+
+void WriteLevels(std::ostream& out, const CXJobResults& r) {
+    out << "  \"levels\": [";
+    for (std::size_t v = 0; v < r.levels.size(); ++v) {
+        out << (v > 0 ? ", " : "") << "{\"level\": " << Number(std::atof(r.levels[v].c_str()))
+            << ", \"text\": " << Quoted(r.levels[v]);
+        if (r.crossValidations > 0)
+            out << ", \"share\": " << Number(std::atof(r.proportions[v].c_str()));
+        out << "}";
+    }
+    out << "],\n";
+}
+} // namespace
+
+void WriteJobRecord(std::ostream& out, const CXJobResults& r) {
+    out << "{\n";
+    out << "  \"program\": \"Orvanel\",\n";
+    out << "  \"version\": " << Quoted(r.version) << ",\n";
+    out << "  \"job\": {\"number\": " << r.jobNumber << ", \"first_line\": " << r.firstLine
+        << ", \"job_file\": " << Quoted(r.jobFile) << "},\n";
+    out << "  \"data\": {\"file\": " << Quoted(r.dataFile) << ", \"genes\": " << r.genes
+        << ", \"group_a\": {\"name\": " << Quoted(r.groupA) << ", \"arrays\": " << r.arraysA
+        << "}, \"group_b\": {\"name\": " << Quoted(r.groupB) << ", \"arrays\": " << r.arraysB
+        << "}, \"taken_to_log2\": " << Bool(r.takenToLog2) << "},\n";
+    out << "  \"test\": {\"name\": " << Quoted(r.test) << ", \"code\": " << Quoted(r.testCode)
+        << "},\n";
+    out << "  \"procedure\": " << Quoted(r.procedure) << ",\n";
+    out << "  \"p_values\": " << (r.exact ? "\"exact\"" : "\"estimated\"") << ",\n";
+    if (r.hasNullSamples)
+        out << "  \"null_samples\": {\"count\": " << r.nullSamples
+            << ", \"bootstrap\": " << Bool(r.bootstrap) << "},\n";
+    else
+        out << "  \"null_samples\": null,\n";
+    if (r.crossValidations > 0)
+        out << "  \"cross_validation\": {\"samples\": " << r.crossValidations
+            << ", \"left_out_a\": " << r.leftOutA << ", \"left_out_b\": " << r.leftOutB << "},\n";
+    else
+        out << "  \"cross_validation\": null,\n";
+    out << "  \"seeds\": [" << r.seeds[0] << ", " << r.seeds[1] << ", " << r.seeds[2] << ", "
+        << r.seeds[3] << "],\n";
+    WriteLevels(out, r);
+    out << "  \"output_files\": {\"report\": " << Quoted(r.report)
+        << ", \"table\": " << Quoted(r.table) << ", \"record\": " << Quoted(r.record)
+        << ", \"progress\": " << (r.progress.empty() ? "null" : Quoted(r.progress)) << "},\n";
+    out << "  \"wall_time_seconds\": " << Number(r.wallSeconds) << "\n";
+    out << "}\n";
+}

@@ -1,0 +1,63 @@
+// CXJobResults: one job's per-gene results in report order with the settings it ran with, built
+// once by the job runner straight from the procedure; the tidy results table and the job record
+// are written from it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CXGeneResult {
+    int rank = 0;  // position in the report, 1 for the most significant gene
+    int index = 0; // gene number in the data file
+    std::string gene;
+    double meanA = 0; // 2^x averaged over the group's log2 values x, as in the report
+    double meanB = 0;
+    double log2FoldChange = 0; // mean of group A's log2 values minus mean of group B's
+    double statistic = 0;
+    double signedStatistic = 0;
+    double rawP = 0; // NaN where undefined
+    double adjP = 0; // capped at 1
+    double holm = 0;
+    double bh = 0;
+    double by = 0;
+    int count = 0;            // with null samples only
+    std::vector<int> rejects; // per level, with cross-validation only
+};
+
+struct CXJobResults {
+    int jobNumber = 0;
+    int firstLine = 0;
+    std::string jobFile;
+    std::string dataFile;
+    int genes = 0;
+    std::string groupA;
+    std::string groupB;
+    int arraysA = 0;
+    int arraysB = 0;
+    bool takenToLog2 = false;
+    std::string test;      // its name, such as "t-test" or "L_3 test"
+    std::string testCode;  // the report suffix without its '_', such as "ttest" or "L3"
+    std::string procedure; // "Westfall and Young" or "Bonferroni"
+    bool exact = false;    // unadjusted p-values from the test's exact distribution
+    bool hasNullSamples = false;
+    int nullSamples = 0;
+    bool bootstrap = false;
+    int crossValidations = 0;
+    bool crossValidated = false; // the rows hold the rejections of the cross-validation pass
+    int leftOutA = 0;
+    int leftOutB = 0;
+    int seeds[4] = {0, 0, 0, 0};
+    std::vector<std::string> levels; // as written in the job file
+    std::vector<std::string> proportions;
+    std::string report; // output file names
+    std::string table;
+    std::string record;
+    std::string progress; // empty when the job has none
+    std::string version;
+    double wallSeconds = 0;
+    std::vector<CXGeneResult> rows;
+};
+
+// A number as R's read.delim and Python's float() read it back exactly: the shortest text that
+// rounds to the same double; "NA", "Inf" and "-Inf" for the values that are not finite.
+std::string PlainNumber(double value);

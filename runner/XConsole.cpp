@@ -1,0 +1,145 @@
+// CXConsole: the names by which the job lines may call each test and procedure, the warnings
+// about words and counts that fall outside them, and the one place that writes a warning.
+#include "XConsole.h"
+
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+#include <iostream>
+
+namespace {
+// A word as the names below are written: lower case, without '-' and '_', so that "t-test",
+// "T_Test" and "ttest" are one name.
+std::string Plain(const CXString& word) {
+    std::string plain;
+    for (int i = 0; i < word.GetLength(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(word[i]);
+        if (c != '-' && c != '_') plain += static_cast<char>(std::tolower(c));
+    }
+    return plain;
+}
+
+bool IsOneOf(const std::string& plain, std::initializer_list<const char*> names) {
+    return std::any_of(names.begin(), names.end(), [&](const char* n) { return plain == n; });
+}
+
+bool IsTestName(const CXString& word, int testCode) {
+    const std::string plain = Plain(word);
+    switch (testCode) {
+    case 0:
+        return IsOneOf(plain, {"t", "ttest"});
+    case 1:
+        return IsOneOf(plain, {"k", "s", "ks", "kolmogorov", "smirnov", "kolmogorovsmirnov"});
+    case 2:
+        return IsOneOf(plain, {"c", "m", "cm", "cvm", "cramer", "mises", "cramervonmises"});
+    case 3:
+        // The digit must follow the L itself: "L-3" is p = 1.
+        return IsOneOf(plain, {"l", "lp", "lptest"}) ||
+               (word.GetLength() == 2 && word[1] >= '1' && word[1] <= '9');
+    case 4:
+    case 5:
+        return IsOneOf(plain, {"e", "n", "ntest", "euclidean"});
+    case 6:
+        return IsOneOf(plain, {"w", "welch"});
+    default:
+        return plain == "b";
+    }
+}
+
+std::string TestName(int testCode, int power) {
+    static const char* const kNames[] = {"the t-test",
+                                         "the Kolmogorov-Smirnov test",
+                                         "the Cramer-von Mises test",
+                                         "",
+                                         "the N-test with Euclidean kernel",
+                                         "the normalized N-test with Euclidean kernel",
+                                         "the Welch test",
+                                         "the L2 test"};
+    if (testCode == 3) return "the Lp test with p = " + std::to_string(power);
+    return kNames[testCode];
+}
+
+std::string TestWord(int testCode, int power) {
+    static const char* const kWords[] = {"t", "KS", "CM", "", "E", "E norm", "W", "B"};
+    if (testCode == 3) return (power <= 9 ? "L" : "L ") + std::to_string(power);
+    return kWords[testCode];
+}
+
+std::string Quoted(const CXString& text) {
+    return std::string("\"") + text.GetPChar() + "\"";
+}
+
+// Digits grouped in threes by commas, as in 1,000 or 10,000,000.
+bool IsGroupedNumber(const std::string& word) {
+    const std::size_t comma = word.find(',');
+    if (comma == std::string::npos || comma == 0 || comma > 3) return false;
+    if ((word.size() - comma) % 4 != 0) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const bool commaPlace = i >= comma && (i - comma) % 4 == 0;
+        const bool digit = word[i] >= '0' && word[i] <= '9';
+        if (commaPlace ? word[i] != ',' : !digit) return false;
+    }
+    return true;
+}
+
+// The first word of the value, cut at spaces, that is a grouped number; empty when none is,
+// before a comment. A comma after the word separates it from the next number.
+std::string GroupedNumber(const CXString& value) {
+    const std::string text = value.GetPChar();
+    std::size_t begin = 0;
+    while ((begin = text.find_first_not_of(' ', begin)) != std::string::npos) {
+        const std::size_t end = std::min(text.find(' ', begin), text.size());
+        std::string word = text.substr(begin, end - begin);
+        if (word.compare(0, 2, "//") == 0) return "";
+        while (!word.empty() && word.back() == ',')
+            word.pop_back();
+        if (IsGroupedNumber(word)) return word;
+        begin = end;
+    }
+    return "";
+}
+} // namespace
+
+std::string CXConsole::TestWordWarning(const CXString& word, int testCode, int power) {
+    if (IsTestName(word, testCode)) return "";
+    return "test method " + Quoted(word) + " selects " + TestName(testCode, power) +
+           " by its first letter; write \"" + TestWord(testCode, power) +
+           "\" if that is what you mean.";
+}
+
+std::string CXConsole::ProcedureWordWarning(const CXString& word, int procedureCode) {
+    const std::string plain = Plain(word);
+    if (procedureCode == 1) {
+        if (IsOneOf(plain, {"b", "bonferroni"})) return "";
+        return "procedure " + Quoted(word) +
+               " selects the Bonferroni procedure by its first letter; write \"Bonferroni\" if "
+               "that is what you mean.";
+    }
+    if (IsOneOf(plain, {"w", "y", "wy", "westfall", "young", "westfallyoung"})) return "";
+    return "procedure " + Quoted(word) +
+           " selects the Westfall and Young procedure by its first letter; write \"WY\" if that "
+           "is what you mean.";
+}
+
+std::string CXConsole::SeparatorWarning(const char* what, const CXString& value) {
+    const std::string number = GroupedNumber(value);
+    if (number.empty()) return "";
+    std::string parts;
+    std::string whole;
+    for (const char c : number) {
+        parts += c == ',' ? std::string(", ") : std::string(1, c);
+        if (c != ',') whole += c;
+    }
+    return std::string(what) + " \"" + number + "\" is read as " + parts +
+           " (commas separate numbers); write " + whole + " for one number.";
+}
+
+std::string CXConsole::SameReportWarning(const CXString& report, int earlierJob) {
+    return std::string("its report ") + report.GetPChar() + " is also that of job " +
+           std::to_string(earlierJob) + "; give one of them an output title of its own.";
+}
+
+void CXConsole::Warn(const CXString& jobFile, int job, const std::string& text) {
+    if (text.empty()) return;
+    std::cerr << "Orvanel: warning: " << jobFile << ": job " << job << ": " << text << '\n';
+}

@@ -1,0 +1,24 @@
+// CXConsole: the warnings Orvanel writes on standard error about job lines that most likely do
+// not say what their writer meant. The run log and the reports never hold them.
+#pragma once
+
+#include "XString.h"
+
+#include <string>
+
+class CXConsole {
+  public:
+    // The texts of the warnings, each empty when there is nothing to warn of.
+
+    // A test word that is none of its test's names, though its first letter selects that test.
+    static std::string TestWordWarning(const CXString& word, int testCode, int power);
+    static std::string ProcedureWordWarning(const CXString& word, int procedureCode);
+    // A count written with thousands separators: the commas split it into several numbers.
+    // `what` names the line, as in "permutations".
+    static std::string SeparatorWarning(const char* what, const CXString& value);
+    static std::string SameReportWarning(const CXString& report, int earlierJob);
+
+    // Writes the warning, when there is one, as one line on standard error that names the job
+    // file and the job's ordinal in it.
+    static void Warn(const CXString& jobFile, int job, const std::string& text);
+};

@@ -1,0 +1,115 @@
+// The command line: which arguments are options, titles or errors, and which title names which
+// job file.
+#include "XCommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+enum class Outcome { Prompt, Title, Help, Version, UnknownOption, TooMany };
+
+struct ParseCase {
+    std::vector<const char*> args; // after the program name
+    Outcome outcome;
+    std::string detail; // the title, or the unknown option
+};
+
+// Runs the parser on the arguments and tells what it made of them.
+std::pair<Outcome, std::string> Parse(const std::vector<const char*>& args) {
+    std::vector<const char*> argv{"Orvanel"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(nullptr);
+    const auto parsed = ParseCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
+    if (const auto* error = std::get_if<CXCommandLineError>(&parsed)) {
+        if (error->kind == CXCommandLineError::Kind::TooManyArguments)
+            return {Outcome::TooMany, ""};
+        return {Outcome::UnknownOption, error->argument};
+    }
+    const CXCommandLine& line = std::get<CXCommandLine>(parsed);
+    if (line.help) return {Outcome::Help, ""};
+    if (line.version) return {Outcome::Version, ""};
+    if (!line.titleGiven) return {Outcome::Prompt, ""};
+    return {Outcome::Title, line.title.GetPChar()};
+}
+} // namespace
+
+TEST(CommandLine, ParsesOptionsTitlesAndErrors) {
+    const ParseCase cases[] = {
+        {{}, Outcome::Prompt, ""},
+        {{"jobs"}, Outcome::Title, "jobs"},
+        // An empty title is a title; the runner refuses it with its own message.
+        {{""}, Outcome::Title, ""},
+        {{"a", "b"}, Outcome::TooMany, ""},
+        {{"a", "b", "c"}, Outcome::TooMany, ""},
+        {{"--help"}, Outcome::Help, ""},
+        {{"-h"}, Outcome::Help, ""},
+        {{"--version"}, Outcome::Version, ""},
+        {{"--help", "--version"}, Outcome::Help, ""},
+        {{"--version", "-h"}, Outcome::Help, ""},
+        // Help and version run nothing, so titles beside them do not matter.
+        {{"-h", "a", "b"}, Outcome::Help, ""},
+        {{"--version", "jobs"}, Outcome::Version, ""},
+        // Options come first: after the title a '-' word is a second title.
+        {{"jobs", "--help"}, Outcome::TooMany, ""},
+        {{"--bogus"}, Outcome::UnknownOption, "--bogus"},
+        {{"-x", "jobs"}, Outcome::UnknownOption, "-x"},
+        {{"-"}, Outcome::UnknownOption, "-"},
+        {{"--Help"}, Outcome::UnknownOption, "--Help"},
+        {{"--help=yes"}, Outcome::UnknownOption, "--help=yes"},
+        {{"-hv"}, Outcome::UnknownOption, "-hv"},
+        {{"--help", "--bogus"}, Outcome::UnknownOption, "--bogus"},
+        {{"--", "-jobs"}, Outcome::Title, "-jobs"},
+        {{"--", "--help"}, Outcome::Title, "--help"},
+        {{"--"}, Outcome::Prompt, ""},
+        {{"--", "a", "b"}, Outcome::TooMany, ""},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const char* a : c.args)
+            shown += std::string("'") + a + "' ";
+        SCOPED_TRACE(shown);
+        const auto [outcome, detail] = Parse(c.args);
+        EXPECT_EQ(static_cast<int>(outcome), static_cast<int>(c.outcome));
+        EXPECT_EQ(detail, c.detail);
+    }
+}
+
+TEST(CommandLine, TitleEndingInTxtNamesTheJobFileUnlessTitleTxtIsThere) {
+    char pattern[] = "/tmp/orvanel-cmdline-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    std::ofstream(dir / "both.txt") << "";
+    std::ofstream(dir / "both.txt.txt") << "";
+    std::ofstream(dir / "one.txt") << "";
+    fs::create_directory(dir / "folder.txt.txt");
+    const struct {
+        std::string title;
+        std::string expected;
+    } cases[] = {
+        {"one.txt", "one"},
+        {"both.txt", "both.txt"},
+        // Neither file is there: the run log says which one is missing, under the shorter title.
+        {"none.txt", "none"},
+        // Start takes a folder for a job file that is not there.
+        {"folder.txt", "folder"},
+        {"one", "one"},
+        {"one.TXT", "one.TXT"},
+        {"one.txt.bak", "one.txt.bak"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string given = (dir / c.title).string();
+        EXPECT_EQ(std::string(JobFileTitle(given.c_str()).GetPChar()), (dir / c.expected).string());
+    }
+    // A title that would be nothing once ".txt" is gone stays as it is.
+    EXPECT_EQ(std::string(JobFileTitle(".txt").GetPChar()), ".txt");
+    fs::remove_all(dir);
+}

@@ -1,0 +1,191 @@
+// The tidy results table and the job record beside every report: columns against values worked
+// out independently (tests/runner/golden/make_results_table.py), and against the report itself.
+#include "RunnerFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+using Fields = std::vector<std::string>;
+
+std::vector<Fields> Split(const std::string& text, char row, char column) {
+    std::vector<Fields> rows;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line, row)) {
+        Fields fields;
+        std::istringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, column))
+            fields.push_back(cell);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// The report's rows: its header and one row per gene, before the blank line that ends the table.
+std::vector<Fields> ReportRows(const std::string& report) {
+    std::vector<Fields> rows;
+    for (Fields& row : Split(report, '\n', '\t')) {
+        if (row.empty() || row[0] == "\r") break;
+        for (std::string& f : row)
+            while (!f.empty() && (f.back() == '\r' || f.back() == ' '))
+                f.pop_back();
+        for (std::string& f : row)
+            f.erase(0, f.find_first_not_of(' '));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct ExpectedRow {
+    int rank, index;
+    const char* gene;
+    double meanA, meanB, lfc, statistic, signedStatistic, raw, adj, holm, bh, by;
+};
+
+// Printed by tests/runner/golden/make_results_table.py.
+const ExpectedRow kExactTTest[] = {
+    {1, 1, "GA", 71.694656251809121, 512.36065731198562, -2.8300000000000001, 10.111442854298536,
+     -10.111442854298536, 0.0005383914007794921, 0.0021535656031179684, 0.0021535656031179684,
+     0.0021535656031179684, 0.0044865950064957669},
+    {2, 3, "GC", 949.81648169554239, 207.686974375228, 2.1966666666666681, 7.9763145565890872,
+     7.9763145565890872, 0.0013389093762823379, 0.0053556375051293514, 0.0040167281288470136,
+     0.0026778187525646757, 0.0055787890678430738},
+    {3, 4, "GD", 47.151043142039072, 71.01688571412592, -0.59333333333333371, 1.7853641507842135,
+     -1.7853641507842135, 0.14875164633865046, 0.59500658535460182, 0.29750329267730091,
+     0.19833552845153393, 0.41319901760736227},
+    {4, 2, "GB", 153.03239569480834, 141.0123151839588, 0.11666666666666714, 0.67608398312547602,
+     0.67608398312547602, 0.53606149695519978, 1, 0.53606149695519978, 0.53606149695519978, 1},
+};
+
+void ExpectNear(const std::string& field, double expected, double relative) {
+    const double value = std::strtod(field.c_str(), nullptr);
+    EXPECT_NEAR(value, expected, relative * std::max(1.0, std::fabs(expected))) << field;
+}
+} // namespace
+
+TEST_F(RunnerTest, ResultsTableMatchesIndependentValues) {
+    RunJobs("Data: small\nT: t\nM: B\n;\n");
+    const std::string text = Read("small_ttest.ub.tsv");
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    const std::vector<Fields> rows = Split(text, '\n', '\t');
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0],
+              (Fields{"rank", "index", "gene", "mean_normal", "mean_tumour", "log2_fold_change",
+                      "statistic", "signed_statistic", "raw_p", "adj_p", "holm", "bh", "by"}));
+    for (const ExpectedRow& e : kExactTTest) {
+        SCOPED_TRACE(e.gene);
+        const Fields& row = rows[static_cast<std::size_t>(e.rank)];
+        ASSERT_EQ(row.size(), 13u);
+        EXPECT_EQ(row[0], std::to_string(e.rank));
+        EXPECT_EQ(row[1], std::to_string(e.index));
+        EXPECT_EQ(row[2], e.gene);
+        const double values[] = {e.meanA, e.meanB, e.lfc,  e.statistic, e.signedStatistic,
+                                 e.raw,   e.adj,   e.holm, e.bh,        e.by};
+        // The closed-form p-values lose a few digits to cancellation.
+        for (std::size_t c = 0; c < 10; ++c)
+            ExpectNear(row[c + 3], values[c], c < 5 ? 1e-13 : 1e-9);
+    }
+}
+
+// Whatever the job, the table's ranks, genes, adjusted p-values and counts are the report's.
+TEST_F(RunnerTest, ResultsTableAgreesWithTheReport) {
+    const struct {
+        const char* job;
+        const char* report;
+    } cases[] = {
+        {"T: t\nM: WY\nP: 50\n", "small_ttest.uwy"},
+        {"T: W\nM: WY\nN: 40 R\n", "small_W.uwy"},
+        {"T: KS\nM: B\n", "small_KS.ub"},
+        {"T: C\nM: B ES\nN: 30\n", "small_CM.ub"},
+        {"T: E\nM: WY\nN: 20\n", "small_E.uwy"},
+        {"T: t\nM: WY\nN: 30\nC: 4\nR: 0.05 0.5/0.6\n", "small_ttest.uwy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        RunJobs(std::string("Data: small\n") + c.job + ";\n");
+        const std::vector<Fields> report = ReportRows(Read(c.report));
+        const std::vector<Fields> table = Split(Read(std::string(c.report) + ".tsv"), '\n', '\t');
+        ASSERT_EQ(table.size(), report.size());
+        const Fields& header = table[0];
+        const auto column = [&](const std::string& name) {
+            return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) -
+                                            header.begin());
+        };
+        const bool exact = std::string(c.report).find(".ub") != std::string::npos &&
+                           std::string(c.job).find("ES") == std::string::npos;
+        EXPECT_EQ(column("count") < header.size(), !exact);
+        for (std::size_t r = 1; r < table.size(); ++r) {
+            const Fields& t = table[r];
+            const Fields& p = report[r];
+            ASSERT_EQ(t.size(), header.size());
+            EXPECT_EQ(t[0], p[0]);
+            EXPECT_EQ(t[1], p[1]);
+            EXPECT_EQ(t[2], p[2]);
+            std::string adjusted = p[7];
+            while (!adjusted.empty() && adjusted.back() == '*')
+                adjusted.pop_back();
+            if (adjusted.back() == 'U')
+                EXPECT_EQ(t[column("adj_p")], "1");
+            else
+                ExpectNear(t[column("adj_p")], std::strtod(adjusted.c_str(), nullptr), 1e-7);
+            if (!exact) {
+                EXPECT_EQ(t[column("count")] + "/" + t[column("null_samples")], p[8]);
+            }
+            if (header.size() > column("rejects_0.05")) {
+                std::string rejects = p[9];
+                if (rejects.back() == '+') rejects.pop_back();
+                EXPECT_EQ(t[column("rejects_0.05")] + "/4", rejects);
+            }
+        }
+    }
+}
+
+TEST_F(RunnerTest, JobRecordSaysHowTheJobRan) {
+    RunJobs("// first\nData: small raw\nT: L 3\nM: B\nR: 0.05 run\n;\n"
+            "T: t\nM: WY\nN: 25 R\nC: 3 1 2\nS: 1 2 3 4\nR: 0.1/0.9 cv\n;\n");
+    const std::string first = Read("run_L3.ub.json");
+    for (const char* part :
+         {"\"job\": {\"number\": 1, \"first_line\": 1, \"job_file\": \"jobs.txt\"}",
+          "\"data\": {\"file\": \"small.marr\", \"genes\": 4, \"group_a\": {\"name\": \"Normal\", "
+          "\"arrays\": 3}, \"group_b\": {\"name\": \"Tumour\", \"arrays\": 3}, \"taken_to_log2\": "
+          "true}",
+          "\"test\": {\"name\": \"L_3 test\", \"code\": \"L3\"}", "\"procedure\": \"Bonferroni\"",
+          "\"p_values\": \"exact\"", "\"null_samples\": null", "\"cross_validation\": null",
+          "\"seeds\": [12, 34, 56, 78]", "\"levels\": [{\"level\": 0.05, \"text\": \"0.05\"}]",
+          "\"output_files\": {\"report\": \"run_L3.ub\", \"table\": \"run_L3.ub.tsv\", \"record\": "
+          "\"run_L3.ub.json\", \"progress\": null}",
+          "\"version\": \"" ORVANEL_VERSION "\""})
+        EXPECT_NE(first.find(part), std::string::npos) << part << "\n" << first;
+    const std::string second = Read("cv_ttest.uwy.json");
+    for (const char* part :
+         {"\"job\": {\"number\": 2, \"first_line\": 7,", "\"procedure\": \"Westfall and Young\"",
+          "\"p_values\": \"estimated\"", "\"null_samples\": {\"count\": 25, \"bootstrap\": true}",
+          "\"cross_validation\": {\"samples\": 3, \"left_out_a\": 1, \"left_out_b\": 2}",
+          "\"seeds\": [1, 2, 3, 4]", "{\"level\": 0.1, \"text\": \"0.1\", \"share\": 0.9}",
+          "\"progress\": \"cv_ttest.progress\"", "\"wall_time_seconds\": "})
+        EXPECT_NE(second.find(part), std::string::npos) << part << "\n" << second;
+    // Both are JSON documents, where a reader is at hand to tell.
+    if (std::system("python3 -c '' > /dev/null 2>&1") != 0) return;
+    for (const char* name : {"run_L3.ub.json", "cv_ttest.uwy.json"})
+        EXPECT_EQ(std::system(("python3 -c 'import json,sys; json.load(open(sys.argv[1]))' " +
+                               (dir / name).string())
+                                  .c_str()),
+                  0)
+            << name;
+}
+
+// Names with quotes, backslashes and control characters stay valid JSON and a whole table field.
+TEST_F(RunnerTest, NamesAreEscapedInTheRecordAndKeptWholeInTheTable) {
+    Write("odd.marr", "1 Ctl\"1 1 Trt\\2\ng\"x 1 2\ng2 3 5\n");
+    RunJobs("Data: odd\nT: t\nM: B\n;\n");
+    const std::string record = Read("odd_ttest.ub.json");
+    EXPECT_NE(record.find("{\"name\": \"Ctl\\\"1\", \"arrays\": 1}"), std::string::npos) << record;
+    EXPECT_NE(record.find("{\"name\": \"Trt\\\\2\", \"arrays\": 1}"), std::string::npos) << record;
+    const std::string table = Read("odd_ttest.ub.tsv");
+    EXPECT_EQ(table.rfind("rank\tindex\tgene\tmean_ctl_1\tmean_trt_2\t", 0), 0u) << table;
+    EXPECT_NE(table.find("\tg\"x\t"), std::string::npos);
+}
