@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <iostream>
+#include <string>
 
 namespace {
 // A word as the names below are written: lower case, without '-' and '_', so that "t-test",
@@ -142,4 +145,28 @@ std::string CXConsole::SameReportWarning(const CXString& report, int earlierJob)
 void CXConsole::Warn(const CXString& jobFile, int job, const std::string& text) {
     if (text.empty()) return;
     std::cerr << "Orvanel: warning: " << jobFile << ": job " << job << ": " << text << '\n';
+}
+
+std::string CXConsole::JobDoneLine(const CXJobResults& r) {
+    std::string line = "Orvanel: job " + std::to_string(r.jobNumber) + " (line " +
+                       std::to_string(r.firstLine) + ") done: " + r.report + "; rejected at";
+    for (std::size_t v = 0; v < r.levels.size(); ++v) {
+        const double level = std::atof(r.levels[v].c_str());
+        int rejected = 0;
+        for (const CXGeneResult& row : r.rows)
+            if (row.adjP <= level) ++rejected;
+        line += (v > 0 ? ", " : " ") + r.levels[v] + ": " + std::to_string(rejected);
+    }
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "; %.2f s", r.wallSeconds);
+    return line + seconds;
+}
+
+std::string CXConsole::JobFailedLine(int job, int line, const std::string& message) {
+    return "Orvanel: job " + std::to_string(job) + " (line " + std::to_string(line) +
+           ") failed: " + message;
+}
+
+void CXConsole::Say(const std::string& line) {
+    std::cout << line << std::endl;
 }

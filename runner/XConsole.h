@@ -1,7 +1,9 @@
-// CXConsole: the warnings Orvanel writes on standard error about job lines that most likely do
-// not say what their writer meant. The run log and the reports never hold them.
+// CXConsole: what Orvanel tells the user on the terminal: a line on standard output per job, and
+// warnings on standard error about job lines that most likely do not say what their writer
+// meant. The run log and the reports never hold them.
 #pragma once
 
+#include "XJobResults.h"
 #include "XString.h"
 
 #include <string>
@@ -21,4 +23,10 @@ class CXConsole {
     // Writes the warning, when there is one, as one line on standard error that names the job
     // file and the job's ordinal in it.
     static void Warn(const CXString& jobFile, int job, const std::string& text);
+
+    // One line on standard output when a job ends: its ordinal and first line in the job file,
+    // the report, how many genes each level rejects and the time; or that it failed, and why.
+    static std::string JobDoneLine(const CXJobResults& results);
+    static std::string JobFailedLine(int job, int line, const std::string& message);
+    static void Say(const std::string& line);
 };

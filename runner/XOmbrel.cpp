@@ -144,6 +144,7 @@ void CXOmbrel::ProcessNext() {
         SetRNGSeeds();
         SetOutputTable();
         RunJob();
+        CXConsole::Say(CXConsole::JobDoneLine(results));
     } catch (const CXException& e) {
         LogFailure(e);
     } catch (const std::bad_alloc&) {
@@ -155,6 +156,7 @@ void CXOmbrel::ProcessNext() {
         ++failedJobs;
         g_oslog << "  Unknown exception!\r\n";
         g_oslog.flush();
+        CXConsole::Say(CXConsole::JobFailedLine(jobNumber, jobFirstLine, "Unknown exception!"));
     }
 }
 
@@ -162,6 +164,7 @@ void CXOmbrel::LogFailure(const CXException& e) {
     ++failedJobs;
     g_oslog << "  " << e << "\r\n";
     g_oslog.flush();
+    CXConsole::Say(CXConsole::JobFailedLine(jobNumber, jobFirstLine, e.GetMessage()));
 }
 
 void CXOmbrel::Warn(const std::string& text) const {

@@ -195,9 +195,10 @@ void CheckNoTemporaries(const fs::path& folder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     if (size > kMaxInput) return -1;
-    // The runner's warnings about odd job files would flood the fuzzer's output; the sanitizers
-    // write to the file descriptor, not to this stream, so nothing of a finding is lost.
+    // The runner's job lines and warnings would flood the fuzzer's output; the sanitizers write
+    // to the file descriptor, not to these streams, so nothing of a finding is lost.
     static std::ostringstream discarded;
+    std::cout.rdbuf(discarded.rdbuf());
     std::cerr.rdbuf(discarded.rdbuf());
     discarded.str("");
     const std::string_view input(reinterpret_cast<const char*>(bytes), size);

@@ -292,7 +292,7 @@ TEST_F(OrvanelRun, LikelyMistakesInJobFilesAreWarnedOnStandardError) {
         Write("jobs.txt", c.jobs);
         Run("jobs");
         EXPECT_EQ(errors, c.warnings);
-        EXPECT_EQ(output, "");
+        EXPECT_EQ(output.find("warning"), std::string::npos);
         EXPECT_EQ(Read("jobs.mtlog").find("warning"), std::string::npos);
     }
     Write("jobs.txt", "Data: small\nT: Student\nM: B\n;\n");
@@ -349,4 +349,25 @@ TEST_F(OrvanelRun, BundledJobFilesGetNoWarning) {
         Run(jobs.stem().string());
         EXPECT_EQ(errors, "");
     }
+}
+
+// One line per job on standard output: where it stands in the job file, its report and what each
+// level rejects, or why it failed.
+TEST_F(OrvanelRun, EveryJobEndsWithALineOnStandardOutput) {
+    Write("small.marr", "3 3\ng1 1 2 3 7 8 9\ng2 1 2 3 1 2 3.5\ng3 4 5 6 4.5 5.5 6.5\n");
+    Write("jobs.txt", "// first\nData: small\nT: t\nM: B\nR: 0.05 0.5 a\n;\n"
+                      "T: Durbin\nM: B\n;\n\nT: KS\nM: WY\nN: 10\nR: 0.5 b\n;\n");
+    EXPECT_EQ(Run("jobs"), 2);
+    std::istringstream lines(output);
+    std::string line;
+    const std::string expected[] = {
+        "Orvanel: job 1 (line 1) done: a_ttest.ub; rejected at 0.05: 1, 0.5: 1; ",
+        "Orvanel: job 2 (line 7) failed: CXOmbrel::Wrong test method!",
+        "Orvanel: job 3 (line 11) done: b_KS.uwy; rejected at 0.5: ",
+    };
+    for (const std::string& start : expected) {
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+    }
+    EXPECT_FALSE(std::getline(lines, line));
 }
