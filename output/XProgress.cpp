@@ -73,6 +73,7 @@ void CXProgress::Update(int i, const CXString& fileName) {
     step = i + baseStep + 1;
     EstimateEndTime();
     WriteFile(fileName);
+    if (listener) listener(*this);
 }
 
 void CXProgress::WriteFile(const CXString& fileName) const {

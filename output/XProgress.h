@@ -6,17 +6,21 @@
 
 #include <ctime>
 #include <functional>
+#include <utility>
 
 class CXProgress {
   public:
     // The source of the current calendar time in whole seconds; the system clock by default.
     // Tests put a hand-driven clock here.
     using Clock = std::function<std::time_t()>;
+    // Told of every rewrite of the file, for a display of the progress elsewhere.
+    using Listener = std::function<void(const CXProgress&)>;
 
     explicit CXProgress(int total);
     CXProgress(int total, Clock clock);
 
     void SetClock(Clock clock);
+    void SetListener(Listener l) { listener = std::move(l); }
     void SetTotal(int total);
     void SetTimeStarted();
     void SetTimeCurrent() { currentTime = clock(); }
@@ -51,6 +55,7 @@ class CXProgress {
     int baseStep = 0;
     int step = 0;
     Clock clock;
+    Listener listener;
 };
 
 // The one reporter of the run: set up by the job runner, advanced by the procedures.

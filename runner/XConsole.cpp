@@ -2,6 +2,8 @@
 // about words and counts that fall outside them, and the one place that writes a warning.
 #include "XConsole.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -169,4 +171,32 @@ std::string CXConsole::JobFailedLine(int job, int line, const std::string& messa
 
 void CXConsole::Say(const std::string& line) {
     std::cout << line << std::endl;
+}
+
+bool CXConsole::ProgressShown() {
+    static const bool terminal = isatty(STDERR_FILENO) != 0;
+    return terminal;
+}
+
+std::string CXConsole::ProgressLine(int job, int jobs, const std::string& what, int step, int total,
+                                    double secondsLeft) {
+    const double percent = total > 0 ? 100.0 * step / total : 0;
+    const long long left = secondsLeft > 0 ? static_cast<long long>(secondsLeft + 0.5) : 0;
+    char text[64];
+    if (left >= 3600)
+        std::snprintf(text, sizeof text, "%3.0f%%, about %lld h %02lld min left", percent,
+                      left / 3600, left % 3600 / 60);
+    else
+        std::snprintf(text, sizeof text, "%3.0f%%, about %lld min %02lld s left", percent,
+                      left / 60, left % 60);
+    return "job " + std::to_string(job) + " of " + std::to_string(jobs) + ": " + what + ": " + text;
+}
+
+void CXConsole::ShowProgress(const std::string& line) {
+    // Back to the start of the line, the new text, and the rest of the old one cleared.
+    std::cerr << '\r' << line << "\x1b[K" << std::flush;
+}
+
+void CXConsole::EndProgress() {
+    std::cerr << "\r\x1b[K" << std::flush;
 }

@@ -29,4 +29,12 @@ class CXConsole {
     static std::string JobDoneLine(const CXJobResults& results);
     static std::string JobFailedLine(int job, int line, const std::string& message);
     static void Say(const std::string& line);
+
+    // The progress line of a running job, rewritten in place on standard error, and only when
+    // that is a terminal (a log file or a pipe would collect every state of it).
+    static bool ProgressShown();
+    static std::string ProgressLine(int job, int jobs, const std::string& what, int step, int total,
+                                    double secondsLeft);
+    static void ShowProgress(const std::string& line);
+    static void EndProgress();
 };

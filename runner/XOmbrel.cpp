@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -111,12 +112,30 @@ void CXOmbrel::ReadJobFile(std::istream& file) {
         while (jobLines.size() < static_cast<std::size_t>(jobList.CountStrings()))
             jobLines.push_back(lineFeeds + 1);
     };
+    jobCount = CountJobs(text);
     jobList.ReadFirstLine(in, "\r\n", 10);
     noteLines();
     while (!in.eof()) {
         jobList.ReadNextLine(in, "\r\n", 10);
         noteLines();
     }
+}
+
+// The closing lines of the text, for the progress display's "job k of n": a line whose first
+// character other than a space, ':' or '=' is ';'.
+int CXOmbrel::CountJobs(const std::string& text) {
+    int jobs = 0;
+    bool lineStart = true;
+    for (const char c : text) {
+        if (c == '\r' || c == '\n') {
+            lineStart = true;
+            continue;
+        }
+        if (!lineStart || c == ' ' || c == ':' || c == '=') continue;
+        if (c == ';') ++jobs;
+        lineStart = false;
+    }
+    return jobs;
 }
 
 CXString CXOmbrel::NextJobLine(int& number) {
@@ -404,7 +423,36 @@ void CXOmbrel::SetRNGSeeds() {
     Srand(seeds[0], seeds[1], seeds[2], seeds[3]);
 }
 
+namespace {
+// Shows the job's progress on the terminal while the job runs, and clears the line when it ends,
+// also when it fails.
+class ProgressDisplay {
+  public:
+    ProgressDisplay(int job, int jobs, std::string what) {
+        if (!CXConsole::ProgressShown()) return;
+        shown = true;
+        g_progress.SetListener([=](const CXProgress& p) {
+            const double left = std::difftime(p.GetEndTime(), p.GetCurrentTime());
+            CXConsole::ShowProgress(
+                CXConsole::ProgressLine(job, jobs, what, p.GetStep(), p.GetTotal(), left));
+        });
+    }
+    ~ProgressDisplay() {
+        if (!shown) return;
+        g_progress.SetListener(nullptr);
+        CXConsole::EndProgress();
+    }
+    ProgressDisplay(const ProgressDisplay&) = delete;
+    ProgressDisplay& operator=(const ProgressDisplay&) = delete;
+
+  private:
+    bool shown = false;
+};
+} // namespace
+
 void CXOmbrel::RunJob() {
+    const ProgressDisplay display(jobNumber, std::max(jobCount, jobNumber),
+                                  TestTitle() + ", " + ProcedureTitle());
     jobStarted = std::chrono::steady_clock::now();
     progressFileName = outputTitle + ".progress";
     g_oslog << "\r\n*** Process a new job ... \r\n"

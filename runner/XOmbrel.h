@@ -118,6 +118,10 @@ class CXOmbrel {
     // Opens a file for reading in binary mode; a directory counts as a file that is not there.
     static bool OpenForReading(std::ifstream& in, const CXString& name);
     void ReadJobFile(std::istream& file);
+    static int CountJobs(const std::string& text);
+    // The names of the job's test and procedure, for the record and the terminal.
+    std::string TestTitle() const;
+    std::string ProcedureTitle() const;
     // The next string of the job list, with the number of its line in the job file.
     CXString NextJobLine(int& number);
     static char EntryOf(const CXString& line, CXString& value);
@@ -183,6 +187,7 @@ class CXOmbrel {
     // begins at.
     int jobNumber = 0;
     int jobFirstLine = 0;
+    int jobCount = 0; // jobs in the job file
     // Each report file of the run, with the last job that wrote it.
     std::map<std::string, int> reportJobs;
     // Set by a job whose lines ran out with no keyword line: there is nothing to run.

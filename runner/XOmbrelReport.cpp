@@ -221,7 +221,7 @@ void CXOmbrel::Save() {
     WriteResultFiles();
 }
 
-void CXOmbrel::TakeResults(const GeneMeans& means) {
+std::string CXOmbrel::TestTitle() const {
     static const char* const kTestNames[] = {"t-test",
                                              "Kolmogorov-Smirnov",
                                              "Cramer-von Mises",
@@ -230,6 +230,14 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
                                              "Normalized N-test with Euclidean kernel",
                                              "Welch test",
                                              "L2 test"};
+    return testCode == 3 ? "L_" + std::to_string(power) + " test" : kTestNames[testCode];
+}
+
+std::string CXOmbrel::ProcedureTitle() const {
+    return procedureCode == 1 ? "Bonferroni" : "Westfall and Young";
+}
+
+void CXOmbrel::TakeResults(const GeneMeans& means) {
     CXJobResults& r = results;
     r = CXJobResults();
     r.jobNumber = jobNumber;
@@ -242,9 +250,9 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     r.arraysA = nA;
     r.arraysB = nB;
     r.takenToLog2 = logScale == 0;
-    r.test = testCode == 3 ? "L_" + std::to_string(power) + " test" : kTestNames[testCode];
+    r.test = TestTitle();
     r.testCode = TestSuffix().GetPChar() + 1;
-    r.procedure = procedureCode == 1 ? "Bonferroni" : "Westfall and Young";
+    r.procedure = ProcedureTitle();
     r.exact = procedureCode == 1 && exact == 1;
     r.hasNullSamples = !r.exact;
     r.nullSamples = nullSamples;

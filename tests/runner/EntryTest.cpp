@@ -371,3 +371,27 @@ TEST_F(OrvanelRun, EveryJobEndsWithALineOnStandardOutput) {
     }
     EXPECT_FALSE(std::getline(lines, line));
 }
+
+// The progress line is for a person at a terminal: under a pseudo-terminal it is drawn and
+// cleared in place, into a file or a pipe nothing of it is written.
+TEST_F(OrvanelRun, ProgressLineOnlyOnATerminal) {
+    std::string data = "3 3\n";
+    for (int g = 1; g <= 50; ++g)
+        data += "g" + std::to_string(g) + " 1 2 3 " + std::to_string(g) + " 5 6\n";
+    Write("small.marr", data);
+    Write("jobs.txt", "Data: small\nT: t\nM: WY\nN: 2000\n;\n");
+    EXPECT_EQ(Run("jobs"), 0);
+    EXPECT_EQ(errors, "");
+    if (std::system("script -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "no script command";
+    const std::string cmd = "cd '" + dir.string() +
+                            "' && script -qfec \"'" ORVANEL_EXE
+                            "' jobs\" /dev/null > terminal.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string terminal = Read("terminal.txt");
+    EXPECT_NE(terminal.find("\rjob 1 of 1: t-test, Westfall and Young: "), std::string::npos)
+        << terminal;
+    EXPECT_NE(terminal.find("left\x1b[K"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("\r\x1b[KOrvanel: job 1 (line 1) done: small_ttest.uwy"),
+              std::string::npos)
+        << terminal;
+}
