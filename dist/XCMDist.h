@@ -3,17 +3,31 @@
 #pragma once
 
 #include "XAreaTbl2.h"
+#include "XLatticeBound.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class CXCMDist {
   public:
-    // Group sizes m >= 1 and n >= 1; throws when the lattice sums would not fit in 64 bits.
-    CXCMDist(int m, int n);
+    static constexpr std::size_t kTableBudgetBytes = latticebound::kTableBudgetBytes;
+
+    // Group sizes m >= 1 and n >= 1; throws when the lattice sums would not fit in 64 bits, or,
+    // before building anything, when the tables could outgrow tableBudgetBytes.
+    CXCMDist(int m, int n, std::size_t tableBudgetBytes = kTableBudgetBytes);
     virtual ~CXCMDist() = default;
 
     // P(T >= t) under the null hypothesis, T = (m n / (m + n)^2) sum (F_m - G_n)^2.
     double GetTailProb(double t) const;
+
+    // The most table memory the construction for m and n can hold at once, in bytes, from bounds
+    // on the attainable sums of every lattice state (tight within a few percent for the sizes
+    // that approach a budget). Once the bound passes stopAbove it may be left unfinished: the
+    // value returned then only tells that it lies above stopAbove.
+    static double TableBytesBound(int m, int n, double stopAbove);
+    // The most table memory this construction held at once, in bytes.
+    double PeakTableBytes() const { return peakNodes * kNodeBytes; }
 
     int GCD(int a, int b) const;
     int LCM(int a, int b) const { return b * (a / GCD(a, b)); }
@@ -23,6 +37,9 @@ class CXCMDist {
     int LowerBound(int i) const { return i > m ? (i - m) * mstep - lcm : -(i * nstep); }
 
   private:
+    static constexpr double kNodeBytes = sizeof(CXAreaTbl2::CXNodeArea);
+
+    void RefuseBeyondBudget(std::size_t budgetBytes) const;
     void BuildTable();
     void BuildUpperSums();
 
@@ -38,4 +55,5 @@ class CXCMDist {
     // upper[i - 1]: the weight of nodes i .. count, summed from the largest area down, so that a
     // p-value is one search instead of a walk over the tail.
     std::vector<double> upper;
+    double peakNodes = 0.0;
 };

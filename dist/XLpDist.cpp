@@ -1,6 +1,7 @@
 // CXLpDist: half-path area tables of the exact Lp distribution and their pairing into upper tail
-// counts, the dense whole-path walk behind the prebuilt tail lookup, the memory budget of both,
-// the ten-entry cache of p-values and the full distribution by the plain lattice walk.
+// counts, the dense whole-path walk behind the prebuilt tail lookup, the memory budget of both
+// (checked against a bound, or a census of the sums, before the half tables are built), the
+// ten-entry cache of p-values and the full distribution by the plain lattice walk.
 #include "XLpDist.h"
 
 #include "XException.h"
@@ -8,13 +9,107 @@
 #include "XSpecialFuncts.h"
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 #include <utility>
 
 namespace {
-const char* const kBudgetExceeded =
-    "CXLpDist::Group sizes and power need more table memory than the budget allows!";
+// The census gives up: it would cost more than it can save.
+struct CensusTooCostly {};
+
+// What a census may still make: 64-bit words of sets of sums, and the step between sums.
+struct CensusBudget {
+    std::int64_t step;
+    std::int64_t wordsLeft;
+};
+
+// The set bits of x. Inline arithmetic: for the generic x86-64 target the builtin is a library
+// call, which took most of the time of a census.
+int SetBits(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
 }
+
+// The attainable sums of one table of the walk, one bit for each multiple of the step from lo.
+// Walked in place of the area tables, the sets count the nodes of every table exactly, without
+// the frequencies, at a small part of the cost wherever the sums fill much of their range.
+class SumSet {
+  public:
+    explicit SumSet(CensusBudget* budget) : budget(budget), bits(1, 1) {}
+
+    int GetAreas() const { return static_cast<int>(count); }
+    SumSet& operator+=(std::int64_t a) {
+        lo += a;
+        return *this;
+    }
+    // Scales frequencies only.
+    SumSet& operator*=(int) { return *this; }
+    // The union with other, and whether it holds at most maxAreas sums. Unlike
+    // CXAreaTbl::MergeWithin the set is changed either way: the walk stops at a refusal.
+    bool MergeWithin(const SumSet& other, std::int64_t maxAreas) {
+        // Both sides reach the same state, so their sums lie on one grid of the step.
+        const std::int64_t step = budget->step;
+        const std::int64_t from = std::min(lo, other.lo);
+        const std::int64_t span = (std::max(Top(), other.Top()) - from) / step + 1;
+        const std::int64_t words = span / 64 + 1;
+        const std::int64_t held = static_cast<std::int64_t>(bits.size());
+        // Words made, words moved and words read: a sparse range is given up before it is made.
+        Spend(words - held + (other.lo < lo ? words : 0) +
+              static_cast<std::int64_t>(other.bits.size()));
+        if (other.lo < lo) MoveUp((lo - other.lo) / step);
+        bits.resize(static_cast<std::size_t>(words), 0);
+        OrCounted(other.bits, (other.lo - lo) / step);
+        cells = span;
+        if (count > INT_MAX) throw CensusTooCostly();
+        return count <= maxAreas;
+    }
+
+  private:
+    void Spend(std::int64_t words) {
+        if (words > budget->wordsLeft) throw CensusTooCostly();
+        budget->wordsLeft -= words;
+    }
+    std::int64_t Top() const { return lo + (cells - 1) * budget->step; }
+    // The sums stay, lo goes down by shift steps: every bit moves up by shift.
+    void MoveUp(std::int64_t shift) {
+        const std::size_t q = static_cast<std::size_t>(shift / 64);
+        const int r = static_cast<int>(shift % 64);
+        const std::size_t size = static_cast<std::size_t>((cells + shift) / 64 + 1);
+        const std::size_t old = bits.size();
+        bits.resize(size, 0);
+        for (std::size_t j = size; j-- > q;) {
+            const std::size_t i = j - q;
+            std::uint64_t word = i < old ? bits[i] << r : 0;
+            if (r != 0 && i >= 1 && i - 1 < old) word |= bits[i - 1] >> (64 - r);
+            bits[j] = word;
+        }
+        std::fill(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(q), 0);
+        lo -= shift * budget->step;
+        cells += shift;
+    }
+    // bits |= src moved up by shift bits, counting the sums that are new.
+    void OrCounted(const std::vector<std::uint64_t>& src, std::int64_t shift) {
+        const std::size_t q = static_cast<std::size_t>(shift / 64);
+        const int r = static_cast<int>(shift % 64);
+        for (std::size_t i = 0; i <= src.size() && q + i < bits.size(); ++i) {
+            std::uint64_t part = i < src.size() ? src[i] << r : 0;
+            if (r != 0 && i >= 1) part |= src[i - 1] >> (64 - r);
+            const std::uint64_t added = part & ~bits[q + i];
+            if (added == 0) continue;
+            bits[q + i] |= added;
+            count += SetBits(added);
+        }
+    }
+
+    CensusBudget* budget;
+    std::vector<std::uint64_t> bits;
+    std::int64_t lo = 0;
+    std::int64_t cells = 1;
+    std::int64_t count = 1;
+};
+} // namespace
 
 CXLpDist::CXLpDist(int a, int b, int p, int prebuild, std::size_t tableBudgetBytes)
     : m(std::min(a, b)), n(std::max(a, b)), p(p), cachedValues(kCacheSize), cachedKeys(kCacheSize),
@@ -30,9 +125,11 @@ CXLpDist::CXLpDist(int a, int b, int p, int prebuild, std::size_t tableBudgetByt
     largestSum = (m + n) * nPPowerOf(lcm);
     if (prebuild) {
         const LookupPlan plan = PlanLookup();
+        pairingBytesBound = plan.pairingBytes;
         if (LookupPays(plan)) {
             BuildTailLookup(plan);
         } else {
+            RefuseBeyondBudget(plan);
             ConstructTables();
         }
     }
@@ -47,11 +144,7 @@ int CXLpDist::GCD(int a, int b) const {
 }
 
 std::int64_t CXLpDist::nPPowerOf(std::int64_t a) const {
-    const std::int64_t base = a < 0 ? -a : a;
-    std::int64_t power = base;
-    for (int k = 2; k <= p; ++k)
-        power *= base;
-    return power;
+    return latticebound::Power(a, p);
 }
 
 double CXLpDist::GetTailProb(double t) {
@@ -83,29 +176,68 @@ void CXLpDist::Remember(std::int64_t key, double value) {
 }
 
 void CXLpDist::ConstructTables() {
-    Walk w = StartWalk(TableCount());
+    Walk w = StartWalk(TableCount(), CXAreaTbl());
     RunHalfRows(w, [](int) {});
     tables = std::move(w.t);
+    peakTableBytes = static_cast<double>(w.peakNodes) * sizeof(CXAreaTbl::CXNodeArea);
 }
 
-CXLpDist::Walk CXLpDist::StartWalk(int count) const {
+std::string CXLpDist::BudgetRefusal(double needBytes) const {
+    const std::string what = "CXLpDist::Exact L" + std::to_string(std::max(p, 1)) + " tables";
+    return latticebound::BudgetRefusal(
+        what, true, m, n, needBytes, budgetBytes,
+        "the L2 test (Test method: B) gives a large-sample Cramer-von Mises p-value.");
+}
+
+void CXLpDist::RefuseBeyondBudget(const LookupPlan& plan) const {
+    const double budget = static_cast<double>(budgetBytes);
+    if (plan.pairingBytes <= budget) return;
+    // For p <= 2 the sums fill their range and the bound is within a few percent of the tables
+    // built, so it decides, and names the memory.
+    if (p <= 2) throw CXException(BudgetRefusal(plan.pairingBytes).c_str());
+    // For p >= 3 the census decides where it can; where it gives up, only a bound far beyond the
+    // budget refuses, and below that the walk's own check decides.
+    if (HalfTablesCounted(plan.step)) return;
+    if (plan.pairingBytes > kLooseBoundSlack * budget)
+        throw CXException(BudgetRefusal(0.0).c_str());
+}
+
+bool CXLpDist::HalfTablesCounted(std::int64_t step) const {
+    // The walk of ConstructTables on the sets of sums: its own checks against the budget refuse
+    // exactly where the tables would. False when the census gives up before the end.
+    CensusBudget spend{step, kCensusWords};
+    try {
+        WalkOf<SumSet> w = StartWalk(TableCount(), SumSet(&spend));
+        RunHalfRows(w, [](int) {});
+    } catch (const CensusTooCostly&) {
+        return false;
+    }
+    return true;
+}
+
+template <class Table>
+CXLpDist::WalkOf<Table> CXLpDist::StartWalk(int count, const Table& start) const {
     const std::int64_t maxNodes =
         static_cast<std::int64_t>(budgetBytes / sizeof(CXAreaTbl::CXNodeArea));
-    if (count > maxNodes) throw CXException(kBudgetExceeded);
-    return Walk{std::vector<CXAreaTbl>(count), count, maxNodes};
+    if (count > maxNodes) throw CXException(BudgetRefusal(0.0).c_str());
+    return WalkOf<Table>{std::vector<Table>(count, start), count, maxNodes, count};
 }
 
-void CXLpDist::MergeWithinBudget(Walk& w, int a) const {
+template <class Table> void CXLpDist::MergeWithinBudget(WalkOf<Table>& w, int a) const {
     // The old table lives until the merged one exists, so both count against the budget.
-    CXAreaTbl& x = w.t[a];
+    Table& x = w.t[a];
     const int before = x.GetAreas();
-    if (!x.MergeWithin(w.t[a - 1], w.maxNodes - w.liveNodes)) throw CXException(kBudgetExceeded);
+    if (!x.MergeWithin(w.t[a - 1], w.maxNodes - w.liveNodes))
+        throw CXException(BudgetRefusal(0.0).c_str());
+    w.peakNodes = std::max(w.peakNodes, w.liveNodes + x.GetAreas());
     w.liveNodes += x.GetAreas() - before;
 }
 
-void CXLpDist::CopyWithinBudget(Walk& w, int to, int from) const {
+template <class Table> void CXLpDist::CopyWithinBudget(WalkOf<Table>& w, int to, int from) const {
     const int added = w.t[from].GetAreas() - w.t[to].GetAreas();
-    if (added > w.maxNodes - w.liveNodes) throw CXException(kBudgetExceeded);
+    if (added > w.maxNodes - w.liveNodes) throw CXException(BudgetRefusal(0.0).c_str());
+    // A copy of another size is made before the old nodes go.
+    if (added != 0) w.peakNodes = std::max(w.peakNodes, w.liveNodes + w.t[from].GetAreas());
     w.t[to] = w.t[from];
     w.liveNodes += added;
 }
@@ -115,7 +247,7 @@ void CXLpDist::Release(Walk& w, int a) const {
     w.t[a].ReSetAreas(0);
 }
 
-void CXLpDist::FirstRow(Walk& w) const {
+template <class Table> void CXLpDist::FirstRow(WalkOf<Table>& w) const {
     std::int64_t sum = 0;
     for (int a = 1; a < static_cast<int>(w.t.size()); ++a) {
         sum += nPPowerOf(std::int64_t{a} * nstep);
@@ -123,7 +255,7 @@ void CXLpDist::FirstRow(Walk& w) const {
     }
 }
 
-void CXLpDist::AdvanceRow(Walk& w, int b, int aMax) const {
+template <class Table> void CXLpDist::AdvanceRow(WalkOf<Table>& w, int b, int aMax) const {
     // Before the row t[a] holds state (a, b - 1); t[a - 1] has already become (a - 1, b).
     w.t[0] += nPPowerOf(std::int64_t{b} * mstep);
     for (int a = 1; a <= aMax; ++a) {
@@ -132,7 +264,8 @@ void CXLpDist::AdvanceRow(Walk& w, int b, int aMax) const {
     }
 }
 
-template <class RowDone> void CXLpDist::RunHalfRows(Walk& w, RowDone rowDone) const {
+template <class Table, class RowDone>
+void CXLpDist::RunHalfRows(WalkOf<Table>& w, RowDone rowDone) const {
     if (m < n) FirstRow(w);
     rowDone(0);
     for (int b = 1; b <= half; ++b) {
@@ -223,7 +356,7 @@ double CXLpDist::PairCountPerCall(std::int64_t f) const {
         ++uses[term.first];
         if (term.second != term.first) ++uses[term.second];
     }
-    Walk w = StartWalk(TableCount());
+    Walk w = StartWalk(TableCount(), CXAreaTbl());
     const auto release = [&](int a) {
         if (--uses[a] == 0) Release(w, a);
     };
@@ -306,7 +439,7 @@ int CXLpDist::SmallestIndexNotLessThan(const CXAreaTbl& t, std::int64_t s) const
 }
 
 void CXLpDist::GetFreqTable(CXAreaTbl& out) {
-    Walk w = StartWalk(m + 1);
+    Walk w = StartWalk(m + 1, CXAreaTbl());
     FirstRow(w);
     for (int b = 1; b <= n; ++b)
         AdvanceRow(w, b, m);
@@ -326,48 +459,40 @@ std::int64_t CXLpDist::AreaStep() const {
     return step == 0 ? 1 : step;
 }
 
-std::vector<CXLpDist::SumRange> CXLpDist::StateRanges() const {
-    std::vector<SumRange> ranges((m + 1) * std::size_t(n + 1));
-    ranges[StateIndex(0, 0)] = {0, 0};
-    for (int b = 0; b <= n; ++b) {
-        for (int a = b == 0 ? 1 : 0; a <= m; ++a) {
-            SumRange r{INT64_MAX, INT64_MIN};
-            for (const std::size_t from : {a > 0 ? StateIndex(a - 1, b) : ranges.size(),
-                                           b > 0 ? StateIndex(a, b - 1) : ranges.size()}) {
-                if (from == ranges.size()) continue;
-                r.lo = std::min(r.lo, ranges[from].lo);
-                r.hi = std::max(r.hi, ranges[from].hi);
-            }
-            const std::int64_t w = nPPowerOf(Position(a, b));
-            ranges[StateIndex(a, b)] = {r.lo + w, r.hi + w};
-        }
-    }
-    return ranges;
-}
-
 CXLpDist::LookupPlan CXLpDist::PlanLookup() const {
-    LookupPlan plan{StateRanges(), AreaStep(), std::vector<std::int64_t>(m + 1, 1), 0.0, 0.0, 0.0};
-    const auto cells = [&](int a, int b) {
-        const SumRange& r = plan.ranges[StateIndex(a, b)];
-        return (r.hi - r.lo) / plan.step + 1;
-    };
-    // The dense walk of BuildTailLookup: with equal sizes only the states a >= b, the others
-    // being their mirrors.
-    for (int b = 1; b <= n; ++b) {
-        for (int a = m == n ? b : 1; a <= m; ++a) {
-            plan.capacity[a] = std::max(plan.capacity[a], cells(a, b));
-            plan.cells += static_cast<double>(cells(a, b));
+    LookupPlan plan{AreaStep(), std::vector<std::int64_t>(m + 1, 1), 0.0, 0.0, 0.0, 0.0};
+    // One pass over the rows of the lattice: every state's sum range gives the cells of its
+    // dense table, and the bound on its sums that of its half-path table, whose final states
+    // are those with a + b = half.
+    std::vector<double> halfCells(m + 1, 0.0);
+    double pairingSum = 0.0;
+    double pairingLargest = 0.0;
+    latticebound::VisitStates(m, n, p, [&](int a, int b, const latticebound::SumBound& s) {
+        const std::int64_t cells = (s.hi - s.lo) / plan.step + 1;
+        // The dense walk of BuildTailLookup: with equal sizes only the states a >= b, the others
+        // being their mirrors.
+        if (b >= 1 && a >= (m == n ? b : 1)) {
+            plan.capacity[a] = std::max(plan.capacity[a], cells);
+            plan.cells += static_cast<double>(cells);
         }
-    }
+        if (a + b == half) {
+            halfCells[a] = static_cast<double>(cells);
+            if (a < TableCount()) {
+                pairingSum += s.count;
+                pairingLargest = std::max(pairingLargest, s.count);
+            }
+        }
+        return true;
+    });
     for (const std::int64_t c : plan.capacity)
         plan.bytes += static_cast<double>(c) * sizeof(double);
     // A half table holds at most one node per path and one per attainable sum; one p-value
     // sweeps each table of each pair term at most once.
-    const auto halfNodes = [&](int a) {
-        return std::min(Bico(half, a), static_cast<double>(cells(a, half - a)));
-    };
+    const auto halfNodes = [&](int a) { return std::min(Bico(half, a), halfCells[a]); };
     for (const PairTerm& term : PairTerms())
         plan.pairingNodes += halfNodes(term.first) + halfNodes(term.second);
+    // Every table at its final size, and the last one made while its predecessor still lives.
+    plan.pairingBytes = (pairingSum + pairingLargest) * sizeof(CXAreaTbl::CXNodeArea);
     return plan;
 }
 
@@ -381,6 +506,7 @@ void CXLpDist::BuildTailLookup(const LookupPlan& plan) {
     // attainable sums: merging two tables is then one pass of additions without comparisons,
     // and shifting one is a change of its lowest sum.
     tailStep = plan.step;
+    peakTableBytes = plan.bytes;
     std::vector<DenseCounts> t(m + 1);
     std::int64_t sum = 0;
     for (int a = 0; a <= m; ++a) {

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "XAreaTbl.h"
+#include "XLatticeBound.h"
 #include "XVector.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CXLpDist {
@@ -16,14 +18,24 @@ class CXLpDist {
     // The memory the tables of one construction, or of one p-value without prebuilt tables, may
     // take. Beyond it the work is refused with a CXException rather than left to exhaust the
     // machine (the half-path tables of 25 + 47 with p = 3 would need tens of GiB).
-    static constexpr std::size_t kTableBudgetBytes = std::size_t{4} << 30;
+    static constexpr std::size_t kTableBudgetBytes = latticebound::kTableBudgetBytes;
+    // For p >= 3 the attainable sums leave gaps in their range that the bound on the half-path
+    // tables cannot see: it has run up to 18 times the tables built (12 + 51 with p = 3). When
+    // their exact census would cost too much, a bound beyond this many budgets refuses a
+    // prebuilt distribution at once; below it, the walk's own check against the budget decides.
+    static constexpr double kLooseBoundSlack = 32.0;
+    // The census may make and read this many 64-bit words of sets of sums in all (at most 1 GiB,
+    // about a third of a second): enough for the designs whose sums fill much of their range.
+    static constexpr std::int64_t kCensusWords = std::int64_t{1} << 27;
     // A prebuilt distribution sums its whole upper tail once when that costs no more than about
     // this many p-values by pairing; smaller designs keep the half-path tables.
     static constexpr double kLookupPaysAfter = 1000.0;
 
     // Group sizes a, b >= 1 (m is the smaller), power p >= 1; prebuild nonzero builds the tables
     // here, zero rebuilds the half-path tables in every GetTailProb. Throws when the lattice sums
-    // of these sizes and power would not fit in 64 bits, or the tables in tableBudgetBytes.
+    // of these sizes and power would not fit in 64 bits, or the tables in tableBudgetBytes: for
+    // prebuilt tables before any is built whenever the bound on them, or a census of their sums,
+    // settles it.
     CXLpDist(int a, int b, int p, int prebuild, std::size_t tableBudgetBytes = kTableBudgetBytes);
     virtual ~CXLpDist() = default;
 
@@ -35,6 +47,11 @@ class CXLpDist {
     // Whether the prebuilt distribution answers each p-value from its upper tail sums rather
     // than by pairing half-path tables.
     bool HasTailLookup() const { return !upperTail.empty(); }
+    // Bytes, at most, that the prebuilt half-path tables hold at once while they are built (the
+    // bound a prebuilt distribution checks before pairing), or 0 if it was not computed.
+    double PairingBytesBound() const { return pairingBytesBound; }
+    // The most table memory the prebuilt tables held at once, in bytes.
+    double PeakTableBytes() const { return peakTableBytes; }
 
     // |a|^p (|a| itself when p < 2).
     std::int64_t nPPowerOf(std::int64_t a) const;
@@ -63,27 +80,27 @@ class CXLpDist {
         std::int64_t offset;
         bool mirrored;
     };
-    // Sparse area tables along the lattice with the nodes they hold, which stay within maxNodes.
-    struct Walk {
-        std::vector<CXAreaTbl> t;
+    // Sparse area tables along the lattice (or, for a census of their sizes, the sets of their
+    // sums) with the nodes they hold, which stay within maxNodes, and the most they held at once
+    // (a new table counted while the one it replaces still lives).
+    template <class Table> struct WalkOf {
+        std::vector<Table> t;
         std::int64_t liveNodes;
         std::int64_t maxNodes;
+        std::int64_t peakNodes;
     };
-    // Smallest and largest lattice sum over the paths to one state.
-    struct SumRange {
-        std::int64_t lo;
-        std::int64_t hi;
-    };
-    // What the upper tail sums of the whole distribution would cost: every state's sum range,
-    // the step between attainable sums, the cells each dense table needs at most, their bytes,
-    // the cells written, and the nodes one p-value by pairing may sweep.
+    using Walk = WalkOf<CXAreaTbl>;
+    // What the upper tail sums of the whole distribution would cost: the step between
+    // attainable sums, the cells each dense table needs at most, their bytes, the cells written,
+    // and the nodes one p-value by pairing may sweep; and the bound on the bytes of the
+    // half-path tables, for when the pairing is kept.
     struct LookupPlan {
-        std::vector<SumRange> ranges;
         std::int64_t step;
         std::vector<std::int64_t> capacity;
         double bytes;
         double cells;
         double pairingNodes;
+        double pairingBytes;
     };
     // Path counts of one state on the sums lo, lo + step, ... (count of them), in a buffer sized
     // once for the widest state it will hold.
@@ -104,20 +121,21 @@ class CXLpDist {
     double SumTerms(const std::vector<PairTerm>& terms, const std::vector<double>& values) const;
     double PairCount(std::int64_t f) const;
     double PairCountPerCall(std::int64_t f) const;
-    Walk StartWalk(int count) const;
-    template <class RowDone> void RunHalfRows(Walk& w, RowDone rowDone) const;
-    void FirstRow(Walk& w) const;
-    void AdvanceRow(Walk& w, int b, int aMax) const;
-    void MergeWithinBudget(Walk& w, int a) const;
-    void CopyWithinBudget(Walk& w, int to, int from) const;
+    template <class Table> WalkOf<Table> StartWalk(int count, const Table& start) const;
+    template <class Table, class RowDone> void RunHalfRows(WalkOf<Table>& w, RowDone rowDone) const;
+    template <class Table> void FirstRow(WalkOf<Table>& w) const;
+    template <class Table> void AdvanceRow(WalkOf<Table>& w, int b, int aMax) const;
+    template <class Table> void MergeWithinBudget(WalkOf<Table>& w, int a) const;
+    template <class Table> void CopyWithinBudget(WalkOf<Table>& w, int to, int from) const;
     void Release(Walk& w, int a) const;
     double SweepUpper(const CXAreaTbl& outer, int from, const CXAreaTbl& inner, int floor,
                       std::int64_t s) const;
 
     std::int64_t AreaStep() const;
-    std::vector<SumRange> StateRanges() const;
-    std::size_t StateIndex(int a, int b) const { return std::size_t(a) * (n + 1) + b; }
     LookupPlan PlanLookup() const;
+    void RefuseBeyondBudget(const LookupPlan& plan) const;
+    bool HalfTablesCounted(std::int64_t step) const;
+    std::string BudgetRefusal(double needBytes) const;
     bool LookupPays(const LookupPlan& plan) const;
     void BuildTailLookup(const LookupPlan& plan);
     void MergeDense(DenseCounts& x, const DenseCounts& y) const;
@@ -146,4 +164,6 @@ class CXLpDist {
     std::vector<double> upperTail;
     std::int64_t tailBase = 0;
     std::int64_t tailStep = 1;
+    double pairingBytesBound = 0.0;
+    double peakTableBytes = 0.0;
 };

@@ -16,13 +16,15 @@ double CXCramer_vonMises::ComputeStatistic(const CXSVector& values) const {
 }
 
 double CXCramer_vonMises::ComputePValue(double t) const {
+    if (!distribution) distribution = std::make_unique<CXCMDist>(mA, mB);
     return distribution->GetTailProb(t);
 }
 
 void CXCramer_vonMises::Refresh() {
     const double x = weights.GetReducedA() + weights.GetReducedB();
     divisor = x * x * static_cast<double>(static_cast<std::int64_t>(mA) * mB);
-    distribution = std::make_unique<CXCMDist>(mA, mB);
+    // Freed before the next one is built, which need not hold both.
+    distribution.reset();
 }
 
 void CXCramer_vonMises::SetNoCrossValidation() {

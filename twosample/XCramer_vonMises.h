@@ -17,7 +17,9 @@ class CXCramer_vonMises final : public IXUTSTest {
     // T = mA mB / (mA + mB)^2 x sum (F_A - F_B)^2 over the points of the sample
     // in use; the gene's values must be sorted ascending.
     double ComputeStatistic(const CXSVector& values) const override;
-    // P(T >= t) for the current group sizes, all values distinct.
+    // P(T >= t) for the current group sizes, all values distinct. The first call
+    // after a change of the group sizes builds the distribution, which throws when
+    // its table would outgrow its budget.
     double ComputePValue(double t) const override;
 
     void SetCrossValidation() override;
@@ -35,5 +37,7 @@ class CXCramer_vonMises final : public IXUTSTest {
     CXSlideWeights weights;
     // (rA + rB)^2 mA mB, which turns the lattice sum Q into T.
     double divisor = 1.0;
-    std::unique_ptr<CXCMDist> distribution;
+    // Only exact p-values need it: the statistics of the resampling procedures do
+    // not, so it waits for the first p-value of each group size.
+    mutable std::unique_ptr<CXCMDist> distribution;
 };

@@ -18,13 +18,15 @@ double CXLpTest::ComputeStatistic(const CXSVector& values) const {
 }
 
 double CXLpTest::ComputePValue(double t) const {
+    if (!distribution) distribution = std::make_unique<CXLpDist>(mA, mB, power, prebuild);
     return distribution->GetTailProb(t);
 }
 
 void CXLpTest::Refresh() {
     const double sizes = static_cast<double>(static_cast<std::int64_t>(mA) * mB);
     factor = sizes / (mA + mB) / (mA + mB) / static_cast<double>(nPPowerOf(weights.GetLcm()));
-    distribution = std::make_unique<CXLpDist>(mA, mB, power, prebuild);
+    // Freed before the next one is built, which need not hold both.
+    distribution.reset();
 }
 
 void CXLpTest::SetNoCrossValidation() {

@@ -2,6 +2,7 @@
 // - F_B|^p over the points of the sample, with its exact permutation p-value.
 #pragma once
 
+#include "XLatticeBound.h"
 #include "XLpDist.h"
 #include "XSlideWeights.h"
 #include "XUTSTest.h"
@@ -12,14 +13,16 @@
 class CXLpTest final : public IXUTSTest {
   public:
     // prebuild is handed to every CXLpDist: nonzero builds its tables once, for
-    // many p-values.
+    // many p-values. The distribution itself is made at the first p-value.
     CXLpTest(int nA, int nB, int kA, int kB, int power, int prebuild);
     ~CXLpTest() override;
 
     // T = mA mB / (mA + mB)^2 x sum |F_A - F_B|^p over the points of the sample
     // in use; the gene's values must be sorted ascending.
     double ComputeStatistic(const CXSVector& values) const override;
-    // P(T >= t) for the current group sizes and power, all values distinct.
+    // P(T >= t) for the current group sizes and power, all values distinct. The
+    // first call after a change of the group sizes builds the distribution, which
+    // throws when its tables would outgrow their budget.
     double ComputePValue(double t) const override;
 
     void SetCrossValidation() override;
@@ -31,13 +34,7 @@ class CXLpTest final : public IXUTSTest {
 
     // |a|^p, exact: callers keep it within 64 bits (the group sizes are checked
     // for that).
-    std::int64_t nPPowerOf(std::int64_t a) const {
-        const std::int64_t m = a < 0 ? -a : a;
-        std::int64_t result = m;
-        for (int k = 2; k <= power; ++k)
-            result *= m;
-        return result;
-    }
+    std::int64_t nPPowerOf(std::int64_t a) const { return latticebound::Power(a, power); }
 
     const CXSlideWeights& GetWeights() const { return weights; }
 
@@ -48,6 +45,8 @@ class CXLpTest final : public IXUTSTest {
     int power;
     // mA mB / (mA + mB)^2 / L^p, which turns the lattice sum P into T.
     double factor = 1.0;
-    std::unique_ptr<CXLpDist> distribution;
+    // Only exact p-values need it: the statistics of the resampling procedures do
+    // not, so it waits for the first p-value of each group size.
+    mutable std::unique_ptr<CXLpDist> distribution;
     int prebuild;
 };

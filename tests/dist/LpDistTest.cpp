@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <string>
 
 namespace {
 
@@ -139,13 +140,13 @@ TEST(LpDist, SparseSumsKeepThePairing) {
     EXPECT_FALSE(CXLpDist(5, 7, 3, 1).HasTailLookup());
 }
 
-// 64 KiB holds the half tables of these designs but not their lookup, so the prebuilt
-// distribution pairs its half tables, with the same results.
+// 96 KiB holds the half tables of these designs (and the bound on them) but not their lookup,
+// so the prebuilt distribution pairs its half tables, with the same results.
 TEST(LpDist, BudgetTooSmallForTheLookupKeepsThePairing) {
     const int sizes[][3] = {{12, 12, 3}, {9, 16, 2}};
     for (const auto& size : sizes) {
         const int m = size[0], n = size[1], p = size[2];
-        CXLpDist lookup(m, n, p, 1), paired(m, n, p, 1, 64 << 10);
+        CXLpDist lookup(m, n, p, 1), paired(m, n, p, 1, 96 << 10);
         ASSERT_TRUE(lookup.HasTailLookup());
         ASSERT_FALSE(paired.HasTailLookup());
         for (const std::int64_t s : AttainableSums(m, n, p)) {
@@ -157,12 +158,14 @@ TEST(LpDist, BudgetTooSmallForTheLookupKeepsThePairing) {
 }
 
 // 1 KiB cannot hold the half tables of 12 + 12 with p = 3 (about 6 KiB, and more than 1 KiB at
-// once even in a per-call p-value, which frees each table after its last use): construction,
-// each p-value without prebuilt tables and the full table refuse instead of growing past it.
+// once even in a per-call p-value, which frees each table after its last use): construction
+// (from a census of the sums, before any table), each p-value without prebuilt tables and the
+// full table (from the walk's own check) refuse instead of growing past it.
 TEST(LpDist, RefusesTablesBeyondTheMemoryBudget) {
     const std::size_t budget = 1 << 10;
-    const char* const message =
-        "CXLpDist::Group sizes and power need more table memory than the budget allows!";
+    const char* const message = "CXLpDist::Exact L3 tables for 12 and 12 arrays need more than the "
+                                "1 KiB budget; the L2 test (Test method: B) gives a large-sample "
+                                "Cramer-von Mises p-value.";
     const double t = StatisticOnLcmScale(12, 12, 3, AttainableSums(12, 12, 3)[100]);
     try {
         CXLpDist dist(12, 12, 3, 1, budget);
@@ -183,6 +186,89 @@ TEST(LpDist, RefusesTablesBeyondTheMemoryBudget) {
         ADD_FAILURE() << "full table: no exception";
     } catch (const CXException& e) {
         EXPECT_STREQ(e.GetMessage(), message);
+    }
+}
+
+// The bound a prebuilt distribution checks before pairing, against the most its half-path tables
+// held at once: never below it, and within a small factor, wider for p = 3, whose sums leave gaps
+// in their range. The budgets lie between the bound and the lookup, so these designs pair.
+TEST(LpDist, PairingBoundCoversThePeakOfTheHalfTables) {
+    const std::size_t whole = CXLpDist::kTableBudgetBytes;
+    struct Case {
+        int m, n, p;
+        std::size_t budget;
+        double slack;
+    };
+    const Case cases[] = {
+        {5, 7, 3, whole, 1.2},      {10, 13, 3, whole, 1.2},    {15, 21, 3, whole, 2.5},
+        {12, 12, 3, 96 << 10, 4.7}, {25, 25, 3, 3000000, 2.7},  {9, 16, 2, 96 << 10, 2.0},
+        {20, 30, 2, 1100000, 1.4},  {40, 40, 2, 800000, 1.16},  {60, 60, 2, 4000000, 1.1},
+        {30, 45, 1, 500000, 1.24},  {50, 60, 1, 3700000, 1.27},
+    };
+    for (const Case& c : cases) {
+        const CXLpDist dist(c.m, c.n, c.p, 1, c.budget);
+        ASSERT_FALSE(dist.HasTailLookup()) << c.m << "+" << c.n << " p=" << c.p;
+        EXPECT_GE(dist.PairingBytesBound(), dist.PeakTableBytes())
+            << c.m << "+" << c.n << " p=" << c.p;
+        EXPECT_LE(dist.PairingBytesBound(), c.slack * dist.PeakTableBytes())
+            << c.m << "+" << c.n << " p=" << c.p;
+    }
+}
+
+// Refused before any table is made (such designs took from 10 s to minutes and 4 GiB before the
+// walk found the budget): for p <= 2 from the bound, within a few percent of the tables at such
+// sizes, which names the memory; for p >= 3 from a census of the sums of every half table, or,
+// where that would cost too much (25 + 47), from a bound beyond 32 budgets. At 8 KiB the bound on
+// 12 + 12 with p = 3 is 28 KiB, yet the census finds 6 KiB, and the tables are built.
+TEST(LpDist, BudgetRefusesBeforeBuilding) {
+    const std::string over = "more than the 4 GiB budget; the L2 test (Test method: B) gives a "
+                             "large-sample Cramer-von Mises p-value.";
+    const std::size_t whole = CXLpDist::kTableBudgetBytes;
+    struct Case {
+        int m, n, p;
+        std::size_t budget;
+        std::string message; // empty: built
+    };
+    const Case cases[] = {
+        {1000, 1000, 2, whole,
+         "CXLpDist::Exact L2 tables for 1000 and 1000 arrays need about 273 GiB, " + over},
+        {200, 200, 3, whole, "CXLpDist::Exact L3 tables for 200 and 200 arrays need " + over},
+        {110, 110, 3, whole, "CXLpDist::Exact L3 tables for 110 and 110 arrays need " + over},
+        {47, 25, 3, whole, "CXLpDist::Exact L3 tables for 25 and 47 arrays need " + over},
+        {12, 12, 3, 8 << 10, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m << "+" << c.n << " p=" << c.p);
+        try {
+            const CXLpDist dist(c.m, c.n, c.p, 1, c.budget);
+            EXPECT_EQ(c.message, "") << "no exception";
+            EXPECT_LE(dist.PeakTableBytes(), static_cast<double>(c.budget));
+        } catch (const CXException& e) {
+            EXPECT_EQ(e.GetMessage(), c.message);
+        }
+    }
+}
+
+// Where the bound on p >= 3 is loose, the census counts what the walk will hold: a budget of the
+// tables' own peak is enough, one node less is refused, although the bound exceeds both. The
+// first budget of each case makes the design pair rather than sum its upper tail.
+TEST(LpDist, CensusDecidesExactlyWhereTheBoundIsLoose) {
+    struct Case {
+        int m, n, p;
+        std::size_t pairing;
+    };
+    const Case cases[] = {
+        {12, 12, 3, 96 << 10}, {25, 25, 3, 3000000}, {15, 21, 3, 3000000}, {10, 13, 4, 96 << 10}};
+    for (const Case& c : cases) {
+        const int m = c.m, n = c.n, p = c.p;
+        SCOPED_TRACE(testing::Message() << m << "+" << n << " p=" << p);
+        const std::size_t peak =
+            static_cast<std::size_t>(CXLpDist(m, n, p, 1, c.pairing).PeakTableBytes());
+        const CXLpDist fits(m, n, p, 1, peak);
+        ASSERT_FALSE(fits.HasTailLookup());
+        EXPECT_GT(fits.PairingBytesBound(), static_cast<double>(peak));
+        EXPECT_EQ(fits.PeakTableBytes(), static_cast<double>(peak));
+        EXPECT_THROW(CXLpDist(m, n, p, 1, peak - sizeof(CXAreaTbl::CXNodeArea)), CXException);
     }
 }
 

@@ -1,7 +1,8 @@
 // The four rank tests: worked examples, statistics against the empirical distribution
-// functions in every mode, exact p-values against enumeration of all orders, and the range of
-// the exact lattice sums.
+// functions in every mode, exact p-values against enumeration of all orders, the range of the
+// exact lattice sums, and exact tables made only for p-values.
 #include "RankTestSupport.h"
+#include "XException.h"
 #include "XRNG.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +264,42 @@ TEST(RankTestsTest, LatticeSumsBeyond64BitsAreRefused) {
             EXPECT_EQ(c.message, nullptr) << "no exception";
         } catch (const CXException& e) {
             ASSERT_NE(c.message, nullptr) << e.GetMessage();
+            EXPECT_EQ(std::string(e.GetMessage()).rfind(c.message, 0), 0u) << e.GetMessage();
+        }
+    }
+}
+
+// Only an exact p-value builds a distribution, for the group sizes in use: the statistics, all
+// that the resampling procedures need, come at any size, and the first p-value of sizes whose
+// exact tables would outgrow the budget is refused at once, naming the sizes of the sample.
+TEST(RankTestsTest, ExactTablesWaitForTheFirstPValue) {
+    struct Case {
+        const Kind* kind;
+        int nA, nB, kA, kB;
+        bool crossValidation;
+        const char* message;
+    } cases[] = {
+        {&kCvM, 1000, 1000, 0, 0, false,
+         "CXCMDist::An exact Cramer-von Mises table for 1000 and 1000 arrays needs about 879 GiB"},
+        {&kCvM, 1001, 1002, 1, 2, true,
+         "CXCMDist::An exact Cramer-von Mises table for 1000 and 1000 arrays"},
+        {&kLp2Pre, 1000, 1000, 0, 0, false,
+         "CXLpDist::Exact L2 tables for 1000 and 1000 arrays need about 273 GiB"},
+        {&kL3Pre, 201, 200, 1, 0, true,
+         "CXLpDist::Exact L3 tables for 200 and 200 arrays need more than the 4 GiB budget"},
+    };
+    std::mt19937 rng(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind->name << " " << c.nA << " + " << c.nB);
+        RankTest t = c.kind->make(c.nA, c.nB, c.kA, c.kB);
+        if (c.crossValidation) t.test->SetCrossValidation();
+        const double statistic =
+            t.test->ComputeStatistic(SortedGene(RandomValues(rng, c.nA + c.nB)));
+        EXPECT_GT(statistic, 0.0);
+        try {
+            t.test->ComputePValue(statistic);
+            ADD_FAILURE() << "no exception";
+        } catch (const CXException& e) {
             EXPECT_EQ(std::string(e.GetMessage()).rfind(c.message, 0), 0u) << e.GetMessage();
         }
     }
