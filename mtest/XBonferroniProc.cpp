@@ -21,8 +21,9 @@ void CXBonferroniProc::Run(CXProgress* progress, CXString* name, int& p, int& b)
     if (resampling) {
         for (p = 1; p <= m; ++p) {
             const CXSVector& values = GetSampleAt(p);
-            const double observed = GetStatisticAt(p);
+            const double observed = ReachedFrom(GetStatisticAt(p));
             int count = 0;
+            t.BeginNullSamples();
             for (b = 1; b <= nullSamples; ++b) {
                 t.CreateNullSample();
                 if (t.ComputeStatistic(values) >= observed) ++count;

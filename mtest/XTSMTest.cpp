@@ -1,6 +1,7 @@
 // CXTSMTest: observed statistics of every gene and their order by decreasing statistic.
 #include "XTSMTest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -37,6 +38,11 @@ bool CXTSMTest::HasResampledPValue(int position) const {
 double CXTSMTest::UndefinedPValue() {
     // No level rejects it, and the report shows it as undefined.
     return std::numeric_limits<double>::quiet_NaN();
+}
+
+double CXTSMTest::ReachedFrom(double observed) const {
+    if (!test->IsEnumerating()) return observed;
+    return observed - 1e-10 * std::max(1.0, std::fabs(observed));
 }
 
 void CXTSMTest::ComputeStatistics() {

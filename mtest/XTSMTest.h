@@ -51,6 +51,11 @@ class CXTSMTest : public IXQuickSort {
     // statistic; without either, a count of 0 would read as the strongest evidence.
     bool HasResampledPValue(int position) const;
     static double UndefinedPValue();
+    // The value a null statistic must reach to count against the observed one. Within a complete
+    // enumeration a split and its mirror image, or a reordering within a group, give the same
+    // statistic in exact arithmetic but may differ in the last bits: they count alike from
+    // slightly below the observed value. Random null samples compare with the value itself.
+    double ReachedFrom(double observed) const;
 
     int hypotheses;
     CXVector<double> statistics;

@@ -47,9 +47,10 @@ void CXWestfallYoungProc::Run(CXProgress* progress, CXString* name, int& b, int&
     std::vector<int> reach(static_cast<std::size_t>(m), 0);
     for (int e = 1; e <= m; ++e) {
         samples[e - 1] = &GetSampleAt(e);
-        observed[e - 1] = GetStatisticAt(e);
+        observed[e - 1] = ReachedFrom(GetStatisticAt(e));
     }
     IXUTSTest& t = *test;
+    t.BeginNullSamples();
     const bool sorted = t.NeedSortData() != 0;
     for (b = 1; b <= nullSamples; ++b) {
         t.CreateNullSample();

@@ -65,7 +65,8 @@ void WriteJobRecord(std::ostream& out, const CXJobResults& r) {
     out << "  \"p_values\": " << (r.exact ? "\"exact\"" : "\"estimated\"") << ",\n";
     if (r.hasNullSamples)
         out << "  \"null_samples\": {\"count\": " << r.nullSamples
-            << ", \"bootstrap\": " << Bool(r.bootstrap) << "},\n";
+            << ", \"bootstrap\": " << Bool(r.bootstrap)
+            << ", \"complete_enumeration\": " << Bool(r.completeEnumeration) << "},\n";
     else
         out << "  \"null_samples\": null,\n";
     if (r.crossValidations > 0)

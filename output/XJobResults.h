@@ -42,6 +42,7 @@ struct CXJobResults {
     bool hasNullSamples = false;
     int nullSamples = 0;
     bool bootstrap = false;
+    bool completeEnumeration = false; // every split of the arrays once
     int crossValidations = 0;
     bool crossValidated = false; // the rows hold the rejections of the cross-validation pass
     int leftOutA = 0;

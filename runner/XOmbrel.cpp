@@ -389,7 +389,9 @@ void CXOmbrel::SetUp() {
         nothingToRun = true;
         return;
     }
+    if (enumerate) nullSamples = CountSplits(nA, nB);
     CheckJob(marks);
+    if (enumerate && crossValidations > 0) CountSplits(nA - kA, nB - kB);
     if (outputTitle.GetLength() == 0) outputTitle = dataTitle;
     outputTitle += TestSuffix();
     // A report that cannot be written is found before the computation, not after it.
@@ -408,6 +410,7 @@ void CXOmbrel::SetUp() {
         test->SetReplacement();
     else
         test->SetNoReplacement();
+    test->SetCompleteEnumeration(enumerate);
     procedure->SetData(&data);
     procedure->SetTest(test.get());
     procedure->SetNullSamples(nullSamples);
@@ -417,6 +420,24 @@ void CXOmbrel::SetUp() {
             for (int i = 1; i <= crossValidations; ++i)
                 sampleRejects[v][i] = 0;
     }
+}
+
+int CXOmbrel::CountSplits(int a, int b) const {
+    if (bootstrap)
+        throw CXException("CXOmbrel::Complete enumeration ('all') takes permutations, not "
+                          "bootstrap samples.");
+    const long long splits = IXUTSTest::CountSplits(a, b, kMaxSplits);
+    if (splits < 0) {
+        CXString text;
+        text.Format(a, "%d");
+        CXString other;
+        other.Format(b, "%d");
+        throw CXException((CXString("CXOmbrel::Complete enumeration of ") + text + " and " + other +
+                           " arrays needs more than 100000000 splits; give a number of "
+                           "permutations instead.")
+                              .GetPChar());
+    }
+    return static_cast<int>(splits);
 }
 
 void CXOmbrel::SetRNGSeeds() {

@@ -32,6 +32,7 @@ class CXOmbrel {
     // The most FWER levels and cross-validation samples a job may ask for.
     static constexpr int kMaxLevels = 100;
     static constexpr int kMaxCrossValidations = 1000000;
+    static constexpr long long kMaxSplits = 100000000;
 
     CXOmbrel();
     virtual ~CXOmbrel();
@@ -67,6 +68,7 @@ class CXOmbrel {
     void ReadCrossVs(const CXString& value);
     void ReadReports(const CXString& value);
     void ReadRNGSeeds(const CXString& value);
+    int GetEnumerate() const { return enumerate ? 1 : 0; }
 
     // Settings and job objects, for inspection.
     int GetSeed(int i) const { return seeds[i - 1]; }
@@ -119,6 +121,10 @@ class CXOmbrel {
     static bool OpenForReading(std::ifstream& in, const CXString& name);
     void ReadJobFile(std::istream& file);
     static int CountJobs(const std::string& text);
+    int NullSampleCount(const std::vector<CXString>& tokens);
+    // With complete enumeration: the splits of the arrays in use, of the whole data or of each
+    // cross-validation sample; refused beyond kMaxSplits and for bootstrap samples.
+    int CountSplits(int a, int b) const;
     // The names of the job's test and procedure, for the record and the terminal.
     std::string TestTitle() const;
     std::string ProcedureTitle() const;
@@ -172,6 +178,7 @@ class CXOmbrel {
     int kB = 0;
     int nullSamples = 0;
     int bootstrap = 0;
+    bool enumerate = false; // 'all' null samples: every split once
     int levels = 0;
     CXStringVector fwerLevels{1};
     CXStringVector proportions{1};

@@ -168,10 +168,18 @@ void CXOmbrel::ReadMultipleMethod(const CXString& value) {
     if (const CXString* how = Setting(tokens, 1); how && BeginsWithNoCase(*how, "ES")) exact = 0;
 }
 
+// 'all' asks for every split of the arrays once instead of random null samples; the count is
+// known once the data set and the arrays left out are.
+int CXOmbrel::NullSampleCount(const std::vector<CXString>& tokens) {
+    enumerate = !tokens.empty() && tokens[0].GetLength() == 3 && BeginsWithNoCase(tokens[0], "ALL");
+    if (enumerate) return 0;
+    return tokens.empty() ? 0 : Count(tokens[0]);
+}
+
 void CXOmbrel::ReadNullSamples(const CXString& value) {
     Warn(CXConsole::SeparatorWarning("null samples", value));
     const std::vector<CXString> tokens = Tokens(value);
-    nullSamples = tokens.empty() ? 0 : Count(tokens[0]);
+    nullSamples = NullSampleCount(tokens);
     bootstrap = 0;
     if (const CXString* how = Setting(tokens, 1); how && Upper((*how)[0]) == 'R') bootstrap = 1;
 }
@@ -179,7 +187,7 @@ void CXOmbrel::ReadNullSamples(const CXString& value) {
 void CXOmbrel::ReadPermutations(const CXString& value) {
     Warn(CXConsole::SeparatorWarning("permutations", value));
     const std::vector<CXString> tokens = Tokens(value);
-    nullSamples = tokens.empty() ? 0 : Count(tokens[0]);
+    nullSamples = NullSampleCount(tokens);
     bootstrap = 0;
 }
 

@@ -257,6 +257,7 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     r.hasNullSamples = !r.exact;
     r.nullSamples = nullSamples;
     r.bootstrap = bootstrap != 0;
+    r.completeEnumeration = enumerate;
     r.crossValidations = std::max(crossValidations, 0);
     r.leftOutA = kA;
     r.leftOutB = kB;
@@ -384,6 +385,8 @@ void CXOmbrel::ComputeRejects() {
             geneRejects[v][g] = 0;
     const std::vector<double> level = Values(fwerLevels, levels);
     test->SetCrossValidation();
+    // Every cross-validation sample has its own, smaller set of splits.
+    if (enumerate) procedure->SetNullSamples(CountSplits(nA - kA, nB - kB));
     for (int i = 1; i <= crossValidations; ++i) {
         CXString number;
         number.Format(i, 5);

@@ -53,7 +53,6 @@ void CXCramer_vonMises::DrawSampleWithReplacement() {
     weights.DrawWithReplacement(slidePool, DrawPosition);
 }
 
-void CXCramer_vonMises::RandomlyApportion() {
-    ShufflePool(mA + mB);
+void CXCramer_vonMises::ApplyPool() {
     weights.SetFromPool(slidePool);
 }

@@ -27,7 +27,7 @@ class CXCramer_vonMises final : public IXUTSTest {
     void CreateNewCrossValidation() override;
     void DeleteSlide(int slide) override;
     void DrawSampleWithReplacement() override;
-    void RandomlyApportion() override;
+    void ApplyPool() override;
 
     const CXSlideWeights& GetWeights() const { return weights; }
 

@@ -49,7 +49,6 @@ void CXKolmogorovSmirnov::DrawSampleWithReplacement() {
     weights.DrawWithReplacement(slidePool, DrawPosition);
 }
 
-void CXKolmogorovSmirnov::RandomlyApportion() {
-    ShufflePool(mA + mB);
+void CXKolmogorovSmirnov::ApplyPool() {
     weights.SetFromPool(slidePool);
 }

@@ -24,7 +24,7 @@ class CXKolmogorovSmirnov final : public IXUTSTest {
     void CreateNewCrossValidation() override;
     void DeleteSlide(int slide) override;
     void DrawSampleWithReplacement() override;
-    void RandomlyApportion() override;
+    void ApplyPool() override;
 
     const CXSlideWeights& GetWeights() const { return weights; }
 

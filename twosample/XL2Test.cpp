@@ -53,7 +53,6 @@ void CXL2Test::DrawSampleWithReplacement() {
     weights.DrawWithReplacement(slidePool, DrawPosition);
 }
 
-void CXL2Test::RandomlyApportion() {
-    ShufflePool(mA + mB);
+void CXL2Test::ApplyPool() {
     weights.SetFromPool(slidePool);
 }

@@ -22,7 +22,7 @@ class CXL2Test final : public IXUTSTest {
     void CreateNewCrossValidation() override;
     void DeleteSlide(int slide) override;
     void DrawSampleWithReplacement() override;
-    void RandomlyApportion() override;
+    void ApplyPool() override;
 
     std::int64_t nPPowerOf(std::int64_t a) const { return a * a; }
 

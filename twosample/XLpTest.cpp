@@ -55,7 +55,6 @@ void CXLpTest::DrawSampleWithReplacement() {
     weights.DrawWithReplacement(slidePool, DrawPosition);
 }
 
-void CXLpTest::RandomlyApportion() {
-    ShufflePool(mA + mB);
+void CXLpTest::ApplyPool() {
     weights.SetFromPool(slidePool);
 }

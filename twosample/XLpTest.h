@@ -30,7 +30,7 @@ class CXLpTest final : public IXUTSTest {
     void CreateNewCrossValidation() override;
     void DeleteSlide(int slide) override;
     void DrawSampleWithReplacement() override;
-    void RandomlyApportion() override;
+    void ApplyPool() override;
 
     // |a|^p, exact: callers keep it within 64 bits (the group sizes are checked
     // for that).

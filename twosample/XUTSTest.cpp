@@ -2,6 +2,8 @@
 // t statistic. The order of random draws is fixed: a job's seeds reproduce its null samples.
 #include "XUTSTest.h"
 
+#include <algorithm>
+
 #include "XException.h"
 #include "XRNG.h"
 
@@ -134,6 +136,10 @@ void IXUTSTest::SetNoJNCV() {
 }
 
 void IXUTSTest::CreateNullSample() {
+    if (enumerate) {
+        NextSplit();
+        return;
+    }
     if (replacement)
         DrawSampleWithReplacement();
     else
@@ -156,10 +162,66 @@ void IXUTSTest::ShufflePool(int n) {
 }
 
 void IXUTSTest::RandomlyApportion() {
-    const int n = mA + mB;
-    ShufflePool(n);
-    for (int m = 1; m <= n; ++m)
+    ShufflePool(mA + mB);
+    ApplyPool();
+}
+
+void IXUTSTest::ApplyPool() {
+    for (int m = 1; m <= mA + mB; ++m)
         activeSample.GetAt(m) = slidePool.GetAt(m);
+}
+
+void IXUTSTest::BeginNullSamples() {
+    if (!enumerate) return;
+    basePool.assign(static_cast<std::size_t>(mA + mB), 0);
+    for (int i = 1; i <= mA + mB; ++i)
+        basePool[static_cast<std::size_t>(i - 1)] = slidePool.GetAt(i);
+    chosen.clear();
+}
+
+long long IXUTSTest::CountSplits(int a, int b, long long limit) {
+    // C(n, k) built as a product of exact intermediate binomials; each step stays below
+    // limit * n, far inside 64 bits for the limits in use.
+    if (a < 0 || b < 0) return 0;
+    const int n = a + b;
+    const int k = std::min(a, b);
+    long long c = 1;
+    for (int i = 1; i <= k; ++i) {
+        c = c * (n - k + i) / i;
+        if (c > limit) return -1;
+    }
+    return c;
+}
+
+void IXUTSTest::NextSplit() {
+    const int n = mA + mB;
+    const int k = mA;
+    if (chosen.empty()) {
+        for (int i = 0; i < k; ++i)
+            chosen.push_back(i);
+    } else {
+        // The next combination in lexicographic order; after the last one, the first again.
+        int i = k - 1;
+        while (i >= 0 && chosen[static_cast<std::size_t>(i)] == n - k + i)
+            --i;
+        if (i < 0) {
+            chosen.clear();
+            NextSplit();
+            return;
+        }
+        ++chosen[static_cast<std::size_t>(i)];
+        for (int j = i + 1; j < k; ++j)
+            chosen[static_cast<std::size_t>(j)] = chosen[static_cast<std::size_t>(j - 1)] + 1;
+    }
+    int a = 1;
+    int b = k + 1;
+    std::size_t next = 0;
+    for (int p = 0; p < n; ++p) {
+        const bool inA = next < chosen.size() && chosen[next] == p;
+        if (inA) ++next;
+        slidePool.GetAt(inA ? a++ : b++) = basePool[static_cast<std::size_t>(p)];
+    }
+    ApplyPool();
 }
 
 void IXUTSTest::RandomlyPermute_A() {

@@ -6,6 +6,8 @@
 #include "XSVector.h"
 #include "XVector.h"
 
+#include <vector>
+
 class IXUTSTest {
   public:
     IXUTSTest(int nA, int nB, int kA, int kB);
@@ -31,6 +33,16 @@ class IXUTSTest {
     virtual void CreateNullSample();
     virtual void DrawSampleWithReplacement();
     virtual void RandomlyApportion();
+
+    // Complete enumeration: each null sample is the next of the C(mA + mB, mA) splits of the
+    // slides in use into the two groups, the observed split first, instead of a random draw.
+    void SetCompleteEnumeration(bool on) { enumerate = on; }
+    bool IsEnumerating() const { return enumerate; }
+    // Starts a pass over the null samples: with complete enumeration, from the first split of
+    // the slides now in use. Draws nothing, so random null samples go on as before.
+    void BeginNullSamples();
+    // The splits of a + b slides into groups of a and b, C(a + b, a), or -1 above limit.
+    static long long CountSplits(int a, int b, long long limit);
 
     void RandomlyPermute_A();
     void RandomlyPermute_B();
@@ -61,6 +73,9 @@ class IXUTSTest {
     void DrawLeaveOutPool();
     // Sets mA, mB and the pool for using every slide but the given one, which goes last.
     void DeleteFromPool(int slide);
+    // Makes the pool order of slides 1..mA + mB the current sample (group A first); the rank
+    // tests turn it into their slide weights instead.
+    virtual void ApplyPool();
 
     int nA;
     int nB;
@@ -74,4 +89,13 @@ class IXUTSTest {
     CXVector<int> activeSample;
     int replacement = 0;
     int sortData = 0;
+
+  private:
+    void NextSplit();
+
+    bool enumerate = false;
+    // The slides in use when the pass began, and the positions among them that form group A in
+    // the current split (lexicographic order); empty before the first split of a pass.
+    std::vector<int> basePool;
+    std::vector<int> chosen;
 };

@@ -1,5 +1,6 @@
 // The multiple testing procedures against cases worked by hand and against complete enumeration.
 #include "XBonferroniProc.h"
+#include "XKolmogorovSmirnov.h"
 #include "XMicroArray.h"
 #include "XRNG.h"
 #include "XTSMTest.h"
@@ -458,5 +459,102 @@ TEST(SortedDataTest, ValuesSortedDuringEachPassAndRestoredAfter) {
         proc.ComputeAdjPVals();
         EXPECT_EQ(test.unsorted, 0) << procedure;
         EXPECT_TRUE(AllInNaturalOrder(data, 2, 3)) << procedure;
+    }
+}
+
+namespace {
+// Every split of the slides into groups of nA and the rest, as lists of slide positions.
+std::vector<std::pair<std::vector<int>, std::vector<int>>> AllSplits(int n, int nA) {
+    std::vector<std::pair<std::vector<int>, std::vector<int>>> splits;
+    for (int mask = 0; mask < 1 << n; ++mask) {
+        if (__builtin_popcount(mask) != nA) continue;
+        std::vector<int> a, b;
+        for (int s = 0; s < n; ++s)
+            (mask >> s & 1 ? a : b).push_back(s);
+        splits.emplace_back(a, b);
+    }
+    return splits;
+}
+
+bool Reaches(double t, double observed) {
+    return t >= observed - 1e-10 * std::max(1.0, std::fabs(observed));
+}
+} // namespace
+
+// With complete enumeration the counts are those of every split once, the observed one included:
+// raw (each gene alone) and step-down maxT, for a 4 + 4 and a 5 + 3 design, worked out here by
+// listing the splits independently of the test's own order of them.
+TEST(CompleteEnumerationTest, CountsEqualEveryDistinctSplitOnce) {
+    const Matrix rows = {
+        {1.2, 2.3, 1.9, 2.8, 4.1, 3.7, 5.0, 4.4},
+        {0.3, 1.1, 0.7, 0.2, 0.9, 1.4, 0.5, 1.0},
+        {2.0, 2.2, 1.7, 2.5, 2.9, 3.1, 2.4, 3.3},
+        {5.5, 4.1, 6.2, 5.0, 4.8, 5.9, 5.1, 4.3},
+        {0.1, 0.4, 0.2, 0.3, 0.8, 0.9, 0.7, 1.6},
+        {3.3, 2.9, 3.8, 3.1, 3.0, 3.6, 3.4, 2.7},
+        {1, 2, 3, 4, 1, 2, 3, 4}, // a split and its mirror image tie exactly
+    };
+    for (const int nA : {4, 5}) {
+        SCOPED_TRACE(nA);
+        const int m = static_cast<int>(rows.size());
+        const auto splits = AllSplits(8, nA);
+        const int total = static_cast<int>(splits.size());
+        ASSERT_EQ(IXUTSTest::CountSplits(nA, 8 - nA, 1000), total);
+        std::vector<double> observed(m);
+        for (int g = 0; g < m; ++g)
+            observed[g] = PooledT(rows[g], splits[0].first, splits[0].second);
+
+        for (int bonferroni = 0; bonferroni <= 1; ++bonferroni) {
+            CXMicroArray data = MakeData(rows, nA);
+            CXTTest test(nA, 8 - nA, 0, 0);
+            test.SetCompleteEnumeration(true);
+            CXWestfallYoungProc westfallYoung(m);
+            CXBonferroniProc resampled(m, 1);
+            CXTSMTest& proc = bonferroni ? static_cast<CXTSMTest&>(resampled) : westfallYoung;
+            AdjustAll(proc, data, test, total);
+
+            std::vector<int> raw(m, 0), stepDown(m, 0);
+            for (const auto& split : splits) {
+                double q = 0;
+                for (int r = m - 1; r >= 0; --r) {
+                    const int g = proc.IndexAt(r + 1) - 1;
+                    const double t = PooledT(rows[g], split.first, split.second);
+                    q = std::max(q, t);
+                    if (Reaches(t, observed[g])) ++raw[r];
+                    if (Reaches(q, observed[g])) ++stepDown[r];
+                }
+            }
+            double running = 0;
+            for (int r = 0; r < m; ++r) {
+                SCOPED_TRACE(r);
+                EXPECT_EQ(proc.GetRawPValAt(r + 1), static_cast<double>(raw[r]) / total);
+                const double expected =
+                    bonferroni ? static_cast<double>(m) / total * raw[r]
+                               : (running = std::max(running, double(stepDown[r]) / total));
+                EXPECT_EQ(proc.GetAdjPValAt(r + 1), expected);
+            }
+        }
+    }
+}
+
+// For a rank test the share of all splits that reach a gene's statistic is its exact permutation
+// p-value, which the test's lattice distribution gives independently.
+TEST(CompleteEnumerationTest, RankTestSharesAreTheExactPValues) {
+    const Matrix rows = {
+        {1.2, 2.3, 1.9, 2.8, 4.1, 3.7, 5.0, 4.4, 0.5},
+        {0.3, 1.1, 0.7, 0.2, 0.9, 1.4, 0.5, 1.0, 2.2},
+        {2.0, 2.2, 1.7, 2.5, 2.9, 3.1, 2.4, 3.3, 1.1},
+        {5.5, 4.1, 6.2, 5.0, 4.8, 5.9, 5.1, 4.3, 7.7},
+    };
+    for (const int nA : {4, 6}) {
+        SCOPED_TRACE(nA);
+        CXMicroArray data = MakeData(rows, nA);
+        CXKolmogorovSmirnov test(nA, 9 - nA, 0, 0);
+        test.SetCompleteEnumeration(true);
+        CXBonferroniProc proc(4, 1);
+        AdjustAll(proc, data, test, static_cast<int>(IXUTSTest::CountSplits(nA, 9 - nA, 1000)));
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_NEAR(proc.GetRawPValAt(i), test.ComputePValue(proc.GetStatisticAt(i)), 1e-12)
+                << i;
     }
 }

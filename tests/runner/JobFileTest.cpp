@@ -554,3 +554,42 @@ TEST_F(RunnerTest, JobsKnowTheirNumberAndFirstLine) {
         EXPECT_EQ(r.jobs, c.jobs);
     }
 }
+
+// 'all' null samples: every split of the arrays once, also for each cross-validation sample;
+// refused for bootstrap samples and beyond 10^8 splits.
+TEST_F(RunnerTest, CompleteEnumerationUsesEverySplitOnce) {
+    std::string wide = "20 20\ng";
+    for (int s = 1; s <= 40; ++s)
+        wide += " " + std::to_string(s);
+    Write("wide.marr", wide + "\n");
+    const struct {
+        const char* jobs;
+        const char* error;
+        int nullSamples;
+    } cases[] = {
+        {"Data: small\nT: t\nM: WY\nP: all\n;\n", "", 20},
+        {"Data: small\nT: KS\nM: B ES\nNull samples: ALL\n;\n", "", 20},
+        {"Data: small\nT: t\nM: WY\nP: all\nC: 2 1\n;\n", "", 20},
+        {"Data: small\nT: t\nM: WY\nN: all R\n;\n",
+         "CXOmbrel::Complete enumeration ('all') takes permutations, not bootstrap samples.", 0},
+        {"Data: wide\nT: t\nM: WY\nP: all\n;\n",
+         "CXOmbrel::Complete enumeration of 20 and 20 arrays needs more than 100000000 splits; "
+         "give a number of permutations instead.",
+         0},
+        {"Data: small\nT: t\nM: WY\nP: alll\n;\n", "CXOmbrel::Not a whole number: alll", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.jobs);
+        CXOmbrel fresh;
+        EXPECT_EQ(SetUpFirstJob(fresh, c.jobs), c.error);
+        if (*c.error == 0) {
+            EXPECT_EQ(fresh.GetNullSamples(), c.nullSamples);
+        }
+    }
+    // The counts are out of the 20 splits of 3 + 3 arrays; with 6 arrays the observed split of
+    // the strongest gene is reached by itself and its mirror image alone.
+    RunJobs("Data: small\nT: t\nM: WY\nP: all\nC: 3\nR: 0.05 run\n;\n");
+    const std::string report = Read("run_ttest.uwy");
+    EXPECT_NE(report.find("     2/20"), std::string::npos) << report;
+    EXPECT_NE(Read("run_ttest.uwy.json").find("\"complete_enumeration\": true"), std::string::npos);
+}

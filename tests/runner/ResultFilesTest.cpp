@@ -163,7 +163,8 @@ TEST_F(RunnerTest, JobRecordSaysHowTheJobRan) {
     const std::string second = Read("cv_ttest.uwy.json");
     for (const char* part :
          {"\"job\": {\"number\": 2, \"first_line\": 7,", "\"procedure\": \"Westfall and Young\"",
-          "\"p_values\": \"estimated\"", "\"null_samples\": {\"count\": 25, \"bootstrap\": true}",
+          "\"p_values\": \"estimated\"",
+          "\"null_samples\": {\"count\": 25, \"bootstrap\": true, \"complete_enumeration\": false}",
           "\"cross_validation\": {\"samples\": 3, \"left_out_a\": 1, \"left_out_b\": 2}",
           "\"seeds\": [1, 2, 3, 4]", "{\"level\": 0.1, \"text\": \"0.1\", \"share\": 0.9}",
           "\"progress\": \"cv_ttest.progress\"", "\"wall_time_seconds\": "})
