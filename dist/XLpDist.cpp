@@ -113,7 +113,7 @@ class SumSet {
 
 CXLpDist::CXLpDist(int a, int b, int p, int prebuild, std::size_t tableBudgetBytes)
     : m(std::min(a, b)), n(std::max(a, b)), p(p), cachedValues(kCacheSize), cachedKeys(kCacheSize),
-      prebuild(prebuild), budgetBytes(tableBudgetBytes) {
+      budgetBytes(tableBudgetBytes) {
     gcd = GCD(m, n);
     lcm = LCM(m, n);
     mstep = m / gcd;

@@ -153,7 +153,6 @@ class CXLpDist {
     CXVector<double> cachedValues;
     CXVector<std::int64_t> cachedKeys; // -1 marks a free slot
     std::vector<CXAreaTbl> tables;     // the prebuilt half-path tables, if pairing is kept
-    int prebuild;
     double total;
     double scale;
     int half;                // (m + n) / 2, the length of the first half

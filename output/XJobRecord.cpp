@@ -63,7 +63,7 @@ void WriteJobRecord(std::ostream& out, const CXJobResults& r) {
         << "},\n";
     out << "  \"procedure\": " << Quoted(r.procedure) << ",\n";
     out << "  \"p_values\": " << (r.exact ? "\"exact\"" : "\"estimated\"") << ",\n";
-    if (r.hasNullSamples)
+    if (r.HasNullSamples())
         out << "  \"null_samples\": {\"count\": " << r.nullSamples
             << ", \"bootstrap\": " << Bool(r.bootstrap)
             << ", \"complete_enumeration\": " << Bool(r.completeEnumeration) << "},\n";

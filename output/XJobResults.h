@@ -39,7 +39,6 @@ struct CXJobResults {
     std::string testCode;  // the report suffix without its '_', such as "ttest" or "L3"
     std::string procedure; // "Westfall and Young" or "Bonferroni"
     bool exact = false;    // unadjusted p-values from the test's exact distribution
-    bool hasNullSamples = false;
     int nullSamples = 0;
     bool bootstrap = false;
     bool completeEnumeration = false; // every split of the arrays once
@@ -57,6 +56,9 @@ struct CXJobResults {
     std::string version;
     double wallSeconds = 0;
     std::vector<CXGeneResult> rows;
+
+    // Every job but an exact Bonferroni one draws null samples.
+    bool HasNullSamples() const { return !exact; }
 };
 
 // A number as R's read.delim and Python's float() read it back exactly: the shortest text that

@@ -61,7 +61,7 @@ void WriteHeader(std::ostream& out, const CXJobResults& r) {
                                       "holm",
                                       "bh",
                                       "by"};
-    if (r.hasNullSamples) {
+    if (r.HasNullSamples()) {
         names.push_back("count");
         names.push_back("null_samples");
     }
@@ -85,7 +85,7 @@ void WriteResultsTable(std::ostream& out, const CXJobResults& r) {
             << PlainNumber(g.statistic) << '\t' << PlainNumber(g.signedStatistic) << '\t'
             << PlainNumber(g.rawP) << '\t' << PlainNumber(g.adjP) << '\t' << PlainNumber(g.holm)
             << '\t' << PlainNumber(g.bh) << '\t' << PlainNumber(g.by);
-        if (r.hasNullSamples) out << '\t' << g.count << '\t' << r.nullSamples;
+        if (r.HasNullSamples()) out << '\t' << g.count << '\t' << r.nullSamples;
         if (r.crossValidated)
             for (const int rejects : g.rejects)
                 out << '\t' << rejects << '\t'

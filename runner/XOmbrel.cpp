@@ -391,7 +391,6 @@ void CXOmbrel::SetUp() {
     }
     if (enumerate) nullSamples = CountSplits(nA, nB);
     CheckJob(marks);
-    if (enumerate && crossValidations > 0) CountSplits(nA - kA, nB - kB);
     if (outputTitle.GetLength() == 0) outputTitle = dataTitle;
     outputTitle += TestSuffix();
     // A report that cannot be written is found before the computation, not after it.
@@ -427,16 +426,12 @@ int CXOmbrel::CountSplits(int a, int b) const {
         throw CXException("CXOmbrel::Complete enumeration ('all') takes permutations, not "
                           "bootstrap samples.");
     const long long splits = IXUTSTest::CountSplits(a, b, kMaxSplits);
-    if (splits < 0) {
-        CXString text;
-        text.Format(a, "%d");
-        CXString other;
-        other.Format(b, "%d");
-        throw CXException((CXString("CXOmbrel::Complete enumeration of ") + text + " and " + other +
+    if (splits < 0)
+        throw CXException(("CXOmbrel::Complete enumeration of " + std::to_string(a) + " and " +
+                           std::to_string(b) +
                            " arrays needs more than 100000000 splits; give a number of "
                            "permutations instead.")
-                              .GetPChar());
-    }
+                              .c_str());
     return static_cast<int>(splits);
 }
 

@@ -142,6 +142,7 @@ class CXOmbrel {
     // A warning about the job being read, on standard error: never in the run log.
     void Warn(const std::string& text) const;
     CXString TestSuffix() const;
+    static CXException WriteError(const CXString& name);
     CXException ReportWriteError() const;
     void CreateTest();
     void CreateProcedure();

@@ -57,12 +57,11 @@ int Number(const CXString& token) {
 // A count or seed: digits only, after an optional sign. Reading the leading digits alone would
 // turn '1e9' permutations into 1 and report every gene at p = 0.
 int Count(const CXString& token) {
-    int i = token.GetLength() > 0 && (token[0] == '+' || token[0] == '-') ? 1 : 0;
-    if (i == token.GetLength())
-        throw CXException((CXString("CXOmbrel::Not a whole number: ") + token).GetPChar());
-    for (; i < token.GetLength(); ++i)
-        if (!IsDigit(token[i]))
-            throw CXException((CXString("CXOmbrel::Not a whole number: ") + token).GetPChar());
+    const int first = token.GetLength() > 0 && (token[0] == '+' || token[0] == '-') ? 1 : 0;
+    bool digits = first < token.GetLength();
+    for (int i = first; i < token.GetLength(); ++i)
+        digits = digits && IsDigit(token[i]);
+    if (!digits) throw CXException((CXString("CXOmbrel::Not a whole number: ") + token).GetPChar());
     return Number(token);
 }
 

@@ -193,9 +193,12 @@ CXString CXOmbrel::ReportFileName() const {
     return outputTitle + (procedureCode == 1 ? ".ub" : ".uwy");
 }
 
+CXException CXOmbrel::WriteError(const CXString& name) {
+    return CXException((CXString("CXOmbrel::Can't write the report file: ") + name).GetPChar());
+}
+
 CXException CXOmbrel::ReportWriteError() const {
-    return CXException(
-        (CXString("CXOmbrel::Can't write the report file: ") + ReportFileName()).GetPChar());
+    return WriteError(ReportFileName());
 }
 
 // The report replaces an earlier one only once it has been written whole: a failure leaves the
@@ -254,7 +257,6 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     r.testCode = TestSuffix().GetPChar() + 1;
     r.procedure = ProcedureTitle();
     r.exact = procedureCode == 1 && exact == 1;
-    r.hasNullSamples = !r.exact;
     r.nullSamples = nullSamples;
     r.bootstrap = bootstrap != 0;
     r.completeEnumeration = enumerate;
@@ -270,7 +272,7 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     r.report = ReportFileName().GetPChar();
     r.table = r.report + ".tsv";
     r.record = r.report + ".json";
-    if (r.hasNullSamples) r.progress = progressFileName.GetPChar();
+    if (r.HasNullSamples()) r.progress = progressFileName.GetPChar();
     r.version = ORVANEL_VERSION;
 
     // Tests with a direction carry the sign of the difference of the groups' log2 means.
@@ -325,18 +327,11 @@ void CXOmbrel::TakeCrossValidationResults() {
 void CXOmbrel::WriteResultFiles() {
     results.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - jobStarted).count();
-    const struct {
-        const std::string& name;
-        void (*write)(std::ostream&, const CXJobResults&);
-    } files[] = {{results.table, WriteResultsTable}, {results.record, WriteJobRecord}};
-    for (const auto& file : files) {
-        const CXJobResults& r = results;
-        const auto write = file.write;
-        if (!CXSafeFile::Write(file.name.c_str(), [&](std::ostream& out) { write(out, r); }))
-            throw CXException(
-                (CXString("CXOmbrel::Can't write the report file: ") + file.name.c_str())
-                    .GetPChar());
-    }
+    const CXJobResults& r = results;
+    if (!CXSafeFile::Write(r.table.c_str(), [&r](std::ostream& out) { WriteResultsTable(out, r); }))
+        throw WriteError(r.table.c_str());
+    if (!CXSafeFile::Write(r.record.c_str(), [&r](std::ostream& out) { WriteJobRecord(out, r); }))
+        throw WriteError(r.record.c_str());
 }
 
 // A level gets as many stars as a p-value rejected there collects.
