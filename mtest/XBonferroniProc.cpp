@@ -2,7 +2,11 @@
 // the order of the ranked positions); otherwise the test's exact p-value is used.
 #include "XBonferroniProc.h"
 
+#include "XNullEngine.h"
 #include "XProgress.h"
+#include "XWorkers.h"
+
+#include <vector>
 
 void CXBonferroniProc::ComputeAdjPVals(CXProgress& progress, CXString& name) {
     int p = 0;
@@ -19,18 +23,22 @@ void CXBonferroniProc::Run(CXProgress* progress, CXString* name, int& p, int& b)
     PrepareData();
     IXUTSTest& t = *test;
     if (resampling) {
-        for (p = 1; p <= m; ++p) {
-            const CXSVector& values = GetSampleAt(p);
-            const double observed = ReachedFrom(GetStatisticAt(p));
-            int count = 0;
-            t.BeginNullSamples();
-            for (b = 1; b <= nullSamples; ++b) {
-                t.CreateNullSample();
-                if (t.ComputeStatistic(values) >= observed) ++count;
-            }
-            GetCountAt(p) += count;
-            if (progress) progress->Update(p, *name);
+        std::vector<const CXSVector*> samples(static_cast<std::size_t>(m));
+        std::vector<double> observed(static_cast<std::size_t>(m));
+        for (int e = 1; e <= m; ++e) {
+            samples[e - 1] = &GetSampleAt(e);
+            observed[e - 1] = ReachedFrom(GetStatisticAt(e));
         }
+        CXNullEngine engine(t, CXWorkers::Shared(), serialEvaluation);
+        engine.SetGenes(samples);
+        std::vector<int> reach;
+        engine.Marginal(nullSamples, observed, reach, [&](int position) {
+            p = position;
+            if (progress) progress->Update(position, *name);
+        });
+        b = nullSamples + 1;
+        for (p = 1; p <= m; ++p)
+            GetCountAt(p) += reach[static_cast<std::size_t>(p - 1)];
         const double f = static_cast<double>(m) / nullSamples;
         for (p = 1; p <= m; ++p) {
             const bool defined = HasResampledPValue(p);

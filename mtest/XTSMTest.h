@@ -22,6 +22,9 @@ class CXTSMTest : public IXQuickSort {
     void SetNullSamples(int b) { nullSamples = b; }
     void SetData(CXMicroArray* data) { dataSet = data; }
     void SetTest(IXUTSTest* t) { test = t; }
+    // One null sample at a time on the calling thread instead of batches on every worker: the
+    // reference that the batched evaluation is tested against.
+    void SetSerialEvaluation(bool on) { serialEvaluation = on; }
 
     CXSVector& GetSampleAt(int i) const { return dataSet->GetArraysAt(IndexAt(i)); }
     double& GetStatisticAt(int i) const { return statistics.GetAt(IndexAt(i)); }
@@ -65,4 +68,5 @@ class CXTSMTest : public IXQuickSort {
     int nullSamples = 0;
     CXMicroArray* dataSet = nullptr;
     IXUTSTest* test = nullptr;
+    bool serialEvaluation = false;
 };

@@ -4,6 +4,7 @@
 #include "XException.h"
 #include "XOmbrel.h"
 #include "XString.h"
+#include "XWorkers.h"
 
 #include <csignal>
 #include <fstream>
@@ -23,6 +24,8 @@ template <typename T> void AppendToFallbackFile(const T& what) {
 int Refuse(const CXCommandLineError& error) {
     if (error.kind == CXCommandLineError::Kind::UnknownOption)
         std::cerr << UnknownOptionText(error.argument);
+    else if (error.kind == CXCommandLineError::Kind::BadValue)
+        std::cerr << BadValueText(error.argument, error.value);
     else
         std::cout << UsageText();
     return 1;
@@ -69,5 +72,6 @@ int main(int argc, char* argv[]) {
         std::cout << VersionText() << '\n';
         return 0;
     }
+    CXWorkers::SetSharedThreads(line.threads);
     return RunJobs(JobFileTitle(line.titleGiven ? line.title : AskForTitle()));
 }

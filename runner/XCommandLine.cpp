@@ -12,18 +12,56 @@ namespace {
 struct Option {
     const char* shortName; // empty when the option has none
     const char* longName;
+    const char* valueName; // empty for an option without a value
     const char* help;
     void (*set)(CXCommandLine&);
+    // For an option with a value: false when the value is refused.
+    bool (*setValue)(CXCommandLine&, std::string_view);
 };
+
+// A count of threads in plain digits, 1..kMaxThreads: no sign, no spaces, no exponent.
+bool SetThreads(CXCommandLine& line, std::string_view value) {
+    if (value.empty() || value.size() > 4) return false;
+    int n = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n < 1 || n > kMaxThreads) return false;
+    line.threads = n;
+    return true;
+}
 
 const Option kOptions[] = {
-    {"-h", "--help", "print this help and exit", [](CXCommandLine& c) { c.help = true; }},
-    {"", "--version", "print the version and exit", [](CXCommandLine& c) { c.version = true; }},
+    {"-h", "--help", "", "print this help and exit", [](CXCommandLine& c) { c.help = true; },
+     nullptr},
+    {"", "--version", "", "print the version and exit", [](CXCommandLine& c) { c.version = true; },
+     nullptr},
+    {"-j", "--threads", "N",
+     "evaluate null samples on N threads (default: every processor the run may use)", nullptr,
+     SetThreads},
 };
 
-const Option* FindOption(std::string_view argument) {
-    for (const Option& option : kOptions)
+// The option an argument names, and the value attached to it ("--threads=4", "-j4"), if any.
+const Option* FindOption(std::string_view argument, std::string_view& attached, bool& hasValue) {
+    hasValue = false;
+    for (const Option& option : kOptions) {
         if (argument == option.shortName || argument == option.longName) return &option;
+        if (!*option.valueName) continue;
+        const std::string_view longName = option.longName;
+        if (argument.substr(0, longName.size() + 1) == std::string(longName) + "=") {
+            attached = argument.substr(longName.size() + 1);
+            hasValue = true;
+            return &option;
+        }
+        const std::string_view shortName = option.shortName;
+        if (!shortName.empty() && argument.size() > shortName.size() &&
+            argument.substr(0, shortName.size()) == shortName) {
+            attached = argument.substr(shortName.size());
+            hasValue = true;
+            return &option;
+        }
+    }
     return nullptr;
 }
 
@@ -42,15 +80,27 @@ std::variant<CXCommandLine, CXCommandLineError> ParseCommandLine(int argc,
             ++i;
             break;
         }
-        const Option* option = FindOption(argument);
+        std::string_view value;
+        bool hasValue = false;
+        const Option* option = FindOption(argument, value, hasValue);
         if (!option)
             return CXCommandLineError{CXCommandLineError::Kind::UnknownOption,
-                                      std::string(argument)};
-        option->set(line);
+                                      std::string(argument), ""};
+        if (!option->setValue) {
+            option->set(line);
+            continue;
+        }
+        if (!hasValue && i + 1 < argc) {
+            value = argv[++i];
+            hasValue = true;
+        }
+        if (!hasValue || !option->setValue(line, value))
+            return CXCommandLineError{CXCommandLineError::Kind::BadValue, option->longName,
+                                      std::string(value)};
     }
     if (line.help || line.version) return line;
     const int titles = argc - i;
-    if (titles > 1) return CXCommandLineError{CXCommandLineError::Kind::TooManyArguments, ""};
+    if (titles > 1) return CXCommandLineError{CXCommandLineError::Kind::TooManyArguments, "", ""};
     if (titles == 1) {
         line.titleGiven = true;
         line.title = argv[i];
@@ -71,6 +121,12 @@ std::string UnknownOptionText(const std::string& option) {
            "Run 'Orvanel --help' for the options.\n";
 }
 
+std::string BadValueText(const std::string& option, const std::string& value) {
+    return "Orvanel: " + option + " takes a whole number of threads from 1 to " +
+           std::to_string(kMaxThreads) + (value.empty() ? "" : ", not '" + value + "'") + "\n" +
+           UsageText() + "Run 'Orvanel --help' for the options.\n";
+}
+
 std::string HelpText() {
     std::string text = UsageText() +
                        "Runs every job of the job file FileTitle.txt and writes the run log\n"
@@ -81,6 +137,7 @@ std::string HelpText() {
     for (const Option& option : kOptions) {
         std::string names = *option.shortName ? std::string(option.shortName) + ", " : "    ";
         names += option.longName;
+        if (*option.valueName) names += std::string(" ") + option.valueName;
         text += "  " + names + std::string(names.size() < 16 ? 16 - names.size() : 1, ' ') +
                 option.help + "\n";
     }

@@ -15,6 +15,17 @@ double CXCramer_vonMises::ComputeStatistic(const CXSVector& values) const {
     return static_cast<double>(q) / divisor;
 }
 
+void CXCramer_vonMises::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group,
+                                      double* value, double* bound, double*) const {
+    std::int64_t sums[kLanes];
+    CXSlideWeights::SumsOfTerms(
+        gene, group, [](std::int64_t s) { return s * s; }, sums);
+    for (int l = 0; l < kLanes; ++l) {
+        value[l] = static_cast<double>(sums[l]) / divisor;
+        bound[l] = 0;
+    }
+}
+
 double CXCramer_vonMises::ComputePValue(double t) const {
     if (!distribution) distribution = std::make_unique<CXCMDist>(mA, mB);
     return distribution->GetTailProb(t);

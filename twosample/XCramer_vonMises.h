@@ -13,6 +13,7 @@ class CXCramer_vonMises final : public IXUTSTest {
   public:
     CXCramer_vonMises(int nA, int nB, int kA, int kB);
     ~CXCramer_vonMises() override;
+    bool EvaluatesInBatches() const override { return true; }
 
     // T = mA mB / (mA + mB)^2 x sum (F_A - F_B)^2 over the points of the sample
     // in use; the gene's values must be sorted ascending.
@@ -21,6 +22,16 @@ class CXCramer_vonMises final : public IXUTSTest {
     // after a change of the group sizes builds the distribution, which throws when
     // its table would outgrow its budget.
     double ComputePValue(double t) const override;
+
+    bool UsesSlideWeights() const override { return true; }
+    bool ReadsSortedGenes() const override { return true; }
+    void StoreNullSample(CXNullBatch& batch) const override { weights.Store(batch); }
+    void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                       double* bound, double* scratch) const override;
+    double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                          double* scratch) const override {
+        return ExactFromBatch(gene, group, lane, scratch);
+    }
 
     void SetCrossValidation() override;
     void SetNoCrossValidation() override;

@@ -22,20 +22,34 @@ double SumWithin(const double* v, int n) {
 }
 } // namespace
 
-void CXEuclideanKernel::Compute(const IXUTSTest& test, const CXSVector& gene) {
+CXEuclideanTerms CXEuclideanKernel::Compute(const IXUTSTest& test, const CXSVector& gene) {
     double* const x = values.data();
     double* const y = x + mA;
     for (int i = 1; i <= mA; ++i)
         x[i - 1] = gene[test.X(i)];
     for (int j = 1; j <= mB; ++j)
         y[j - 1] = gene[test.Y(j)];
+    return Sum(x, y);
+}
+
+CXEuclideanTerms CXEuclideanKernel::Compute(const CXGeneView& gene, const CXLaneGroup& group,
+                                            int lane, double* scratch) const {
+    const int* const p = group.position + static_cast<std::size_t>(lane) * (mA + mB);
+    for (int i = 0; i < mA + mB; ++i)
+        scratch[i] = gene.values[p[i]];
+    return Sum(scratch, scratch + mA);
+}
+
+CXEuclideanTerms CXEuclideanKernel::Sum(const double* x, const double* y) const {
     double between = 0;
     for (int i = 0; i < mA; ++i)
         for (int j = 0; j < mB; ++j)
             between += std::fabs(x[i] - y[j]);
-    sumAB = between;
-    sumAA = SumWithin(x, mA);
-    sumBB = SumWithin(y, mB);
+    CXEuclideanTerms terms;
+    terms.between = between / cAB;
+    terms.withinA = SumWithin(x, mA) / cAA;
+    terms.withinB = SumWithin(y, mB) / cBB;
+    return terms;
 }
 
 CXEuclidean::CXEuclidean(int nA, int nB, int kA, int kB)
@@ -44,8 +58,14 @@ CXEuclidean::CXEuclidean(int nA, int nB, int kA, int kB)
 }
 
 double CXEuclidean::ComputeStatistic(const CXSVector& values) const {
-    kernel.Compute(*this, values);
-    return kernel.Between() - kernel.WithinA() - kernel.WithinB();
+    const CXEuclideanTerms t = kernel.Compute(*this, values);
+    return t.between - t.withinA - t.withinB;
+}
+
+double CXEuclidean::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                                   double* scratch) const {
+    const CXEuclideanTerms t = kernel.Compute(gene, group, lane, scratch);
+    return t.between - t.withinA - t.withinB;
 }
 
 void CXEuclidean::SetCrossValidation() {

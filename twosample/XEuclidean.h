@@ -7,6 +7,13 @@
 
 #include <vector>
 
+// The three terms of both N-tests: S_AB / cAB, S_AA / cAA and S_BB / cBB.
+struct CXEuclideanTerms {
+    double between = 0;
+    double withinA = 0;
+    double withinB = 0;
+};
+
 // Sums of |difference| over the pairs between and within the groups of one gene, and the
 // divisors that turn them into the statistic's terms.
 class CXEuclideanKernel final {
@@ -16,22 +23,22 @@ class CXEuclideanKernel final {
     // Divisors for the group sizes in use: 0.5 mA mB, 0.5 mA mA and 0.5 mB mB.
     void SetSizes(int mA, int mB);
 
-    // Gathers the current groups' values of one gene, then sums the distances; the terms are
-    // S_AB / cAB, S_AA / cAA and S_BB / cBB.
-    void Compute(const IXUTSTest& test, const CXSVector& gene);
-    double Between() const { return sumAB / cAB; }
-    double WithinA() const { return sumAA / cAA; }
-    double WithinB() const { return sumBB / cBB; }
+    // Gathers the current groups' values of one gene into the kernel's own room, then sums.
+    CXEuclideanTerms Compute(const IXUTSTest& test, const CXSVector& gene);
+    // The same for one lane of a batch, gathering into scratch (mA + mB doubles): safe to call
+    // from several threads at once.
+    CXEuclideanTerms Compute(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                             double* scratch) const;
 
   private:
+    // Group A at x[0..mA - 1], group B at y[0..mB - 1].
+    CXEuclideanTerms Sum(const double* x, const double* y) const;
+
     int mA = 0;
     int mB = 0;
     double cAB = 0;
     double cAA = 0;
     double cBB = 0;
-    double sumAB = 0;
-    double sumAA = 0;
-    double sumBB = 0;
     // Group A at 0..mA - 1, group B behind it: the quadratic loops then read contiguous values
     // instead of going through two indexes per pair.
     std::vector<double> values;
@@ -40,8 +47,11 @@ class CXEuclideanKernel final {
 class CXEuclidean final : public IXUTSTest {
   public:
     CXEuclidean(int nA, int nB, int kA, int kB);
+    bool EvaluatesInBatches() const override { return true; }
 
     double ComputeStatistic(const CXSVector& values) const override;
+    double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                          double* scratch) const override;
 
     void SetCrossValidation() override;
     void SetNoCrossValidation() override;

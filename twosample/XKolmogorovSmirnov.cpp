@@ -14,6 +14,16 @@ double CXKolmogorovSmirnov::ComputeStatistic(const CXSVector& values) const {
     return weights.MaxAbsRunningSum(values) / scale;
 }
 
+void CXKolmogorovSmirnov::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group,
+                                        double* value, double* bound, double*) const {
+    int sums[kLanes];
+    CXSlideWeights::MaxAbsRunningSums(gene, group, sums);
+    for (int l = 0; l < kLanes; ++l) {
+        value[l] = sums[l] / scale;
+        bound[l] = 0;
+    }
+}
+
 double CXKolmogorovSmirnov::ComputePValue(double d) const {
     return distribution->GetTailProb(d);
 }

@@ -13,11 +13,22 @@ class CXKolmogorovSmirnov final : public IXUTSTest {
   public:
     CXKolmogorovSmirnov(int nA, int nB, int kA, int kB);
     ~CXKolmogorovSmirnov() override;
+    bool EvaluatesInBatches() const override { return true; }
 
     // D = max |F_A - F_B| over the gene's values, which must be sorted ascending.
     double ComputeStatistic(const CXSVector& values) const override;
     // P(D >= d) for the current group sizes, all values distinct.
     double ComputePValue(double d) const override;
+
+    bool UsesSlideWeights() const override { return true; }
+    bool ReadsSortedGenes() const override { return true; }
+    void StoreNullSample(CXNullBatch& batch) const override { weights.Store(batch); }
+    void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                       double* bound, double* scratch) const override;
+    double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                          double* scratch) const override {
+        return ExactFromBatch(gene, group, lane, scratch);
+    }
 
     void SetCrossValidation() override;
     void SetNoCrossValidation() override;

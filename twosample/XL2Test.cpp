@@ -17,6 +17,17 @@ double CXL2Test::ComputeStatistic(const CXSVector& values) const {
 }
 
 // Far in the tail CVMP rounds to slightly above 1; a p-value never goes below 0.
+void CXL2Test::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                             double* bound, double*) const {
+    std::int64_t sums[kLanes];
+    CXSlideWeights::SumsOfTerms(
+        gene, group, [this](std::int64_t s) { return nPPowerOf(s); }, sums);
+    for (int l = 0; l < kLanes; ++l) {
+        value[l] = static_cast<double>(sums[l]) * factor;
+        bound[l] = 0;
+    }
+}
+
 double CXL2Test::ComputePValue(double t) const {
     const double p = 1.0 - CVMP(t);
     return p > 0.0 ? p : 0.0;

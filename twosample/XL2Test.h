@@ -10,12 +10,23 @@
 class CXL2Test final : public IXUTSTest {
   public:
     CXL2Test(int nA, int nB, int kA, int kB);
+    bool EvaluatesInBatches() const override { return true; }
 
     // T = mA mB / (mA + mB)^2 x sum (F_A - F_B)^2 over the points of the sample in use; the
     // gene's values must be sorted ascending.
     double ComputeStatistic(const CXSVector& values) const override;
     // 1 - CVMP(t); throws for t <= 0.
     double ComputePValue(double t) const override;
+
+    bool UsesSlideWeights() const override { return true; }
+    bool ReadsSortedGenes() const override { return true; }
+    void StoreNullSample(CXNullBatch& batch) const override { weights.Store(batch); }
+    void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                       double* bound, double* scratch) const override;
+    double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                          double* scratch) const override {
+        return ExactFromBatch(gene, group, lane, scratch);
+    }
 
     void SetCrossValidation() override;
     void SetNoCrossValidation() override;

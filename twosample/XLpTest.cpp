@@ -17,6 +17,17 @@ double CXLpTest::ComputeStatistic(const CXSVector& values) const {
     return static_cast<double>(p) * factor;
 }
 
+void CXLpTest::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                             double* bound, double*) const {
+    std::int64_t sums[kLanes];
+    CXSlideWeights::SumsOfTerms(
+        gene, group, [this](std::int64_t s) { return nPPowerOf(s); }, sums);
+    for (int l = 0; l < kLanes; ++l) {
+        value[l] = static_cast<double>(sums[l]) * factor;
+        bound[l] = 0;
+    }
+}
+
 double CXLpTest::ComputePValue(double t) const {
     if (!distribution) distribution = std::make_unique<CXLpDist>(mA, mB, power, prebuild);
     return distribution->GetTailProb(t);

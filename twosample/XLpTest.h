@@ -16,6 +16,7 @@ class CXLpTest final : public IXUTSTest {
     // many p-values. The distribution itself is made at the first p-value.
     CXLpTest(int nA, int nB, int kA, int kB, int power, int prebuild);
     ~CXLpTest() override;
+    bool EvaluatesInBatches() const override { return true; }
 
     // T = mA mB / (mA + mB)^2 x sum |F_A - F_B|^p over the points of the sample
     // in use; the gene's values must be sorted ascending.
@@ -24,6 +25,16 @@ class CXLpTest final : public IXUTSTest {
     // first call after a change of the group sizes builds the distribution, which
     // throws when its tables would outgrow their budget.
     double ComputePValue(double t) const override;
+
+    bool UsesSlideWeights() const override { return true; }
+    bool ReadsSortedGenes() const override { return true; }
+    void StoreNullSample(CXNullBatch& batch) const override { weights.Store(batch); }
+    void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                       double* bound, double* scratch) const override;
+    double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                          double* scratch) const override {
+        return ExactFromBatch(gene, group, lane, scratch);
+    }
 
     void SetCrossValidation() override;
     void SetNoCrossValidation() override;

@@ -1,16 +1,24 @@
 // CXNormEuclidean: the distance sums of CXEuclideanKernel, normalized.
 #include "XNormEuclidean.h"
 
+namespace {
+double Normalized(const CXEuclideanTerms& t) {
+    return (t.between - t.withinA - t.withinB) / (t.withinA + t.withinB);
+}
+} // namespace
+
 CXNormEuclidean::CXNormEuclidean(int nA, int nB, int kA, int kB)
     : IXUTSTest(nA, nB, kA, kB), kernel(nA + nB) {
     kernel.SetSizes(mA, mB);
 }
 
 double CXNormEuclidean::ComputeStatistic(const CXSVector& values) const {
-    kernel.Compute(*this, values);
-    const double a = kernel.WithinA();
-    const double b = kernel.WithinB();
-    return (kernel.Between() - a - b) / (a + b);
+    return Normalized(kernel.Compute(*this, values));
+}
+
+double CXNormEuclidean::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                                       double* scratch) const {
+    return Normalized(kernel.Compute(gene, group, lane, scratch));
 }
 
 void CXNormEuclidean::SetCrossValidation() {

@@ -8,8 +8,11 @@
 class CXNormEuclidean final : public IXUTSTest {
   public:
     CXNormEuclidean(int nA, int nB, int kA, int kB);
+    bool EvaluatesInBatches() const override { return true; }
 
     double ComputeStatistic(const CXSVector& values) const override;
+    double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                          double* scratch) const override;
 
     void SetCrossValidation() override;
     void SetNoCrossValidation() override;

@@ -90,3 +90,25 @@ int CXSlideWeights::MaxAbsRunningSum(const CXSVector& gene) const {
         step(order[i]);
     return highest > -lowest ? highest : -lowest;
 }
+
+void CXSlideWeights::Store(CXNullBatch& batch) const {
+    for (int s = 1; s <= slides; ++s)
+        batch.SetWeight(s - 1, weights.GetAt(s));
+    batch.Commit();
+}
+
+void CXSlideWeights::MaxAbsRunningSums(const CXGeneView& gene, const CXLaneGroup& group, int* out) {
+    int running[kLanes] = {};
+    int highest[kLanes] = {};
+    int lowest[kLanes] = {};
+    for (int i = 0; i < gene.slides; ++i) {
+        const int* const w = group.weight + static_cast<std::size_t>(gene.order[i]) * kLanes;
+        for (int l = 0; l < kLanes; ++l) {
+            running[l] += w[l];
+            highest[l] = running[l] > highest[l] ? running[l] : highest[l];
+            lowest[l] = running[l] < lowest[l] ? running[l] : lowest[l];
+        }
+    }
+    for (int l = 0; l < kLanes; ++l)
+        out[l] = highest[l] > -lowest[l] ? highest[l] : -lowest[l];
+}

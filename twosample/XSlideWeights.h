@@ -2,6 +2,7 @@
 // the walk over a gene's sorted slides whose running sums are lcm(mA, mB) times F_A - F_B.
 #pragma once
 
+#include "XNullBatch.h"
 #include "XSVector.h"
 #include "XUTSTest.h"
 #include "XVector.h"
@@ -38,6 +39,30 @@ class CXSlideWeights final {
 
     // The largest |S_i| over the running sums of the gene's slides in ascending order of value.
     int MaxAbsRunningSum(const CXSVector& gene) const;
+    // Writes the weights into the batch's next lane (and commits it).
+    void Store(CXNullBatch& batch) const;
+
+    // The batched walks: every lane of the group at once over the gene's ascending order, the
+    // lanes' weights of one slide side by side, so that one vector load serves every lane. The
+    // integer sums are those of the serial walks, in the same order.
+    static void MaxAbsRunningSums(const CXGeneView& gene, const CXLaneGroup& group, int* out);
+    template <typename Term>
+    static void SumsOfTerms(const CXGeneView& gene, const CXLaneGroup& group, Term term,
+                            std::int64_t* out) {
+        int running[kLanes] = {};
+        std::int64_t total[kLanes] = {};
+        for (int i = 0; i < gene.slides; ++i) {
+            const int slide = gene.order[i];
+            const int* const w = group.weight + static_cast<std::size_t>(slide) * kLanes;
+            const std::int64_t use = group.inUse[slide];
+            for (int l = 0; l < kLanes; ++l) {
+                running[l] += w[l];
+                total[l] += use * term(running[l]);
+            }
+        }
+        for (int l = 0; l < kLanes; ++l)
+            out[l] = total[l];
+    }
 
     // Sum of term(S_i) over the sorted positions of the slides in use. A slide left out adds
     // no term: the sum then runs over the points of the sample actually compared, which is

@@ -6,6 +6,7 @@
 class CXTTest final : public IXUTSTest {
   public:
     CXTTest(int nA, int nB, int kA, int kB) : IXUTSTest(nA, nB, kA, kB) {}
+    bool EvaluatesInBatches() const override { return true; }
 
     // Two-sided p-value of the absolute t statistic with mA + mB - 2 degrees of freedom; an
     // undefined statistic (a gene without variation) gives an undefined p-value.

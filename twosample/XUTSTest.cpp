@@ -29,34 +29,82 @@ IXUTSTest::IXUTSTest(int nA, int nB, int kA, int kB)
     sortData = 0;
 }
 
-double IXUTSTest::ComputeStatistic(const CXSVector& values) const {
-    // The two groups are summed side by side: four independent chains of additions instead of
-    // two, each sum still taken in slide order, so the result is the same to the last bit.
-    // Values are read by slide number: this test never sorts a gene's values, and reading past
-    // the sort index saves a dependent load per value.
+namespace {
+// The pooled t statistic of the values x(1..mA) and y(1..mB), shared by the serial statistic and
+// the batched one so that both round alike. The two groups are summed side by side: four
+// independent chains of additions instead of two, each sum still taken in slide order.
+template <typename X, typename Y> double PooledT(int mA, int mB, X x, Y y) {
     double sx = 0, qx = 0, sy = 0, qy = 0;
     const int common = mA < mB ? mA : mB;
     for (int i = 1; i <= common; ++i) {
-        const double x = values.GetAt(X(i));
-        const double y = values.GetAt(Y(i));
-        sx += x;
-        qx += x * x;
-        sy += y;
-        qy += y * y;
+        const double a = x(i);
+        const double b = y(i);
+        sx += a;
+        qx += a * a;
+        sy += b;
+        qy += b * b;
     }
     for (int i = common + 1; i <= mA; ++i) {
-        const double x = values.GetAt(X(i));
-        sx += x;
-        qx += x * x;
+        const double a = x(i);
+        sx += a;
+        qx += a * a;
     }
     for (int j = common + 1; j <= mB; ++j) {
-        const double y = values.GetAt(Y(j));
-        sy += y;
-        qy += y * y;
+        const double b = y(j);
+        sy += b;
+        qy += b * b;
     }
     const double within = (qx - sx * sx / mA) + (qy - sy * sy / mB);
     const double scale = within / (mA + mB - 2) * (1.0 / mA + 1.0 / mB);
     return std::fabs(sx / mA - sy / mB) / std::sqrt(scale);
+}
+} // namespace
+
+double IXUTSTest::ComputeStatistic(const CXSVector& values) const {
+    // Values are read by slide number: this test never sorts a gene's values, and reading past
+    // the sort index saves a dependent load per value.
+    return PooledT(
+        mA, mB, [&](int i) { return values.GetAt(X(i)); },
+        [&](int j) { return values.GetAt(Y(j)); });
+}
+
+double IXUTSTest::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                                 double*) const {
+    const int* const p = group.position + static_cast<std::size_t>(lane) * (mA + mB);
+    const double* const v = gene.values;
+    return PooledT(
+        mA, mB, [&](int i) { return v[p[i - 1]]; }, [&](int j) { return v[p[mA + j - 1]]; });
+}
+
+void IXUTSTest::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                              double* bound, double* scratch) const {
+    for (int l = 0; l < group.lanes; ++l) {
+        value[l] = ExactStatistic(gene, group, l, scratch);
+        bound[l] = 0;
+    }
+}
+
+double IXUTSTest::ExactFromBatch(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                                 double* scratch) const {
+    double value[kLanes];
+    double bound[kLanes];
+    EstimateBatch(gene, group, value, bound, scratch);
+    return value[lane];
+}
+
+void IXUTSTest::StoreNullSample(CXNullBatch& batch) const {
+    int* const p = batch.Positions();
+    for (int i = 1; i <= mA + mB; ++i)
+        p[i - 1] = activeSample.GetAt(i) - 1;
+    batch.CountPositions();
+    batch.Commit();
+}
+
+std::vector<int> IXUTSTest::SlidesInUse() const {
+    std::vector<int> use(static_cast<std::size_t>(nA + nB), 0);
+    for (int i = 1; i <= mA + mB; ++i)
+        use[static_cast<std::size_t>(slidePool.GetAt(i) - 1)] = 1;
+    return use;
 }
 
 double IXUTSTest::ComputePValue(double) const {

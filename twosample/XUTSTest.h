@@ -3,6 +3,7 @@
 // leave-k-out cross-validation samples and delete-one samples.
 #pragma once
 
+#include "XNullBatch.h"
 #include "XSVector.h"
 #include "XVector.h"
 
@@ -19,6 +20,35 @@ class IXUTSTest {
     // Unadjusted p-value of a statistic: 0.1 here, for tests whose p-values come from null
     // samples only.
     virtual double ComputePValue(double statistic) const;
+
+    // Batched evaluation: null samples are stored in a CXNullBatch as they are drawn and later
+    // evaluated, possibly on other threads, through the two const functions below, which read
+    // nothing of the test that changes while a pass over the null samples runs.
+    // A test class says so when its batched functions below give its own ComputeStatistic's
+    // values; the procedures evaluate the others one null sample at a time.
+    virtual bool EvaluatesInBatches() const { return false; }
+    // The rank tests store slide weights and read each gene's ascending order; the others store
+    // positions and read the values by slide.
+    virtual bool UsesSlideWeights() const { return false; }
+    virtual bool ReadsSortedGenes() const { return false; }
+    // Writes the current assignment into the batch's next lane (and commits it).
+    virtual void StoreNullSample(CXNullBatch& batch) const;
+    // For every lane of the group an estimate of the statistic that ComputeStatistic gives for
+    // that lane's assignment, and a bound on how far the two may differ: 0 where the estimate is
+    // that very value, infinite or with a NaN estimate where nothing is known. scratch holds
+    // room for ScratchSize() doubles.
+    virtual void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                               double* bound, double* scratch) const;
+    // ComputeStatistic's value for one lane, to the last bit.
+    virtual double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                                  double* scratch) const;
+    int ScratchSize() const { return nA + nB; }
+    // Slides of the current sample 1, those left out 0, at slide - 1.
+    std::vector<int> SlidesInUse() const;
+    int GetCurrentSizeA() const { return mA; }
+    int GetCurrentSizeB() const { return mB; }
+    // Null samples drawn with replacement (a complete enumeration never is).
+    bool DrawsWithReplacement() const { return replacement != 0 && !enumerate; }
 
     virtual void SetReplacement();
     virtual void SetNoReplacement();
@@ -73,6 +103,9 @@ class IXUTSTest {
     void DrawLeaveOutPool();
     // Sets mA, mB and the pool for using every slide but the given one, which goes last.
     void DeleteFromPool(int slide);
+    // ExactStatistic for tests whose batched statistics are exact: lane `lane` of the batch.
+    double ExactFromBatch(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                          double* scratch) const;
     // Makes the pool order of slides 1..mA + mB the current sample (group A first); the rank
     // tests turn it into their slide weights instead.
     virtual void ApplyPool();

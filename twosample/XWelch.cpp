@@ -5,23 +5,40 @@
 
 #include <cmath>
 
-double CXWelch::ComputeStatistic(const CXSVector& values) const {
-    if (mA <= 1 || mB <= 1)
-        throw CXException("Welch test::sample sizes are less than or equal to 1.");
+namespace {
+// Shared by the serial and the batched statistic, so that both round alike.
+template <typename X, typename Y> double Welch(int mA, int mB, X x, Y y) {
     double meanX = 0, squareX = 0, meanY = 0, squareY = 0;
     for (int i = 1; i <= mA; ++i) {
-        const double x = values[X(i)];
-        const double w = x / mA;
+        const double a = x(i);
+        const double w = a / mA;
         meanX += w;
-        squareX += w * x;
+        squareX += w * a;
     }
     for (int j = 1; j <= mB; ++j) {
-        const double y = values[Y(j)];
-        const double w = y / mB;
+        const double b = y(j);
+        const double w = b / mB;
         meanY += w;
-        squareY += w * y;
+        squareY += w * b;
     }
     const double varX = (squareX - meanX * meanX) * mA / (mA - 1);
     const double varY = (squareY - meanY * meanY) * mB / (mB - 1);
     return std::fabs(meanX - meanY) / std::sqrt(varX / mA + varY / mB);
+}
+} // namespace
+
+double CXWelch::ComputeStatistic(const CXSVector& values) const {
+    if (mA <= 1 || mB <= 1)
+        throw CXException("Welch test::sample sizes are less than or equal to 1.");
+    return Welch(
+        mA, mB, [&](int i) { return values[X(i)]; }, [&](int j) { return values[Y(j)]; });
+}
+
+// The observed statistics came first and threw for groups that are too small.
+double CXWelch::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                               double*) const {
+    const int* const p = group.position + static_cast<std::size_t>(lane) * (mA + mB);
+    const double* const v = gene.values;
+    return Welch(
+        mA, mB, [&](int i) { return v[p[i - 1]]; }, [&](int j) { return v[p[mA + j - 1]]; });
 }

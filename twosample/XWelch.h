@@ -7,7 +7,10 @@
 class CXWelch final : public IXUTSTest {
   public:
     CXWelch(int nA, int nB, int kA, int kB) : IXUTSTest(nA, nB, kA, kB) {}
+    bool EvaluatesInBatches() const override { return true; }
 
     // Throws when a group has fewer than two slides.
     double ComputeStatistic(const CXSVector& values) const override;
+    double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                          double* scratch) const override;
 };

@@ -1,0 +1,51 @@
+// CXGeneBlock: copies of the genes' values and ascending orders, slot after slot.
+#include "XGeneBlock.h"
+
+#include <algorithm>
+#include <numeric>
+
+void CXGeneBlock::Build(const std::vector<const CXSVector*>& genes, bool withValues,
+                        Order orderKind) {
+    const std::size_t m = genes.size();
+    const int n = m == 0 ? 0 : genes[0]->GetSize();
+    const std::size_t cells = m * static_cast<std::size_t>(n);
+    const bool withOrder = orderKind != Order::None;
+    values.assign(withValues || orderKind == Order::Sort ? cells : 0, 0.0);
+    order.assign(withOrder ? cells : 0, 0);
+    sorted.assign(orderKind == Order::Sort ? cells : 0, 0.0);
+    views.assign(m, CXGeneView());
+    std::vector<double> row(static_cast<std::size_t>(n));
+    for (std::size_t e = 0; e < m; ++e) {
+        const CXSVector& gene = *genes[e];
+        const std::size_t first = e * static_cast<std::size_t>(n);
+        CXGeneView& view = views[e];
+        view.slides = n;
+        for (int s = 0; s < n; ++s)
+            row[static_cast<std::size_t>(s)] = gene.GetAt(s + 1);
+        if (!values.empty()) {
+            std::copy(row.begin(), row.end(), values.begin() + static_cast<std::ptrdiff_t>(first));
+            view.values = &values[first];
+        }
+        if (!withOrder) continue;
+        int* const o = &order[first];
+        if (orderKind == Order::FromIndex) {
+            for (int k = 0; k < n; ++k)
+                o[k] = gene.IndexAt(k + 1) - 1;
+        } else {
+            std::iota(o, o + n, 0);
+            // NaN first, as the sorts of the data set place it.
+            std::stable_sort(o, o + n, [&row](int a, int b) {
+                return CompareWithTolerance(row[static_cast<std::size_t>(a)],
+                                            row[static_cast<std::size_t>(b)], 0.0) < 0;
+            });
+        }
+        view.order = o;
+        if (sorted.empty()) continue;
+        for (int k = 0; k < n; ++k)
+            sorted[first + static_cast<std::size_t>(k)] = row[static_cast<std::size_t>(o[k])];
+        view.sorted = &sorted[first];
+    }
+    bytesPerGene = static_cast<std::size_t>(n) *
+                   ((values.empty() ? 0 : sizeof(double)) + (withOrder ? sizeof(int) : 0) +
+                    (sorted.empty() ? 0 : sizeof(double)));
+}

@@ -1,0 +1,31 @@
+// CXGeneBlock: the genes of a pass in ranked order, their data side by side in one block, so
+// that a batch of null samples streams through it instead of chasing rows across the heap.
+#pragma once
+
+#include "XNullBatch.h"
+#include "XSVector.h"
+
+#include <cstddef>
+#include <vector>
+
+class CXGeneBlock final {
+  public:
+    // How a gene's ascending order is found: not at all, from its sort index (the rank tests,
+    // whose walks must visit ties in the order the index gives), or by sorting a copy here.
+    enum class Order { None, FromIndex, Sort };
+
+    // The genes in the order given; values by slide unless withValues is false.
+    void Build(const std::vector<const CXSVector*>& genes, bool withValues, Order order);
+
+    int Genes() const { return static_cast<int>(views.size()); }
+    const CXGeneView& View(int slot) const { return views[static_cast<std::size_t>(slot)]; }
+    // Bytes of the block that one gene's evaluation reads.
+    std::size_t BytesPerGene() const { return bytesPerGene; }
+
+  private:
+    std::vector<double> values;
+    std::vector<int> order;
+    std::vector<double> sorted;
+    std::vector<CXGeneView> views;
+    std::size_t bytesPerGene = 0;
+};

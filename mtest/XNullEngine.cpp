@@ -1,0 +1,280 @@
+// CXNullEngine: the calling thread draws batch k + 1 while the workers count batch k. A worker
+// takes up to four lane groups and walks the genes in tiles that stay in its L2 cache while
+// each of its groups passes over them.
+#include "XNullEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr int kGroupsPerTask = 4;
+// Half of a typical L2 cache: a tile and the batch's counts of the task's groups fit together.
+constexpr std::size_t kTileBytes = 192 * 1024;
+
+int CeilDiv(int a, int b) {
+    return (a + b - 1) / b;
+}
+} // namespace
+
+CXNullEngine::CXNullEngine(IXUTSTest& t, CXWorkers& w, bool oneByOne)
+    : test(t), workers(w), serial(oneByOne || !t.EvaluatesInBatches()) {}
+
+void CXNullEngine::SetGenes(const std::vector<const CXSVector*>& genes) {
+    if (serial) {
+        rows = genes;
+        return;
+    }
+    CXGeneBlock::Order order = CXGeneBlock::Order::None;
+    if (test.UsesSlideWeights())
+        order = CXGeneBlock::Order::FromIndex;
+    else if (test.ReadsSortedGenes())
+        order = CXGeneBlock::Order::Sort;
+    block.Build(genes, !test.UsesSlideWeights(), order);
+}
+
+void CXNullEngine::ResetWorkers(int slots) {
+    perWorker.resize(static_cast<std::size_t>(workers.Threads()));
+    for (Worker& w : perWorker) {
+        w.exceed.assign(static_cast<std::size_t>(slots), 0);
+        w.reach.assign(static_cast<std::size_t>(slots), 0);
+        w.scratch.assign(static_cast<std::size_t>(test.ScratchSize()), 0.0);
+    }
+}
+
+void CXNullEngine::ResetBatches(int lanes) {
+    lanesPerBatch = lanes;
+    const int slides = test.GetSampleSize_A() + test.GetSampleSize_B();
+    const std::vector<int> inUse = test.SlidesInUse();
+    for (CXNullBatch& batch : batches)
+        batch.Reset(lanes, slides, test.GetCurrentSizeA(), test.GetCurrentSizeB(),
+                    test.DrawsWithReplacement(), test.UsesSlideWeights(), inUse);
+}
+
+void CXNullEngine::Draw(CXNullBatch& batch, int lanes) {
+    batch.Clear();
+    for (int i = 0; i < lanes; ++i) {
+        test.CreateNullSample();
+        test.StoreNullSample(batch);
+    }
+    batch.Pad();
+}
+
+void CXNullEngine::Pipeline(
+    const std::vector<Unit>& units, const std::function<void(const Unit&)>& begin,
+    const std::function<int(const Unit&, const CXNullBatch&)>& tasks,
+    const std::function<void(const Unit&, const CXNullBatch&, int, Worker&)>& eval,
+    const std::function<void(const Unit&)>& end) {
+    if (units.empty()) return;
+    begin(units[0]);
+    Draw(batches[0], units[0].lanes);
+    for (std::size_t u = 0; u < units.size(); ++u) {
+        const Unit& unit = units[u];
+        const CXNullBatch& batch = batches[u % 2];
+        workers.Start(tasks(unit, batch), [&](int task, int w) {
+            eval(unit, batch, task, perWorker[static_cast<std::size_t>(w)]);
+        });
+        try {
+            if (u + 1 < units.size()) {
+                begin(units[u + 1]);
+                Draw(batches[(u + 1) % 2], units[u + 1].lanes);
+            }
+        } catch (...) {
+            // The workers read this batch: they must be done before it goes.
+            try {
+                workers.Finish();
+            } catch (...) {
+            }
+            throw;
+        }
+        workers.Finish();
+        end(unit);
+    }
+}
+
+// A bound of 0 says the estimate is the exact statistic. Otherwise the estimate settles both
+// comparisons of the step-down, with the threshold and with the running largest statistic,
+// unless either lies within the bound (doubled, and widened by the rounding of the comparison
+// itself); then the exact statistic is computed. So the running largest statistic is always
+// exact, and every comparison gives what the exact statistic gives.
+double CXNullEngine::Settle(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                            double value, double bound, double threshold, double highest,
+                            Worker& worker) const {
+    if (bound == 0) return value;
+    const double slack = 2 * bound + std::fabs(value) * 0x1p-50;
+    const bool nearThreshold = !std::isnan(threshold) && !(std::fabs(value - threshold) > slack);
+    const bool mayRaise = !(value + slack < highest);
+    if (!nearThreshold && !mayRaise) return value;
+    return test.ExactStatistic(gene, group, lane, worker.scratch.data());
+}
+
+void CXNullEngine::StepDownTask(const CXNullBatch& batch, int firstGroup, int groups,
+                                const std::vector<double>& threshold, Worker& worker) const {
+    CXLaneGroup group[kGroupsPerTask];
+    double highest[kGroupsPerTask][kLanes];
+    for (int k = 0; k < groups; ++k) {
+        group[k] = batch.Group(firstGroup + k);
+        std::fill(highest[k], highest[k] + kLanes, 0.0);
+    }
+    const int m = block.Genes();
+    const int tile = static_cast<int>(
+        std::max<std::size_t>(1, kTileBytes / std::max<std::size_t>(1, block.BytesPerGene())));
+    double value[kLanes];
+    double bound[kLanes];
+    for (int end = m; end > 0; end -= tile) {
+        const int begin = std::max(0, end - tile);
+        for (int k = 0; k < groups; ++k) {
+            const CXLaneGroup& g = group[k];
+            double* const q = highest[k];
+            for (int e = end - 1; e >= begin; --e) {
+                const CXGeneView& gene = block.View(e);
+                test.EstimateBatch(gene, g, value, bound, worker.scratch.data());
+                const double t = threshold[static_cast<std::size_t>(e)];
+                int reach = 0;
+                int exceed = 0;
+                for (int l = 0; l < g.lanes; ++l) {
+                    const double s = Settle(gene, g, l, value[l], bound[l], t, q[l], worker);
+                    reach += s >= t;
+                    if (s > q[l]) q[l] = s;
+                    exceed += q[l] >= t;
+                }
+                worker.reach[static_cast<std::size_t>(e)] += reach;
+                worker.exceed[static_cast<std::size_t>(e)] += exceed;
+            }
+        }
+    }
+}
+
+int CXNullEngine::ReachTask(const CXNullBatch& batch, int g, int slot, double threshold,
+                            Worker& worker) const {
+    const CXLaneGroup group = batch.Group(g);
+    const CXGeneView& gene = block.View(slot);
+    double value[kLanes];
+    double bound[kLanes];
+    test.EstimateBatch(gene, group, value, bound, worker.scratch.data());
+    const double never = std::numeric_limits<double>::infinity();
+    int reach = 0;
+    for (int l = 0; l < group.lanes; ++l)
+        reach += Settle(gene, group, l, value[l], bound[l], threshold, never, worker) >= threshold;
+    return reach;
+}
+
+void CXNullEngine::StepDownSerial(int nullSamples, const std::vector<double>& threshold,
+                                  std::vector<int>& exceed, std::vector<int>& reach,
+                                  const std::function<void(int)>& done) {
+    const int m = static_cast<int>(rows.size());
+    exceed.assign(static_cast<std::size_t>(m), 0);
+    reach.assign(static_cast<std::size_t>(m), 0);
+    for (int b = 1; b <= nullSamples; ++b) {
+        test.CreateNullSample();
+        double q = 0.0;
+        for (int e = m - 1; e >= 0; --e) {
+            const std::size_t slot = static_cast<std::size_t>(e);
+            const double s = test.ComputeStatistic(*rows[slot]);
+            if (s >= threshold[slot]) ++reach[slot];
+            if (s > q) q = s;
+            if (q >= threshold[slot]) ++exceed[slot];
+        }
+        done(b);
+    }
+}
+
+void CXNullEngine::MarginalSerial(int nullSamples, const std::vector<double>& threshold,
+                                  std::vector<int>& reach, const std::function<void(int)>& done) {
+    const int m = static_cast<int>(rows.size());
+    reach.assign(static_cast<std::size_t>(m), 0);
+    for (int e = 0; e < m; ++e) {
+        const std::size_t slot = static_cast<std::size_t>(e);
+        test.BeginNullSamples();
+        for (int b = 1; b <= nullSamples; ++b) {
+            test.CreateNullSample();
+            if (test.ComputeStatistic(*rows[slot]) >= threshold[slot]) ++reach[slot];
+        }
+        done(e + 1);
+    }
+}
+
+void CXNullEngine::StepDown(int nullSamples, const std::vector<double>& threshold,
+                            std::vector<int>& exceed, std::vector<int>& reach,
+                            const std::function<void(int)>& done) {
+    if (serial) {
+        StepDownSerial(nullSamples, threshold, exceed, reach, done);
+        return;
+    }
+    const int m = block.Genes();
+    exceed.assign(static_cast<std::size_t>(m), 0);
+    reach.assign(static_cast<std::size_t>(m), 0);
+    if (nullSamples <= 0) return;
+    const int threads = workers.Threads();
+    // Two tasks of four lane groups for every thread at most; as many batches as that needs,
+    // equally full.
+    const int most = 2 * threads * kGroupsPerTask * kLanes;
+    const int count = CeilDiv(nullSamples, most);
+    const int lanes = CeilDiv(nullSamples, count);
+    ResetWorkers(m);
+    ResetBatches(lanes);
+    std::vector<Unit> units;
+    for (int first = 1; first <= nullSamples; first += lanes)
+        units.push_back({first, std::min(lanes, nullSamples - first + 1), 0});
+    const auto groupsPerTask = [threads](const CXNullBatch& batch) {
+        return std::clamp(batch.Groups() / (2 * threads), 1, kGroupsPerTask);
+    };
+    Pipeline(
+        units, [](const Unit&) {},
+        [&](const Unit&, const CXNullBatch& batch) {
+            return CeilDiv(batch.Groups(), groupsPerTask(batch));
+        },
+        [&](const Unit&, const CXNullBatch& batch, int task, Worker& w) {
+            const int per = groupsPerTask(batch);
+            const int first = task * per;
+            StepDownTask(batch, first, std::min(per, batch.Groups() - first), threshold, w);
+        },
+        [&](const Unit& unit) {
+            for (int b = unit.first; b < unit.first + unit.lanes; ++b)
+                done(b);
+        });
+    for (const Worker& w : perWorker)
+        for (int e = 0; e < m; ++e) {
+            exceed[static_cast<std::size_t>(e)] += w.exceed[static_cast<std::size_t>(e)];
+            reach[static_cast<std::size_t>(e)] += w.reach[static_cast<std::size_t>(e)];
+        }
+}
+
+void CXNullEngine::Marginal(int nullSamples, const std::vector<double>& threshold,
+                            std::vector<int>& reach, const std::function<void(int)>& done) {
+    if (serial) {
+        MarginalSerial(nullSamples, threshold, reach, done);
+        return;
+    }
+    const int m = block.Genes();
+    reach.assign(static_cast<std::size_t>(m), 0);
+    if (nullSamples <= 0 || m == 0) {
+        for (int e = 0; e < m; ++e)
+            done(e + 1);
+        return;
+    }
+    const int most = 2 * workers.Threads() * kLanes;
+    const int lanes = CeilDiv(nullSamples, CeilDiv(nullSamples, most));
+    ResetWorkers(m);
+    ResetBatches(lanes);
+    std::vector<Unit> units;
+    for (int e = 0; e < m; ++e)
+        for (int first = 1; first <= nullSamples; first += lanes)
+            units.push_back({first, std::min(lanes, nullSamples - first + 1), e});
+    Pipeline(
+        units,
+        [&](const Unit& unit) {
+            if (unit.first == 1) test.BeginNullSamples();
+        },
+        [](const Unit&, const CXNullBatch& batch) { return batch.Groups(); },
+        [&](const Unit& unit, const CXNullBatch& batch, int task, Worker& w) {
+            const std::size_t e = static_cast<std::size_t>(unit.slot);
+            w.reach[e] += ReachTask(batch, task, unit.slot, threshold[e], w);
+        },
+        [&](const Unit& unit) {
+            if (unit.first + unit.lanes > nullSamples) done(unit.slot + 1);
+        });
+    for (const Worker& w : perWorker)
+        for (int e = 0; e < m; ++e)
+            reach[static_cast<std::size_t>(e)] += w.reach[static_cast<std::size_t>(e)];
+}

@@ -1,0 +1,80 @@
+// CXNullEngine: evaluates a test over null samples in batches, on every worker thread, and
+// counts for each gene how often its null statistics reach a threshold. The null samples are
+// drawn by the calling thread in the order a serial loop draws them, and every count is the
+// serial loop's: workers keep integer counts of their own, summed at the end.
+#pragma once
+
+#include "XGeneBlock.h"
+#include "XNullBatch.h"
+#include "XUTSTest.h"
+#include "XWorkers.h"
+
+#include <functional>
+#include <vector>
+
+class CXNullEngine final {
+  public:
+    // serial: one null sample at a time through the test's ComputeStatistic on the calling
+    // thread, the reference the batched evaluation must equal; also the way for tests that do
+    // not evaluate in batches.
+    CXNullEngine(IXUTSTest& test, CXWorkers& workers, bool serial = false);
+
+    // The genes of the pass: slot e is the gene at ranked position e + 1.
+    void SetGenes(const std::vector<const CXSVector*>& genes);
+
+    // Westfall and Young's step-down over nullSamples null samples drawn one after the other:
+    // for each slot e, reach[e] counts the samples whose statistic for that gene is at least
+    // threshold[e], exceed[e] those whose largest statistic over slots e..m - 1 is. done(b) is
+    // called in order for every null sample b = 1, 2, ... once it has been counted.
+    void StepDown(int nullSamples, const std::vector<double>& threshold, std::vector<int>& exceed,
+                  std::vector<int>& reach, const std::function<void(int)>& done);
+
+    // Bonferroni with null samples of each gene's own: slot after slot, nullSamples null samples
+    // drawn for that gene alone (a new pass each), reach[e] counting those at or above
+    // threshold[e]. done(e + 1) is called in order once slot e is counted.
+    void Marginal(int nullSamples, const std::vector<double>& threshold, std::vector<int>& reach,
+                  const std::function<void(int)>& done);
+
+  private:
+    struct Worker {
+        std::vector<int> exceed;
+        std::vector<int> reach;
+        std::vector<double> scratch;
+    };
+    // One batch: its samples' first number and how many; for Marginal also its slot.
+    struct Unit {
+        int first = 0;
+        int lanes = 0;
+        int slot = 0;
+    };
+
+    void StepDownSerial(int nullSamples, const std::vector<double>& threshold,
+                        std::vector<int>& exceed, std::vector<int>& reach,
+                        const std::function<void(int)>& done);
+    void MarginalSerial(int nullSamples, const std::vector<double>& threshold,
+                        std::vector<int>& reach, const std::function<void(int)>& done);
+    void ResetWorkers(int slots);
+    void ResetBatches(int lanes);
+    void Draw(CXNullBatch& batch, int lanes);
+    // Runs eval(task, worker) for tasks of every unit while drawing the next one.
+    void Pipeline(const std::vector<Unit>& units, const std::function<void(const Unit&)>& begin,
+                  const std::function<int(const Unit&, const CXNullBatch&)>& tasks,
+                  const std::function<void(const Unit&, const CXNullBatch&, int, Worker&)>& eval,
+                  const std::function<void(const Unit&)>& end);
+    void StepDownTask(const CXNullBatch& batch, int firstGroup, int groups,
+                      const std::vector<double>& threshold, Worker& worker) const;
+    int ReachTask(const CXNullBatch& batch, int group, int slot, double threshold,
+                  Worker& worker) const;
+    // The lane's exact statistic where the estimate cannot settle a comparison.
+    double Settle(const CXGeneView& gene, const CXLaneGroup& group, int lane, double value,
+                  double bound, double threshold, double highest, Worker& worker) const;
+
+    IXUTSTest& test;
+    CXWorkers& workers;
+    bool serial;
+    std::vector<const CXSVector*> rows;
+    CXGeneBlock block;
+    std::vector<Worker> perWorker;
+    CXNullBatch batches[2];
+    int lanesPerBatch = 0;
+};

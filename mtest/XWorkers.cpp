@@ -1,0 +1,102 @@
+// CXWorkers: tasks handed out through one atomic counter; a generation number wakes the
+// threads for each new set of tasks.
+#include "XWorkers.h"
+
+#include <memory>
+#include <sched.h>
+
+CXWorkers::CXWorkers(int count) {
+    for (int w = 1; w < count; ++w)
+        threads.emplace_back([this, w] { Loop(w); });
+}
+
+CXWorkers::~CXWorkers() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    for (std::thread& t : threads)
+        t.join();
+}
+
+void CXWorkers::Start(int tasks, std::function<void(int, int)> work) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        job = std::move(work);
+        count = tasks;
+        next.store(0);
+        failure = nullptr;
+        busy = static_cast<int>(threads.size());
+        ++generation;
+    }
+    wake.notify_all();
+}
+
+void CXWorkers::Finish() {
+    RunTasks(0);
+    std::unique_lock<std::mutex> lock(mutex);
+    idle.wait(lock, [this] { return busy == 0; });
+    if (failure) std::rethrow_exception(failure);
+}
+
+void CXWorkers::RunTasks(int worker) {
+    for (;;) {
+        const int task = next.fetch_add(1);
+        if (task >= count) return;
+        try {
+            job(task, worker);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (!failure) failure = std::current_exception();
+            next.store(count);
+        }
+    }
+}
+
+void CXWorkers::Loop(int worker) {
+    long long seen = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait(lock, [&] { return stopping || generation != seen; });
+            if (stopping) return;
+            seen = generation;
+        }
+        RunTasks(worker);
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            --busy;
+        }
+        idle.notify_one();
+    }
+}
+
+int CXWorkers::AvailableThreads() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return n;
+    }
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return hardware > 0 ? static_cast<int>(hardware) : 1;
+}
+
+namespace {
+int g_sharedThreads = 0;
+std::unique_ptr<CXWorkers> g_shared;
+} // namespace
+
+void CXWorkers::SetSharedThreads(int n) {
+    g_sharedThreads = n;
+}
+
+CXWorkers& CXWorkers::Shared() {
+    const int wanted = g_sharedThreads > 0 ? g_sharedThreads : AvailableThreads();
+    if (!g_shared || g_shared->Threads() != wanted) {
+        g_shared.reset();
+        g_shared = std::make_unique<CXWorkers>(wanted);
+    }
+    return *g_shared;
+}

@@ -1,0 +1,52 @@
+// CXWorkers: a fixed set of threads that run the tasks of one batch of null samples while the
+// calling thread draws the next batch; the calling thread then takes its share of what is left.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CXWorkers final {
+  public:
+    // threads >= 1 in all, the calling thread included.
+    explicit CXWorkers(int threads);
+    ~CXWorkers();
+    CXWorkers(const CXWorkers&) = delete;
+    CXWorkers& operator=(const CXWorkers&) = delete;
+
+    int Threads() const { return static_cast<int>(threads.size()) + 1; }
+
+    // Tasks 0..count - 1, each run once as job(task, worker) by one of the threads, worker
+    // 0..Threads() - 1 naming it; returns at once. Every Start needs its Finish.
+    void Start(int count, std::function<void(int, int)> job);
+    // Runs tasks on the calling thread (worker 0) until none is left, waits for the others and
+    // rethrows the first exception a task threw; the tasks not yet begun then never run.
+    void Finish();
+
+    // The processors this process may run on (its CPU affinity), at least 1.
+    static int AvailableThreads();
+    // The workers of the procedures: SetSharedThreads(n) takes effect at the next Shared();
+    // 0 means every available processor.
+    static void SetSharedThreads(int n);
+    static CXWorkers& Shared();
+
+  private:
+    void Loop(int worker);
+    void RunTasks(int worker);
+
+    std::vector<std::thread> threads;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::function<void(int, int)> job;
+    std::atomic<int> next{0};
+    int count = 0;
+    long long generation = 0;
+    int busy = 0; // threads still running tasks of the current generation
+    bool stopping = false;
+    std::exception_ptr failure;
+};

@@ -1,0 +1,80 @@
+// CXNullBatch: the layouts of drawn assignments that the batched statistics read.
+#include "XNullBatch.h"
+
+#include <algorithm>
+
+void CXNullBatch::Reset(int lanes, int slideCount, int sizeA, int sizeB, bool withReplacement,
+                        bool slideWeights, const std::vector<int>& inUse) {
+    capacity = (lanes + kLanes - 1) / kLanes * kLanes;
+    filled = 0;
+    slides = slideCount;
+    mA = sizeA;
+    mB = sizeB;
+    width = mA + mB;
+    bootstrap = withReplacement;
+    weights = slideWeights;
+    const std::size_t cells = static_cast<std::size_t>(capacity) * slides;
+    if (weights) {
+        weight_.assign(cells, 0);
+        position.clear();
+        countA.clear();
+        countB.clear();
+    } else {
+        position.assign(static_cast<std::size_t>(capacity) * width, 0);
+        countA.assign(cells, 0.0);
+        countB.assign(cells, 0.0);
+        weight_.clear();
+    }
+    use = inUse;
+}
+
+void CXNullBatch::CountPositions() {
+    for (int s = 0; s < slides; ++s) {
+        countA[Slot(filled, s)] = 0;
+        countB[Slot(filled, s)] = 0;
+    }
+    const int* const p = Positions();
+    for (int i = 0; i < mA; ++i)
+        countA[Slot(filled, p[i])] += 1;
+    for (int j = mA; j < width; ++j)
+        countB[Slot(filled, p[j])] += 1;
+}
+
+void CXNullBatch::CopyLane(int from, int to) {
+    if (weights) {
+        for (int s = 0; s < slides; ++s)
+            weight_[Slot(to, s)] = weight_[Slot(from, s)];
+        return;
+    }
+    std::copy_n(&position[static_cast<std::size_t>(from) * width], width,
+                &position[static_cast<std::size_t>(to) * width]);
+    for (int s = 0; s < slides; ++s) {
+        countA[Slot(to, s)] = countA[Slot(from, s)];
+        countB[Slot(to, s)] = countB[Slot(from, s)];
+    }
+}
+
+void CXNullBatch::Pad() {
+    if (filled == 0) return;
+    for (int lane = filled; lane % kLanes != 0; ++lane)
+        CopyLane(filled - 1, lane);
+}
+
+CXLaneGroup CXNullBatch::Group(int g) const {
+    CXLaneGroup group;
+    group.lanes = std::min(kLanes, filled - g * kLanes);
+    group.slides = slides;
+    group.mA = mA;
+    group.mB = mB;
+    group.bootstrap = bootstrap;
+    const std::size_t cells = static_cast<std::size_t>(g) * slides * kLanes;
+    if (weights) {
+        group.weight = weight_.data() + cells;
+    } else {
+        group.position = position.data() + static_cast<std::size_t>(g) * kLanes * width;
+        group.countA = countA.data() + cells;
+        group.countB = countB.data() + cells;
+    }
+    group.inUse = use.data();
+    return group;
+}
