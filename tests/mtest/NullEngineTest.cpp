@@ -1,0 +1,261 @@
+// The batched null sample engine against the serial loop, one null sample at a time through each
+// test's own ComputeStatistic: every count, raw and adjusted p-value equal to the bit, for every
+// test, both kinds of null samples, cross-validation and deletion, and several thread counts.
+#include "XBonferroniProc.h"
+#include "XCramer_vonMises.h"
+#include "XEuclidean.h"
+#include "XKolmogorovSmirnov.h"
+#include "XL2Test.h"
+#include "XLpTest.h"
+#include "XMicroArray.h"
+#include "XNormEuclidean.h"
+#include "XRNG.h"
+#include "XTTest.h"
+#include "XWelch.h"
+#include "XWestfallYoungProc.h"
+#include "XWorkers.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+using Factory = std::function<std::unique_ptr<IXUTSTest>(int, int, int, int)>;
+
+// The pooled t statistic estimated roughly: within a relative 1e-3 of the exact value, up or down
+// by a deterministic pattern, with that bound. The engine must settle every comparison that the
+// rough value cannot, so its counts stay the exact ones.
+class RoughTTest final : public IXUTSTest {
+  public:
+    RoughTTest(int nA, int nB, int kA, int kB) : IXUTSTest(nA, nB, kA, kB) {}
+    bool EvaluatesInBatches() const override { return true; }
+    void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                       double* bound, double* scratch) const override {
+        IXUTSTest::EstimateBatch(gene, group, value, bound, scratch);
+        for (int l = 0; l < group.lanes; ++l) {
+            const double size = 1e-3 * std::fabs(value[l]) + 1e-300;
+            value[l] += size * (static_cast<double>((l * 7 + gene.slides) % 5) - 2.0) / 2.0;
+            bound[l] = size;
+        }
+    }
+};
+
+struct TestKind {
+    const char* name;
+    Factory make;
+};
+
+const TestKind kKinds[] = {
+    {"t", [](int a, int b, int ka, int kb) { return std::make_unique<CXTTest>(a, b, ka, kb); }},
+    {"t, rough estimates",
+     [](int a, int b, int ka, int kb) { return std::make_unique<RoughTTest>(a, b, ka, kb); }},
+    {"Welch", [](int a, int b, int ka, int kb) { return std::make_unique<CXWelch>(a, b, ka, kb); }},
+    {"KS", [](int a, int b, int ka,
+              int kb) { return std::make_unique<CXKolmogorovSmirnov>(a, b, ka, kb); }},
+    {"CvM", [](int a, int b, int ka,
+               int kb) { return std::make_unique<CXCramer_vonMises>(a, b, ka, kb); }},
+    {"L1",
+     [](int a, int b, int ka, int kb) { return std::make_unique<CXLpTest>(a, b, ka, kb, 1, 0); }},
+    {"L3",
+     [](int a, int b, int ka, int kb) { return std::make_unique<CXLpTest>(a, b, ka, kb, 3, 0); }},
+    {"L2", [](int a, int b, int ka, int kb) { return std::make_unique<CXL2Test>(a, b, ka, kb); }},
+    {"N", [](int a, int b, int ka, int kb) { return std::make_unique<CXEuclidean>(a, b, ka, kb); }},
+    {"N norm",
+     [](int a, int b, int ka, int kb) { return std::make_unique<CXNormEuclidean>(a, b, ka, kb); }},
+};
+
+constexpr int kA = 6;
+constexpr int kB = 5;
+
+// Genes of every awkward kind: shifted and plain normal values, small integers full of ties, a
+// constant gene, a gene that is constant within each group, repeated genes (equal statistics
+// across genes), one with a NaN and one with an infinity.
+CXMicroArray MakeData() {
+    const int genes = 48;
+    CXMicroArray data(genes, kA, kB);
+    std::mt19937 random(20261221);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_int_distribution<int> small(0, 3);
+    for (int g = 1; g <= genes; ++g)
+        for (int s = 1; s <= kA + kB; ++s) {
+            double v = 0;
+            switch (g % 6) {
+            case 0:
+                v = normal(random) + (s <= kA && g < 20 ? 1.5 : 0.0);
+                break;
+            case 1:
+                v = small(random);
+                break;
+            case 2:
+                v = 1e6 + 1e-3 * normal(random);
+                break;
+            case 3:
+                v = g == 3 ? 7.0 : normal(random);
+                break;
+            case 4:
+                v = g == 4 ? (s <= kA ? 1.0 : 2.0) : normal(random) * 100;
+                break;
+            default:
+                v = data.Expression(g - 1, s);
+                break; // the gene above once more
+            }
+            data.Expression(g, s) = v;
+        }
+    data.Expression(10, 2) = std::numeric_limits<double>::quiet_NaN();
+    data.Expression(16, 7) = std::numeric_limits<double>::infinity();
+    return data;
+}
+
+enum class Design { Full, CrossValidation, DeleteOne };
+
+struct Outcome {
+    std::vector<int> counts;
+    std::vector<double> raw;
+    std::vector<double> adjusted;
+};
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// One procedure run with the engine serial (the reference) or batched on `threads` threads.
+Outcome RunOnce(const TestKind& kind, bool westfallYoung, bool bootstrap, Design design,
+                bool serial, int threads) {
+    CXWorkers::SetSharedThreads(threads);
+    CXMicroArray data = MakeData();
+    const bool cv = design == Design::CrossValidation;
+    std::unique_ptr<IXUTSTest> test = kind.make(kA, kB, cv ? 2 : 0, cv ? 1 : 0);
+    if (bootstrap) test->SetReplacement();
+    Srand(11, 22, 33, 44);
+    if (cv) test->SetCrossValidation();
+    if (design == Design::DeleteOne) test->DeleteSlide(3);
+    std::unique_ptr<CXTSMTest> proc;
+    if (westfallYoung)
+        proc = std::make_unique<CXWestfallYoungProc>(data.GetGenes());
+    else
+        proc = std::make_unique<CXBonferroniProc>(data.GetGenes(), 1);
+    proc->SetData(&data);
+    proc->SetTest(test.get());
+    proc->SetNullSamples(westfallYoung ? 203 : 37);
+    proc->SetSerialEvaluation(serial);
+    proc->ComputeStatistics();
+    proc->ComputeAdjPVals();
+    Outcome out;
+    for (int i = 1; i <= proc->GetHypotheses(); ++i) {
+        out.counts.push_back(proc->GetCountAt(i));
+        out.raw.push_back(proc->GetRawPValAt(i));
+        out.adjusted.push_back(proc->GetAdjPValAt(i));
+    }
+    // The next draw shows that both took the same number of random numbers.
+    out.raw.push_back(Drand());
+    return out;
+}
+
+// Reseeding leaves the generator's running sequence where it is, so two runs see the same
+// random numbers only from the same state: each run goes in a fresh child process, which hands
+// its outcome back through a pipe.
+Outcome RunInChild(const TestKind& kind, bool westfallYoung, bool bootstrap, Design design,
+                   bool serial, int threads) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const Outcome out = RunOnce(kind, westfallYoung, bootstrap, design, serial, threads);
+        const int sizes[2] = {static_cast<int>(out.counts.size()),
+                              static_cast<int>(out.raw.size())};
+        bool ok = write(fds[1], sizes, sizeof sizes) == sizeof sizes;
+        const auto put = [&](const void* data, std::size_t bytes) {
+            ok = ok && write(fds[1], data, bytes) == static_cast<ssize_t>(bytes);
+        };
+        put(out.counts.data(), out.counts.size() * sizeof(int));
+        put(out.raw.data(), out.raw.size() * sizeof(double));
+        put(out.adjusted.data(), out.adjusted.size() * sizeof(double));
+        _exit(ok ? 0 : 1);
+    }
+    close(fds[1]);
+    Outcome out;
+    int sizes[2] = {0, 0};
+    const auto get = [&](void* data, std::size_t bytes) {
+        char* p = static_cast<char*>(data);
+        while (bytes > 0) {
+            const ssize_t got = read(fds[0], p, bytes);
+            if (got <= 0) return;
+            p += got;
+            bytes -= static_cast<std::size_t>(got);
+        }
+    };
+    get(sizes, sizeof sizes);
+    out.counts.resize(static_cast<std::size_t>(sizes[0]));
+    out.raw.resize(static_cast<std::size_t>(sizes[1]));
+    out.adjusted.resize(static_cast<std::size_t>(sizes[0]));
+    get(out.counts.data(), out.counts.size() * sizeof(int));
+    get(out.raw.data(), out.raw.size() * sizeof(double));
+    get(out.adjusted.data(), out.adjusted.size() * sizeof(double));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return out;
+}
+
+void ExpectSame(const Outcome& batched, const Outcome& serial) {
+    ASSERT_EQ(batched.counts, serial.counts);
+    ASSERT_EQ(batched.raw.size(), serial.raw.size());
+    for (std::size_t i = 0; i < serial.raw.size(); ++i)
+        EXPECT_TRUE(SameBits(batched.raw[i], serial.raw[i])) << "raw p-value " << i;
+    for (std::size_t i = 0; i < serial.adjusted.size(); ++i)
+        EXPECT_TRUE(SameBits(batched.adjusted[i], serial.adjusted[i])) << "adjusted " << i;
+}
+} // namespace
+
+TEST(NullEngineTest, BatchedCountsEqualTheSerialLoopForEveryTestAndThreadCount) {
+    const Design designs[] = {Design::Full, Design::CrossValidation, Design::DeleteOne};
+    for (const TestKind& kind : kKinds)
+        for (const bool westfallYoung : {true, false})
+            for (const bool bootstrap : {false, true})
+                for (const Design design : designs) {
+                    SCOPED_TRACE(std::string(kind.name) + (westfallYoung ? " WY" : " Bonf") +
+                                 (bootstrap ? " bootstrap" : " permutations") + " design " +
+                                 std::to_string(static_cast<int>(design)));
+                    const Outcome serial =
+                        RunInChild(kind, westfallYoung, bootstrap, design, true, 1);
+                    for (const int threads : {1, 2, 3, 8})
+                        ExpectSame(
+                            RunInChild(kind, westfallYoung, bootstrap, design, false, threads),
+                            serial);
+                }
+    CXWorkers::SetSharedThreads(0);
+}
+
+TEST(NullEngineTest, WorkersRunEveryTaskOnceAndPassOnTheFirstFailure) {
+    for (const int threads : {1, 3, 8}) {
+        CXWorkers workers(threads);
+        std::vector<int> seen(1000, 0);
+        workers.Start(1000, [&](int task, int worker) {
+            ASSERT_LT(worker, threads);
+            ++seen[static_cast<std::size_t>(task)];
+        });
+        workers.Finish();
+        EXPECT_EQ(seen, std::vector<int>(1000, 1));
+        workers.Start(100, [](int task, int) {
+            if (task == 17) throw std::runtime_error("task 17");
+        });
+        EXPECT_THROW(workers.Finish(), std::runtime_error);
+        // The workers stay usable after a failure.
+        int ran = 0;
+        workers.Start(1, [&](int, int) { ++ran; });
+        workers.Finish();
+        EXPECT_EQ(ran, 1);
+    }
+}
