@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -31,11 +32,13 @@ class GoldenRun : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir); }
 
     // Copies the inputs into the test folder and runs Orvanel on the job file title there.
-    int Run(const fs::path& from, const std::string& title, const char* data) {
-        fs::copy_file(from / (title + ".txt"), dir / (title + ".txt"));
-        fs::copy_file(from / data, dir / data);
-        const std::string cmd =
-            "cd '" + dir.string() + "' && '" ORVANEL_EXE "' " + title + " > /dev/null 2>&1";
+    int Run(const fs::path& from, const std::string& title, const char* data,
+            const std::string& options = "") {
+        fs::copy_file(from / (title + ".txt"), dir / (title + ".txt"),
+                      fs::copy_options::overwrite_existing);
+        fs::copy_file(from / data, dir / data, fs::copy_options::overwrite_existing);
+        const std::string cmd = "cd '" + dir.string() + "' && '" ORVANEL_EXE "' " + options + " " +
+                                title + " > /dev/null 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -44,22 +47,143 @@ class GoldenRun : public ::testing::Test {
 };
 } // namespace
 
+// With any number of threads evaluating the null samples.
 TEST_F(GoldenRun, LogAndReportsMatchTheWorkedOutFiles) {
     const fs::path golden = fs::path(ORVANEL_SOURCE_DIR) / "tests/runner/golden";
-    // One job fails, so the run says so in its exit status.
-    ASSERT_EQ(Run(golden, "golden", "golden.marr"), 2);
-    for (const char* name :
-         {"golden.mtlog", "wy_ttest.uwy", "ks_KS.ub", "es_ttest.ub", "cv_ttest.uwy"}) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(fs::exists(dir / name));
-        EXPECT_EQ(ReadFile(dir / name), ReadFile(golden / name));
+    for (const char* threads : {"1", "2", "3", "8"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        // One job fails, so the run says so in its exit status.
+        ASSERT_EQ(Run(golden, "golden", "golden.marr", std::string("--threads ") + threads), 2);
+        for (const char* name :
+             {"golden.mtlog", "wy_ttest.uwy", "ks_KS.ub", "es_ttest.ub", "cv_ttest.uwy"}) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(fs::exists(dir / name));
+            EXPECT_EQ(ReadFile(dir / name), ReadFile(golden / name));
+        }
+        // The time lines vary; the step line ends the file.
+        const std::string progress = ReadFile(dir / "wy_ttest.progress");
+        EXPECT_EQ(progress.rfind("Program started at: ", 0), 0u);
+        const std::string last = "\r\nStep 101 of 101\r\n";
+        ASSERT_GE(progress.size(), last.size());
+        EXPECT_EQ(progress.substr(progress.size() - last.size()), last);
     }
-    // The time lines vary; the step line ends the file.
-    const std::string progress = ReadFile(dir / "wy_ttest.progress");
-    EXPECT_EQ(progress.rfind("Program started at: ", 0), 0u);
-    const std::string last = "\r\nStep 101 of 101\r\n";
-    ASSERT_GE(progress.size(), last.size());
-    EXPECT_EQ(progress.substr(progress.size() - last.size()), last);
+}
+
+namespace {
+// Every test, both procedures, permutations and bootstrap, estimated and exact p-values, and
+// cross-validation, on the bundled example's data.
+const char* const kEveryKindOfJob = R"(Data: example, raw
+Test: t
+M: WY
+N: 300
+R: 0.01 0.05 j01
+;
+Test: t
+M: WY
+N: 200 R
+C: 3 2 1
+R: 0.05/0.5 j02
+;
+Test: W
+M: WY
+N: 150 R
+R: j03
+;
+Test: W
+M: B ES
+N: 40
+C: 2 1 1
+R: j04
+;
+Test: KS
+M: WY
+N: 120
+R: j05
+;
+Test: C
+M: WY
+N: 100 R
+C: 2 1 1
+R: j06
+;
+Test: L1
+M: B ES
+N: 30 R
+R: j07
+;
+Test: L 3
+M: WY
+N: 80
+R: j08
+;
+Test: B
+M: WY
+N: 90
+R: j09
+;
+Test: E
+M: WY
+N: 40 R
+R: j10
+;
+Test: E norm
+M: B ES
+N: 20
+R: j11
+;
+Test: KS
+M: B
+C: 2 1 1
+R: j12
+;
+)";
+
+// The files of a run folder, the time lines of progress files and the wall time of job records
+// left out.
+std::map<std::string, std::string> Outputs(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.is_directory()) continue;
+        const std::string name = entry.path().filename().string();
+        std::istringstream in(ReadFile(entry.path()));
+        std::string kept;
+        std::string line;
+        while (std::getline(in, line))
+            if (line.find("Program started at") == std::string::npos &&
+                line.find("Time used") == std::string::npos &&
+                line.find("Estimated end time") == std::string::npos &&
+                line.find("wall_time") == std::string::npos)
+                kept += line + "\n";
+        files[name] = kept;
+    }
+    return files;
+}
+} // namespace
+
+TEST_F(GoldenRun, EveryThreadCountWritesTheSameFiles) {
+    const fs::path inputs = dir / "inputs";
+    fs::create_directory(inputs);
+    std::ofstream(inputs / "every.txt") << kEveryKindOfJob;
+    fs::copy_file(fs::path(ORVANEL_SOURCE_DIR) / "examples/example.marr", inputs / "example.marr");
+    std::map<std::string, std::string> one;
+    for (const char* threads : {"1", "2", "3", "8"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+            if (!entry.is_directory()) fs::remove(entry.path());
+        ASSERT_EQ(Run(inputs, "every", "example.marr", std::string("-j ") + threads), 0);
+        const auto files = Outputs(dir);
+        if (one.empty()) {
+            one = files;
+            EXPECT_GE(one.size(), 12u * 3);
+            continue;
+        }
+        ASSERT_EQ(files.size(), one.size());
+        for (const auto& [name, text] : one) {
+            SCOPED_TRACE(name);
+            ASSERT_EQ(files.count(name), 1u);
+            EXPECT_EQ(files.at(name), text);
+        }
+    }
 }
 
 TEST_F(GoldenRun, BundledExampleRunsAllItsJobs) {
