@@ -65,6 +65,12 @@ void Srand(int seed1, int seed2, int seed3, int seed4) {
     g_generator.ReSetSeed(seed1, seed2, seed3, seed4);
 }
 
+void RestartStream(int seed1, int seed2, int seed3, int seed4) {
+    g_generator = CXRNG(seed1, seed2, seed3, seed4);
+    g_normalPending = 0;
+    g_pendingNormal = 0.0;
+}
+
 void Srand() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     const int s1 = std::rand() % 168;

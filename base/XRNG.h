@@ -19,6 +19,9 @@ class CXRNG {
 };
 
 void Srand(int seed1, int seed2, int seed3, int seed4);
+// The process-wide stream as a fresh process has it after Srand(seed1, ..., seed4): Srand alone
+// reseeds the table but leaves the running sequence where earlier draws took it.
+void RestartStream(int seed1, int seed2, int seed3, int seed4);
 void Srand();
 double Drand();
 double Normal01();

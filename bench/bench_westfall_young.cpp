@@ -1,39 +1,87 @@
-// Westfall and Young over synthetic data of 12,558 genes x 86 arrays (43 + 43): nanoseconds per
-// gene and null sample, the figure that decides how long every job takes.
+// Westfall and Young over synthetic data: nanoseconds per gene and null sample, the figure that
+// decides how long every job takes, for every test, thread count and kind of null sample, and how
+// it grows with the genes and the arrays.
+//   bench_westfall_young --benchmark_filter='Tests/'    every test at 12,558 x (43 + 43)
+//   bench_westfall_young --benchmark_filter='Threads/'  1, 2, 4, 8, 15 threads
+//   bench_westfall_young --benchmark_filter='Genes/|Arrays/'  scaling
+// Arguments of each case: test, threads, bootstrap, genes, arrays per group, null samples.
+#include "XCramer_vonMises.h"
+#include "XEuclidean.h"
 #include "XKolmogorovSmirnov.h"
+#include "XL2Test.h"
+#include "XLpTest.h"
 #include "XMicroArray.h"
+#include "XNormEuclidean.h"
 #include "XRNG.h"
 #include "XTTest.h"
+#include "XWelch.h"
 #include "XWestfallYoungProc.h"
+#include "XWorkers.h"
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace {
-constexpr int kGenes = 12558;
-constexpr int kA = 43;
-constexpr int kB = 43;
+const char* const kNames[] = {"t",       "Welch", "KS", "CvM", "L1",
+                              "L2 (Lp)", "L3",    "L2", "N",   "N norm"};
 
-CXMicroArray& Data() {
-    static std::unique_ptr<CXMicroArray> data = [] {
-        auto d = std::make_unique<CXMicroArray>(kGenes, kA, kB);
+std::unique_ptr<IXUTSTest> MakeTest(int kind, int a, int b) {
+    switch (kind) {
+    case 0:
+        return std::make_unique<CXTTest>(a, b, 0, 0);
+    case 1:
+        return std::make_unique<CXWelch>(a, b, 0, 0);
+    case 2:
+        return std::make_unique<CXKolmogorovSmirnov>(a, b, 0, 0);
+    case 3:
+        return std::make_unique<CXCramer_vonMises>(a, b, 0, 0);
+    case 4:
+        return std::make_unique<CXLpTest>(a, b, 0, 0, 1, 0);
+    case 5:
+        return std::make_unique<CXLpTest>(a, b, 0, 0, 2, 0);
+    case 6:
+        return std::make_unique<CXLpTest>(a, b, 0, 0, 3, 0);
+    case 7:
+        return std::make_unique<CXL2Test>(a, b, 0, 0);
+    case 8:
+        return std::make_unique<CXEuclidean>(a, b, 0, 0);
+    default:
+        return std::make_unique<CXNormEuclidean>(a, b, 0, 0);
+    }
+}
+
+// One data set per shape, one gene in 50 shifted.
+CXMicroArray& Data(int genes, int arrays) {
+    static std::map<std::pair<int, int>, std::unique_ptr<CXMicroArray>> cache;
+    std::unique_ptr<CXMicroArray>& data = cache[{genes, arrays}];
+    if (!data) {
+        data = std::make_unique<CXMicroArray>(genes, arrays, arrays);
         Srand(1, 2, 3, 4);
-        for (int g = 1; g <= kGenes; ++g)
-            for (int s = 1; s <= kA + kB; ++s)
-                d->Expression(g, s) = Normal01() + (g % 50 == 0 && s <= kA ? 1.0 : 0.0);
-        return d;
-    }();
+        for (int g = 1; g <= genes; ++g)
+            for (int s = 1; s <= 2 * arrays; ++s)
+                data->Expression(g, s) = Normal01() + (g % 50 == 0 && s <= arrays ? 1.0 : 0.0);
+    }
     return *data;
 }
 
-template <typename Test> void RunWestfallYoung(benchmark::State& state) {
-    const int nullSamples = static_cast<int>(state.range(0));
-    CXMicroArray& data = Data();
-    Test test(kA, kB, 0, 0);
-    CXWestfallYoungProc proc(kGenes);
+void WestfallYoung(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const int threads = static_cast<int>(state.range(1));
+    const bool bootstrap = state.range(2) != 0;
+    const int genes = static_cast<int>(state.range(3));
+    const int arrays = static_cast<int>(state.range(4));
+    const int nullSamples = static_cast<int>(state.range(5));
+    state.SetLabel(kNames[kind]);
+    CXWorkers::SetSharedThreads(threads);
+    CXMicroArray& data = Data(genes, arrays);
+    std::unique_ptr<IXUTSTest> test = MakeTest(kind, arrays, arrays);
+    if (bootstrap) test->SetReplacement();
+    CXWestfallYoungProc proc(genes);
     proc.SetData(&data);
-    proc.SetTest(&test);
+    proc.SetTest(test.get());
     proc.SetNullSamples(nullSamples);
     Srand(12, 34, 56, 78);
     proc.ComputeStatistics();
@@ -41,21 +89,65 @@ template <typename Test> void RunWestfallYoung(benchmark::State& state) {
         proc.ComputeAdjPVals();
         benchmark::DoNotOptimize(proc.GetAdjPValAt(1));
     }
-    const double evaluations = static_cast<double>(kGenes) * nullSamples;
+    const double evaluations = static_cast<double>(genes) * nullSamples;
     // Seconds per gene and null sample, shown with its SI prefix: "103n" is 103 nanoseconds.
-    state.counters["time_per_gene_and_sample"] = benchmark::Counter(
+    state.counters["per_gene_and_sample"] = benchmark::Counter(
         evaluations, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_WestfallYoung_TTest(benchmark::State& state) {
-    RunWestfallYoung<CXTTest>(state);
+// The N-tests are quadratic in the arrays: fewer null samples keep their cases short.
+int NullSamplesFor(int kind) {
+    return kind >= 8 ? 100 : 1000;
 }
-void BM_WestfallYoung_KS(benchmark::State& state) {
-    RunWestfallYoung<CXKolmogorovSmirnov>(state);
+
+void EveryTest(benchmark::internal::Benchmark* b) {
+    for (int kind = 0; kind < 10; ++kind)
+        for (const int threads : {1, 15})
+            for (const int bootstrap : {0, 1})
+                b->Args({kind, threads, bootstrap, 12558, 43, NullSamplesFor(kind)});
+    for (int kind = 0; kind < 10; ++kind)
+        b->Args({kind, 1, 0, 20000, 100, NullSamplesFor(kind) / 2});
+}
+
+void ThreadCounts(benchmark::internal::Benchmark* b) {
+    for (const int kind : {0, 2, 8})
+        for (const int bootstrap : {0, 1})
+            for (const int threads : {1, 2, 4, 8, 15})
+                b->Args({kind, threads, bootstrap, 12558, 43, NullSamplesFor(kind)});
+}
+
+void GeneCounts(benchmark::internal::Benchmark* b) {
+    for (const int kind : {0, 2})
+        for (const int genes : {2000, 5000, 12558, 20000, 50000})
+            b->Args({kind, 1, 0, genes, 43, 400});
+}
+
+void ArrayCounts(benchmark::internal::Benchmark* b) {
+    for (const int kind : {0, 2})
+        for (const int arrays : {10, 25, 43, 100, 250})
+            b->Args({kind, 1, 0, 12558, arrays, 200});
 }
 } // namespace
 
-BENCHMARK(BM_WestfallYoung_TTest)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WestfallYoung_KS)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WestfallYoung)
+    ->Name("Tests")
+    ->Apply(EveryTest)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(WestfallYoung)
+    ->Name("Threads")
+    ->Apply(ThreadCounts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(WestfallYoung)
+    ->Name("Genes")
+    ->Apply(GeneCounts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(WestfallYoung)
+    ->Name("Arrays")
+    ->Apply(ArrayCounts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -18,8 +18,7 @@ double CXCramer_vonMises::ComputeStatistic(const CXSVector& values) const {
 void CXCramer_vonMises::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group,
                                       double* value, double* bound, double*) const {
     std::int64_t sums[kLanes];
-    CXSlideWeights::SumsOfTerms(
-        gene, group, [](std::int64_t s) { return s * s; }, sums);
+    CXSlideWeights::SumsOfPowers(gene, group, 2, sums);
     for (int l = 0; l < kLanes; ++l) {
         value[l] = static_cast<double>(sums[l]) / divisor;
         bound[l] = 0;

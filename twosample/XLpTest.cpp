@@ -20,8 +20,7 @@ double CXLpTest::ComputeStatistic(const CXSVector& values) const {
 void CXLpTest::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                              double* bound, double*) const {
     std::int64_t sums[kLanes];
-    CXSlideWeights::SumsOfTerms(
-        gene, group, [this](std::int64_t s) { return nPPowerOf(s); }, sums);
+    CXSlideWeights::SumsOfPowers(gene, group, power, sums);
     for (int l = 0; l < kLanes; ++l) {
         value[l] = static_cast<double>(sums[l]) * factor;
         bound[l] = 0;

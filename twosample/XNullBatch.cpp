@@ -26,6 +26,7 @@ void CXNullBatch::Reset(int lanes, int slideCount, int sizeA, int sizeB, bool wi
         weight_.clear();
     }
     use = inUse;
+    allInUse = std::find(use.begin(), use.end(), 0) == use.end();
 }
 
 void CXNullBatch::CountPositions() {
@@ -76,5 +77,6 @@ CXLaneGroup CXNullBatch::Group(int g) const {
         group.countB = countB.data() + cells;
     }
     group.inUse = use.data();
+    group.allInUse = allInUse;
     return group;
 }

@@ -35,6 +35,7 @@ struct CXLaneGroup {
     // inUse[s] is 1 for the slides of the current sample, 0 for those left out by
     // cross-validation or deletion; the same for every lane.
     const int* inUse = nullptr;
+    bool allInUse = false; // no slide left out
 };
 
 #include <vector>
@@ -84,4 +85,5 @@ class CXNullBatch final {
     std::vector<double> countB;
     std::vector<int> weight_;
     std::vector<int> use;
+    bool allInUse = false;
 };

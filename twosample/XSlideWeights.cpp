@@ -4,8 +4,10 @@
 
 #include "XException.h"
 #include "XKSDist.h"
+#include "XLatticeBound.h"
 
 #include <cstdio>
+#include <immintrin.h>
 #include <limits>
 
 CXSlideWeights::CXSlideWeights(const char* testName, int slides, int power)
@@ -97,18 +99,191 @@ void CXSlideWeights::Store(CXNullBatch& batch) const {
     batch.Commit();
 }
 
-void CXSlideWeights::MaxAbsRunningSums(const CXGeneView& gene, const CXLaneGroup& group, int* out) {
+namespace {
+// The walks for any x86-64, and for AVX2 with intrinsics; the copy is chosen once by what the
+// processor has. Integer arithmetic gives the same sums either way.
+template <typename Step>
+[[gnu::always_inline]] inline void Walk(const CXGeneView& gene, const CXLaneGroup& group,
+                                        Step step) {
+    for (int i = 0; i < gene.slides; ++i) {
+        const int slide = gene.order[i];
+        step(group.weight + static_cast<std::size_t>(slide) * kLanes, group.inUse[slide]);
+    }
+}
+
+[[gnu::always_inline]] inline void MaxWalk(const CXGeneView& gene, const CXLaneGroup& group,
+                                           int* out) {
     int running[kLanes] = {};
     int highest[kLanes] = {};
     int lowest[kLanes] = {};
-    for (int i = 0; i < gene.slides; ++i) {
-        const int* const w = group.weight + static_cast<std::size_t>(gene.order[i]) * kLanes;
+    Walk(gene, group, [&](const int* w, int) {
         for (int l = 0; l < kLanes; ++l) {
             running[l] += w[l];
             highest[l] = running[l] > highest[l] ? running[l] : highest[l];
             lowest[l] = running[l] < lowest[l] ? running[l] : lowest[l];
         }
-    }
+    });
     for (int l = 0; l < kLanes; ++l)
         out[l] = highest[l] > -lowest[l] ? highest[l] : -lowest[l];
+}
+
+// |s|^power for power 1, 2 and 3 spelled out, so that the lanes stay in vector registers.
+template <int Power> [[gnu::always_inline]] inline std::int64_t Raise(std::int64_t s, int power) {
+    const std::int64_t a = s < 0 ? -s : s;
+    if (Power == 1) return a;
+    if (Power == 2) return a * a;
+    if (Power == 3) return a * a * a;
+    return latticebound::Power(s, power);
+}
+
+template <int Power>
+[[gnu::always_inline]] inline void PowerWalk(const CXGeneView& gene, const CXLaneGroup& group,
+                                             int power, std::int64_t* out) {
+    int running[kLanes] = {};
+    std::int64_t total[kLanes] = {};
+    if (group.allInUse) {
+        Walk(gene, group, [&](const int* w, int) {
+            for (int l = 0; l < kLanes; ++l) {
+                running[l] += w[l];
+                total[l] += Raise<Power>(running[l], power);
+            }
+        });
+    } else {
+        Walk(gene, group, [&](const int* w, int use) {
+            for (int l = 0; l < kLanes; ++l) {
+                running[l] += w[l];
+                total[l] += use * Raise<Power>(running[l], power);
+            }
+        });
+    }
+    for (int l = 0; l < kLanes; ++l)
+        out[l] = total[l];
+}
+
+[[gnu::always_inline]] inline void AnyPowerWalk(const CXGeneView& gene, const CXLaneGroup& group,
+                                                int power, std::int64_t* out) {
+    switch (power) {
+    case 1:
+        PowerWalk<1>(gene, group, power, out);
+        return;
+    case 2:
+        PowerWalk<2>(gene, group, power, out);
+        return;
+    case 3:
+        PowerWalk<3>(gene, group, power, out);
+        return;
+    default:
+        PowerWalk<0>(gene, group, power, out);
+        return;
+    }
+}
+
+// AVX2: the eight lanes of a group in one register of 32-bit running sums; the powers widen
+// into two registers of four 64-bit totals. The products stay exact: the size check of the
+// weights keeps |S|^power below 2^63.
+[[gnu::target("avx2")]] void MaxWalkAvx2(const CXGeneView& gene, const CXLaneGroup& group,
+                                         int* out) {
+    __m256i running = _mm256_setzero_si256();
+    __m256i highest = running;
+    __m256i lowest = running;
+    for (int i = 0; i < gene.slides; ++i) {
+        const int* const w = group.weight + static_cast<std::size_t>(gene.order[i]) * kLanes;
+        running =
+            _mm256_add_epi32(running, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
+        highest = _mm256_max_epi32(highest, running);
+        lowest = _mm256_min_epi32(lowest, running);
+    }
+    const __m256i largest =
+        _mm256_max_epi32(highest, _mm256_sub_epi32(_mm256_setzero_si256(), lowest));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), largest);
+}
+
+template <int Power>
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256i RaiseAvx2(__m256i a) {
+    if (Power == 1) return a;
+    const __m256i square = _mm256_mul_epi32(a, a);
+    if (Power == 2) return square;
+    const __m256i low = _mm256_mul_epu32(square, a);
+    const __m256i high = _mm256_mul_epu32(_mm256_srli_epi64(square, 32), a);
+    return _mm256_add_epi64(low, _mm256_slli_epi64(high, 32));
+}
+
+template <int Power>
+[[gnu::target("avx2")]] void PowerWalkAvx2(const CXGeneView& gene, const CXLaneGroup& group,
+                                           std::int64_t* out) {
+    __m256i running = _mm256_setzero_si256();
+    __m256i low = running;  // lanes 0..3
+    __m256i high = running; // lanes 4..7
+    const bool all = group.allInUse;
+    for (int i = 0; i < gene.slides; ++i) {
+        const int slide = gene.order[i];
+        const int* const w = group.weight + static_cast<std::size_t>(slide) * kLanes;
+        running =
+            _mm256_add_epi32(running, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
+        const __m256i a = _mm256_abs_epi32(running);
+        __m256i termLow = RaiseAvx2<Power>(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(a)));
+        __m256i termHigh = RaiseAvx2<Power>(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(a, 1)));
+        if (!all) {
+            const __m256i use = _mm256_set1_epi64x(-static_cast<long long>(group.inUse[slide]));
+            termLow = _mm256_and_si256(termLow, use);
+            termHigh = _mm256_and_si256(termHigh, use);
+        }
+        low = _mm256_add_epi64(low, termLow);
+        high = _mm256_add_epi64(high, termHigh);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4), high);
+}
+
+[[gnu::target("avx2")]] void AnyPowerWalkAvx2(const CXGeneView& gene, const CXLaneGroup& group,
+                                              int power, std::int64_t* out) {
+    switch (power) {
+    case 1:
+        PowerWalkAvx2<1>(gene, group, out);
+        return;
+    case 2:
+        PowerWalkAvx2<2>(gene, group, out);
+        return;
+    case 3:
+        PowerWalkAvx2<3>(gene, group, out);
+        return;
+    default:
+        AnyPowerWalk(gene, group, power, out);
+        return;
+    }
+}
+
+void MaxWalkPlain(const CXGeneView& gene, const CXLaneGroup& group, int* out) {
+    MaxWalk(gene, group, out);
+}
+void PowerWalkPlain(const CXGeneView& gene, const CXLaneGroup& group, int power,
+                    std::int64_t* out) {
+    AnyPowerWalk(gene, group, power, out);
+}
+
+bool g_vectorUnits = true;
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && g_vectorUnits;
+}
+} // namespace
+
+void CXSlideWeights::UseVectorUnits(bool on) {
+    g_vectorUnits = on;
+}
+
+void CXSlideWeights::MaxAbsRunningSums(const CXGeneView& gene, const CXLaneGroup& group, int* out) {
+    if (HasAvx2())
+        MaxWalkAvx2(gene, group, out);
+    else
+        MaxWalkPlain(gene, group, out);
+}
+
+void CXSlideWeights::SumsOfPowers(const CXGeneView& gene, const CXLaneGroup& group, int power,
+                                  std::int64_t* out) {
+    if (HasAvx2())
+        AnyPowerWalkAvx2(gene, group, power, out);
+    else
+        PowerWalkPlain(gene, group, power, out);
 }

@@ -44,25 +44,13 @@ class CXSlideWeights final {
 
     // The batched walks: every lane of the group at once over the gene's ascending order, the
     // lanes' weights of one slide side by side, so that one vector load serves every lane. The
-    // integer sums are those of the serial walks, in the same order.
+    // integer sums are those of the serial walks: the largest |S_i|, and the sum of |S_i|^power
+    // over the slides in use.
     static void MaxAbsRunningSums(const CXGeneView& gene, const CXLaneGroup& group, int* out);
-    template <typename Term>
-    static void SumsOfTerms(const CXGeneView& gene, const CXLaneGroup& group, Term term,
-                            std::int64_t* out) {
-        int running[kLanes] = {};
-        std::int64_t total[kLanes] = {};
-        for (int i = 0; i < gene.slides; ++i) {
-            const int slide = gene.order[i];
-            const int* const w = group.weight + static_cast<std::size_t>(slide) * kLanes;
-            const std::int64_t use = group.inUse[slide];
-            for (int l = 0; l < kLanes; ++l) {
-                running[l] += w[l];
-                total[l] += use * term(running[l]);
-            }
-        }
-        for (int l = 0; l < kLanes; ++l)
-            out[l] = total[l];
-    }
+    static void SumsOfPowers(const CXGeneView& gene, const CXLaneGroup& group, int power,
+                             std::int64_t* out);
+    // Off: the plain walks even where the processor has AVX2, so that tests can compare both.
+    static void UseVectorUnits(bool on);
 
     // Sum of term(S_i) over the sorted positions of the slides in use. A slide left out adds
     // no term: the sum then runs over the points of the sample actually compared, which is

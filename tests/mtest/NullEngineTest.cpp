@@ -10,15 +10,13 @@
 #include "XMicroArray.h"
 #include "XNormEuclidean.h"
 #include "XRNG.h"
+#include "XSlideWeights.h"
 #include "XTTest.h"
 #include "XWelch.h"
 #include "XWestfallYoungProc.h"
 #include "XWorkers.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -129,14 +127,17 @@ bool SameBits(double a, double b) {
 }
 
 // One procedure run with the engine serial (the reference) or batched on `threads` threads.
+// threads 0: one thread, and the rank tests' plain walks where the processor has vector units.
 Outcome RunOnce(const TestKind& kind, bool westfallYoung, bool bootstrap, Design design,
                 bool serial, int threads) {
-    CXWorkers::SetSharedThreads(threads);
+    CXWorkers::SetSharedThreads(threads > 0 ? threads : 1);
+    CXSlideWeights::UseVectorUnits(threads > 0);
     CXMicroArray data = MakeData();
     const bool cv = design == Design::CrossValidation;
     std::unique_ptr<IXUTSTest> test = kind.make(kA, kB, cv ? 2 : 0, cv ? 1 : 0);
     if (bootstrap) test->SetReplacement();
-    Srand(11, 22, 33, 44);
+    // Every run from the very same state of the stream.
+    RestartStream(11, 22, 33, 44);
     if (cv) test->SetCrossValidation();
     if (design == Design::DeleteOne) test->DeleteSlide(3);
     std::unique_ptr<CXTSMTest> proc;
@@ -161,54 +162,6 @@ Outcome RunOnce(const TestKind& kind, bool westfallYoung, bool bootstrap, Design
     return out;
 }
 
-// Reseeding leaves the generator's running sequence where it is, so two runs see the same
-// random numbers only from the same state: each run goes in a fresh child process, which hands
-// its outcome back through a pipe.
-Outcome RunInChild(const TestKind& kind, bool westfallYoung, bool bootstrap, Design design,
-                   bool serial, int threads) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        const Outcome out = RunOnce(kind, westfallYoung, bootstrap, design, serial, threads);
-        const int sizes[2] = {static_cast<int>(out.counts.size()),
-                              static_cast<int>(out.raw.size())};
-        bool ok = write(fds[1], sizes, sizeof sizes) == sizeof sizes;
-        const auto put = [&](const void* data, std::size_t bytes) {
-            ok = ok && write(fds[1], data, bytes) == static_cast<ssize_t>(bytes);
-        };
-        put(out.counts.data(), out.counts.size() * sizeof(int));
-        put(out.raw.data(), out.raw.size() * sizeof(double));
-        put(out.adjusted.data(), out.adjusted.size() * sizeof(double));
-        _exit(ok ? 0 : 1);
-    }
-    close(fds[1]);
-    Outcome out;
-    int sizes[2] = {0, 0};
-    const auto get = [&](void* data, std::size_t bytes) {
-        char* p = static_cast<char*>(data);
-        while (bytes > 0) {
-            const ssize_t got = read(fds[0], p, bytes);
-            if (got <= 0) return;
-            p += got;
-            bytes -= static_cast<std::size_t>(got);
-        }
-    };
-    get(sizes, sizeof sizes);
-    out.counts.resize(static_cast<std::size_t>(sizes[0]));
-    out.raw.resize(static_cast<std::size_t>(sizes[1]));
-    out.adjusted.resize(static_cast<std::size_t>(sizes[0]));
-    get(out.counts.data(), out.counts.size() * sizeof(int));
-    get(out.raw.data(), out.raw.size() * sizeof(double));
-    get(out.adjusted.data(), out.adjusted.size() * sizeof(double));
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return out;
-}
-
 void ExpectSame(const Outcome& batched, const Outcome& serial) {
     ASSERT_EQ(batched.counts, serial.counts);
     ASSERT_EQ(batched.raw.size(), serial.raw.size());
@@ -228,14 +181,13 @@ TEST(NullEngineTest, BatchedCountsEqualTheSerialLoopForEveryTestAndThreadCount) 
                     SCOPED_TRACE(std::string(kind.name) + (westfallYoung ? " WY" : " Bonf") +
                                  (bootstrap ? " bootstrap" : " permutations") + " design " +
                                  std::to_string(static_cast<int>(design)));
-                    const Outcome serial =
-                        RunInChild(kind, westfallYoung, bootstrap, design, true, 1);
-                    for (const int threads : {1, 2, 3, 8})
-                        ExpectSame(
-                            RunInChild(kind, westfallYoung, bootstrap, design, false, threads),
-                            serial);
+                    const Outcome serial = RunOnce(kind, westfallYoung, bootstrap, design, true, 1);
+                    for (const int threads : {1, 2, 3, 8, 0})
+                        ExpectSame(RunOnce(kind, westfallYoung, bootstrap, design, false, threads),
+                                   serial);
                 }
     CXWorkers::SetSharedThreads(0);
+    CXSlideWeights::UseVectorUnits(true);
 }
 
 TEST(NullEngineTest, WorkersRunEveryTaskOnceAndPassOnTheFirstFailure) {
