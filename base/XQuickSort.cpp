@@ -1,5 +1,4 @@
-// IXQuickSort: median-of-three quick sort with a bubble-sort finish for ranges under 7 positions.
-// The order of ties is fixed by the steps below and every report depends on it.
+// IXQuickSort: the shared sort steps run through the virtual Compare and Swap.
 #include "XQuickSort.h"
 
 #include <algorithm>
@@ -62,50 +61,17 @@ void IXQuickSort::DecSort() {
     DecPartition(first, last);
 }
 
+// The virtual steps call one another through the object, as a derived class may expect.
 void IXQuickSort::AscBubbleSort(int low, int high) {
-    for (int pass = 0; pass < high - low; ++pass)
-        for (int k = low; k < high; ++k)
-            if (Compare(k, k + 1) > 0) Swap(k, k + 1);
+    quicksort::Bubble(
+        low, high, 1, [this](int a, int b) { return Compare(a, b); },
+        [this](int a, int b) { Swap(a, b); });
 }
 
 void IXQuickSort::DecBubbleSort(int low, int high) {
-    for (int pass = 0; pass < high - low; ++pass)
-        for (int k = low; k < high; ++k)
-            if (Compare(k, k + 1) < 0) Swap(k, k + 1);
-}
-
-namespace {
-// Compare's result in the sort's direction. A descending sort flips only its sign: a derived
-// Compare may return any int, and negating INT_MIN overflows.
-int Oriented(int c, int sign) {
-    if (sign > 0) return c;
-    return (c < 0) - (c > 0);
-}
-} // namespace
-
-// Steps shared by both directions: median of three, pivot at low + 1, the two scans, pivot to its
-// place. sign is 1 for ascending and -1 for descending. Returns the pivot's final position.
-int IXQuickSort::PartitionPass(int low, int high, int sign) {
-    const int mid = (low + high) / 2;
-    if (Oriented(Compare(low, high), sign) > 0) Swap(low, high);
-    if (Oriented(Compare(mid, high), sign) > 0) Swap(mid, high);
-    if (Oriented(Compare(low, mid), sign) > 0) Swap(low, mid);
-    const int p = low + 1;
-    Swap(p, mid);
-    int i = p;
-    int j = high;
-    for (;;) {
-        do
-            --j;
-        while (Oriented(Compare(p, j), sign) < 0);
-        do
-            ++i;
-        while (Oriented(Compare(p, i), sign) > 0);
-        if (j < i) break;
-        Swap(i, j);
-    }
-    Swap(p, j);
-    return j;
+    quicksort::Bubble(
+        low, high, -1, [this](int a, int b) { return Compare(a, b); },
+        [this](int a, int b) { Swap(a, b); });
 }
 
 void IXQuickSort::AscPartition(int low, int high) {
@@ -113,7 +79,9 @@ void IXQuickSort::AscPartition(int low, int high) {
         AscBubbleSort(low, high);
         return;
     }
-    const int j = PartitionPass(low, high, 1);
+    const int j = quicksort::Partition(
+        low, high, 1, [this](int a, int b) { return Compare(a, b); },
+        [this](int a, int b) { Swap(a, b); });
     AscPartition(low, j - 1);
     AscPartition(j + 1, high);
 }
@@ -123,7 +91,9 @@ void IXQuickSort::DecPartition(int low, int high) {
         DecBubbleSort(low, high);
         return;
     }
-    const int j = PartitionPass(low, high, -1);
+    const int j = quicksort::Partition(
+        low, high, -1, [this](int a, int b) { return Compare(a, b); },
+        [this](int a, int b) { Swap(a, b); });
     DecPartition(low, j - 1);
     DecPartition(j + 1, high);
 }

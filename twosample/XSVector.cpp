@@ -2,6 +2,7 @@
 #include "XSVector.h"
 
 #include <cmath>
+#include <utility>
 
 int CompareWithTolerance(double a, double b, double tolerance) {
     if (std::isnan(a)) return std::isnan(b) ? 0 : -1;
@@ -20,6 +21,17 @@ CXSVector::CXSVector(const CXVector<double>& values)
 
 int CXSVector::Compare(int a, int b) const {
     return CompareWithTolerance(GetAt(IndexAt(a)), GetAt(IndexAt(b)), 1e-30);
+}
+
+void CXSVector::AscSort() {
+    quicksort::Sort(
+        GetFirst(), GetLast(), 1,
+        [this](int a, int b) {
+            return CompareWithTolerance(GetAt(IndexAt(a)), GetAt(IndexAt(b)), 1e-30);
+        },
+        [this](int a, int b) {
+            if (a != b) std::swap(IndexAt(a), IndexAt(b));
+        });
 }
 
 void CXSVector::ReSetSampleSize(int n) {

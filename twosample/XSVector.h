@@ -25,6 +25,8 @@ class CXSVector final : public CXVector<double>, public IXQuickSort {
 
     // Orders positions by the values they name; ties within 1e-30.
     int Compare(int a, int b) const override;
+    // The sort's very steps with the comparison inlined: the procedures sort every gene.
+    void AscSort() override;
 
     // Resizes the values (contents discarded) and the index, which returns to natural order.
     void ReSetSampleSize(int n);

@@ -181,15 +181,29 @@ template <int Power>
 // AVX2: the eight lanes of a group in one register of 32-bit running sums; the powers widen
 // into two registers of four 64-bit totals. The products stay exact: the size check of the
 // weights keeps |S|^power below 2^63.
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256i LoadWeights(const CXLaneGroup& group,
+                                                                          int slide) {
+    return _mm256_loadu_si256(
+        reinterpret_cast<const __m256i*>(group.weight + static_cast<std::size_t>(slide) * kLanes));
+}
+
+// Two slides a round: fewer register copies of the loop-carried sums.
 [[gnu::target("avx2")]] void MaxWalkAvx2(const CXGeneView& gene, const CXLaneGroup& group,
                                          int* out) {
     __m256i running = _mm256_setzero_si256();
     __m256i highest = running;
     __m256i lowest = running;
-    for (int i = 0; i < gene.slides; ++i) {
-        const int* const w = group.weight + static_cast<std::size_t>(gene.order[i]) * kLanes;
-        running =
-            _mm256_add_epi32(running, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
+    int i = 0;
+    for (; i + 2 <= gene.slides; i += 2) {
+        running = _mm256_add_epi32(running, LoadWeights(group, gene.order[i]));
+        highest = _mm256_max_epi32(highest, running);
+        lowest = _mm256_min_epi32(lowest, running);
+        running = _mm256_add_epi32(running, LoadWeights(group, gene.order[i + 1]));
+        highest = _mm256_max_epi32(highest, running);
+        lowest = _mm256_min_epi32(lowest, running);
+    }
+    for (; i < gene.slides; ++i) {
+        running = _mm256_add_epi32(running, LoadWeights(group, gene.order[i]));
         highest = _mm256_max_epi32(highest, running);
         lowest = _mm256_min_epi32(lowest, running);
     }
@@ -217,9 +231,7 @@ template <int Power>
     const bool all = group.allInUse;
     for (int i = 0; i < gene.slides; ++i) {
         const int slide = gene.order[i];
-        const int* const w = group.weight + static_cast<std::size_t>(slide) * kLanes;
-        running =
-            _mm256_add_epi32(running, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
+        running = _mm256_add_epi32(running, LoadWeights(group, slide));
         const __m256i a = _mm256_abs_epi32(running);
         __m256i termLow = RaiseAvx2<Power>(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(a)));
         __m256i termHigh = RaiseAvx2<Power>(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(a, 1)));

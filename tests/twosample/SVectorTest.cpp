@@ -137,3 +137,43 @@ TEST(SVectorTest, ConstructionFromValuesAndResizing) {
     for (int p = 1; p <= 6; ++p)
         EXPECT_EQ(v.IndexAt(p), p);
 }
+
+namespace {
+// The generic sort through the virtual Compare, over the same values.
+class VirtualSort final : public IXQuickSort {
+  public:
+    explicit VirtualSort(const std::vector<double>& v)
+        : IXQuickSort(1, static_cast<int>(v.size())), values(v) {}
+    int Compare(int a, int b) const override {
+        return CompareWithTolerance(values[static_cast<std::size_t>(IndexAt(a) - 1)],
+                                    values[static_cast<std::size_t>(IndexAt(b) - 1)], 1e-30);
+    }
+
+  private:
+    std::vector<double> values;
+};
+} // namespace
+
+// The inlined sort of a gene must order ties exactly as the generic one: the rank tests' walks
+// visit tied slides in that order.
+TEST(SVectorTest, InlinedSortGivesTheGenericPermutation) {
+    unsigned state = 12345;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    for (int round = 0; round < 200; ++round) {
+        const int n = 1 + static_cast<int>(next() % 120);
+        std::vector<double> values(static_cast<std::size_t>(n));
+        for (double& v : values) {
+            const unsigned kind = next() % 10;
+            v = kind == 0 ? kNaN : kind == 1 ? -kInf : static_cast<double>(next() % 5);
+        }
+        CXSVector gene = Make(values);
+        VirtualSort generic(values);
+        gene.AscSort();
+        generic.AscSort();
+        for (int p = 1; p <= n; ++p)
+            ASSERT_EQ(gene.IndexAt(p), generic.IndexAt(p)) << "round " << round << ", " << p;
+    }
+}
