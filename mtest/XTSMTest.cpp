@@ -23,11 +23,36 @@ int CXTSMTest::Compare(int i, int j) const {
     return CompareWithTolerance(GetStatisticAt(i), GetStatisticAt(j), 1e-30);
 }
 
-void CXTSMTest::PrepareData() const {
-    if (test->NeedSortData()) dataSet->AscSortExpressionsByGenes();
+void CXTSMTest::PrepareData() {
+    if (!test->NeedSortData()) return;
+    const int n = dataSet->GetSlides();
+    if (!ordersKept || keptOrders.size() != static_cast<std::size_t>(dataSet->GetGenes()) * n) {
+        dataSet->AscSortExpressionsByGenes();
+        return;
+    }
+    std::size_t k = 0;
+    for (int g = 1; g <= dataSet->GetGenes(); ++g) {
+        CXSVector& gene = dataSet->GetArraysAt(g);
+        for (int p = 1; p <= n; ++p)
+            gene.IndexAt(p) = keptOrders[k++];
+    }
+    ordersKept = false;
 }
 
-void CXTSMTest::RestoreData() const {
+void CXTSMTest::KeepOrders() {
+    if (!test->NeedSortData()) return;
+    const int n = dataSet->GetSlides();
+    keptOrders.resize(static_cast<std::size_t>(dataSet->GetGenes()) * n);
+    std::size_t k = 0;
+    for (int g = 1; g <= dataSet->GetGenes(); ++g) {
+        const CXSVector& gene = dataSet->GetArraysAt(g);
+        for (int p = 1; p <= n; ++p)
+            keptOrders[k++] = gene.IndexAt(p);
+    }
+    ordersKept = true;
+}
+
+void CXTSMTest::RestoreData() {
     if (test->NeedSortData()) dataSet->UnSortExpressionsByGenes();
 }
 
@@ -58,6 +83,7 @@ void CXTSMTest::ComputeStatistics(int& i) {
     SortStatistics();
     for (i = 1; i <= hypotheses; ++i)
         GetCountAt(i) = 0;
+    KeepOrders();
     RestoreData();
 }
 

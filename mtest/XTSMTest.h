@@ -9,6 +9,8 @@
 #include "XUTSTest.h"
 #include "XVector.h"
 
+#include <vector>
+
 class CXProgress;
 
 class CXTSMTest : public IXQuickSort {
@@ -20,8 +22,14 @@ class CXTSMTest : public IXQuickSort {
     void SetHypotheses(int m);
     int GetNullSamples() const { return nullSamples; }
     void SetNullSamples(int b) { nullSamples = b; }
-    void SetData(CXMicroArray* data) { dataSet = data; }
-    void SetTest(IXUTSTest* t) { test = t; }
+    void SetData(CXMicroArray* data) {
+        dataSet = data;
+        ordersKept = false;
+    }
+    void SetTest(IXUTSTest* t) {
+        test = t;
+        ordersKept = false;
+    }
     // One null sample at a time on the calling thread instead of batches on every worker: the
     // reference that the batched evaluation is tested against.
     void SetSerialEvaluation(bool on) { serialEvaluation = on; }
@@ -47,9 +55,11 @@ class CXTSMTest : public IXQuickSort {
     virtual void ComputeAdjPVals(CXProgress& progress, CXString& name);
 
   protected:
-    // Sorts every gene's values ascending when the test needs it; Restore undoes it.
-    void PrepareData() const;
-    void RestoreData() const;
+    // Sorts every gene's values ascending when the test needs it; Restore undoes it. The orders
+    // found for the observed statistics are kept and put back for the null samples that follow,
+    // instead of sorting every gene a second time.
+    void PrepareData();
+    void RestoreData();
     // A p-value estimated from null samples needs at least one of them and a defined observed
     // statistic; without either, a count of 0 would read as the strongest evidence.
     bool HasResampledPValue(int position) const;
@@ -69,4 +79,12 @@ class CXTSMTest : public IXQuickSort {
     CXMicroArray* dataSet = nullptr;
     IXUTSTest* test = nullptr;
     bool serialEvaluation = false;
+
+  private:
+    void KeepOrders();
+
+    // Each gene's sort index after the last ComputeStatistics, gene after gene, until the
+    // adjusted p-values that follow have used it.
+    std::vector<int> keptOrders;
+    bool ordersKept = false;
 };
