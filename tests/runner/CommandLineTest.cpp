@@ -14,16 +14,23 @@
 namespace fs = std::filesystem;
 
 namespace {
-enum class Outcome { Prompt, Title, Help, Version, UnknownOption, TooMany };
+enum class Outcome { Prompt, Title, Help, Version, UnknownOption, TooMany, BadValue };
 
 struct ParseCase {
     std::vector<const char*> args; // after the program name
     Outcome outcome;
-    std::string detail; // the title, or the unknown option
+    std::string detail; // the title, the unknown option, or the refused value
+    int threads = 0;    // as parsed, with a title or a prompt
+};
+
+struct Parsed {
+    Outcome outcome;
+    std::string detail;
+    int threads = 0;
 };
 
 // Runs the parser on the arguments and tells what it made of them.
-std::pair<Outcome, std::string> Parse(const std::vector<const char*>& args) {
+Parsed Parse(const std::vector<const char*>& args) {
     std::vector<const char*> argv{"Orvanel"};
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back(nullptr);
@@ -31,13 +38,15 @@ std::pair<Outcome, std::string> Parse(const std::vector<const char*>& args) {
     if (const auto* error = std::get_if<CXCommandLineError>(&parsed)) {
         if (error->kind == CXCommandLineError::Kind::TooManyArguments)
             return {Outcome::TooMany, ""};
+        if (error->kind == CXCommandLineError::Kind::BadValue)
+            return {Outcome::BadValue, error->argument + " " + error->value};
         return {Outcome::UnknownOption, error->argument};
     }
     const CXCommandLine& line = std::get<CXCommandLine>(parsed);
     if (line.help) return {Outcome::Help, ""};
     if (line.version) return {Outcome::Version, ""};
-    if (!line.titleGiven) return {Outcome::Prompt, ""};
-    return {Outcome::Title, line.title.GetPChar()};
+    if (!line.titleGiven) return {Outcome::Prompt, "", line.threads};
+    return {Outcome::Title, line.title.GetPChar(), line.threads};
 }
 } // namespace
 
@@ -70,15 +79,35 @@ TEST(CommandLine, ParsesOptionsTitlesAndErrors) {
         {{"--", "--help"}, Outcome::Title, "--help"},
         {{"--"}, Outcome::Prompt, ""},
         {{"--", "a", "b"}, Outcome::TooMany, ""},
+        // Threads: a count from 1 to 4096 in plain digits, after the option or attached to it.
+        {{"--threads", "4", "jobs"}, Outcome::Title, "jobs", 4},
+        {{"-j", "15", "jobs"}, Outcome::Title, "jobs", 15},
+        {{"-j8", "jobs"}, Outcome::Title, "jobs", 8},
+        {{"--threads=1", "jobs"}, Outcome::Title, "jobs", 1},
+        {{"-j", "4096"}, Outcome::Prompt, "", 4096},
+        {{"jobs"}, Outcome::Title, "jobs", 0},
+        {{"-j", "2", "--", "-jobs"}, Outcome::Title, "-jobs", 2},
+        {{"--threads", "0", "jobs"}, Outcome::BadValue, "--threads 0"},
+        {{"-j", "-3", "jobs"}, Outcome::BadValue, "--threads -3"},
+        {{"-j", "+3", "jobs"}, Outcome::BadValue, "--threads +3"},
+        {{"--threads", "four", "jobs"}, Outcome::BadValue, "--threads four"},
+        {{"--threads", "4097", "jobs"}, Outcome::BadValue, "--threads 4097"},
+        {{"--threads", "99999999999", "jobs"}, Outcome::BadValue, "--threads 99999999999"},
+        {{"--threads", "2.5", "jobs"}, Outcome::BadValue, "--threads 2.5"},
+        {{"--threads", " 4", "jobs"}, Outcome::BadValue, "--threads  4"},
+        {{"--threads=", "jobs"}, Outcome::BadValue, "--threads "},
+        {{"-j"}, Outcome::BadValue, "--threads "},
+        {{"--thread", "4"}, Outcome::UnknownOption, "--thread"},
     };
     for (const auto& c : cases) {
         std::string shown;
         for (const char* a : c.args)
             shown += std::string("'") + a + "' ";
         SCOPED_TRACE(shown);
-        const auto [outcome, detail] = Parse(c.args);
-        EXPECT_EQ(static_cast<int>(outcome), static_cast<int>(c.outcome));
-        EXPECT_EQ(detail, c.detail);
+        const Parsed parsed = Parse(c.args);
+        EXPECT_EQ(static_cast<int>(parsed.outcome), static_cast<int>(c.outcome));
+        EXPECT_EQ(parsed.detail, c.detail);
+        EXPECT_EQ(parsed.threads, c.threads);
     }
 }
 
