@@ -38,7 +38,7 @@ const Option kOptions[] = {
     {"", "--version", "", "print the version and exit", [](CXCommandLine& c) { c.version = true; },
      nullptr},
     {"-j", "--threads", "N",
-     "evaluate null samples on N threads (default: every processor the run may use)", nullptr,
+     "evaluate null samples on N threads (default: all processors)", nullptr,
      SetThreads},
 };
 
@@ -138,10 +138,10 @@ std::string HelpText() {
         std::string names = *option.shortName ? std::string(option.shortName) + ", " : "    ";
         names += option.longName;
         if (*option.valueName) names += std::string(" ") + option.valueName;
-        text += "  " + names + std::string(names.size() < 16 ? 16 - names.size() : 1, ' ') +
+        text += "  " + names + std::string(names.size() < 20 ? 20 - names.size() : 1, ' ') +
                 option.help + "\n";
     }
-    text += "  --              end of the options, for a FileTitle beginning with '-'\n"
+    text += "  --                  end of the options, for a FileTitle beginning with '-'\n"
             "\n"
             "Exit status: 0 when every job ran, 2 when a job failed, 1 when the run could\n"
             "not start. README.md of the Orvanel sources describes job files, data files\n"
