@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -210,4 +212,25 @@ TEST(NullEngineTest, WorkersRunEveryTaskOnceAndPassOnTheFirstFailure) {
         workers.Finish();
         EXPECT_EQ(ran, 1);
     }
+}
+
+// A run started with `taskset -c 0,1` (or under a batch system's CPU set) uses those processors.
+TEST(WorkersAffinity, AvailableThreadsFollowTheCpuSetGiven) {
+    cpu_set_t original;
+    CPU_ZERO(&original);
+    ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+    if (CPU_COUNT(&original) < 2) GTEST_SKIP() << "one processor only";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    int added = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && added < 2; ++cpu)
+        if (CPU_ISSET(cpu, &original)) {
+            CPU_SET(cpu, &two);
+            ++added;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    const int available = CXWorkers::AvailableThreads();
+    ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
+    EXPECT_EQ(available, 2);
+    EXPECT_EQ(CXWorkers::AvailableThreads(), CPU_COUNT(&original));
 }
