@@ -1,18 +1,22 @@
 // The job runner's overhead around the procedure: filling the result table (SetOutput) and writing
 // the report file (Save) for 12,558 genes x 86 arrays (43 + 43), after one Westfall and Young
-// t-test job has run through Orvanel's own job loop.
+// t-test job has run through Orvanel's own job loop; and the job picture of those genes.
+#include "XJobPicture.h"
 #include "XOmbrel.h"
 #include "XRNG.h"
+#include "XSafeFile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -93,9 +97,69 @@ void BM_Save(benchmark::State& state) {
     state.counters["report_bytes"] =
         static_cast<double>(fs::file_size(workspace.dir / "bench_ttest.uwy"));
 }
+
+// The run's genes, fold changes and statistics from its results table, with the two-sided
+// p-values of the normal approximation to t and their Bonferroni adjustment: the run's single
+// permutation gives raw p-values of only 0 and 1, which would stack every point on two rows.
+CXJobResults PictureResults(const fs::path& table) {
+    CXJobResults r;
+    r.dataFile = "bench.marr";
+    r.test = "t-test";
+    r.procedure = "Westfall and Young";
+    r.nullSamples = 1000;
+    r.report = "bench_ttest.uwy";
+    r.groupA = "Normal";
+    r.groupB = "Tumour";
+    r.levels = {"0.01", "0.05", "0.10"};
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        CXGeneResult g;
+        std::string meanA, meanB;
+        fields >> g.rank >> g.index >> g.gene >> meanA >> meanB >> g.log2FoldChange >> g.statistic;
+        g.rawP = std::erfc(g.statistic / std::sqrt(2.0));
+        g.adjP = std::min(1.0, g.rawP * kGenes);
+        r.rows.push_back(g);
+    }
+    r.genes = static_cast<int>(r.rows.size());
+    if (r.genes != kGenes) std::abort();
+    return r;
+}
+
+const CXJobResults& Picture() {
+    static const CXJobResults results = PictureResults(Run().dir / "bench_ttest.uwy.tsv");
+    return results;
+}
+
+// The picture as text, then written to its file the whole-or-nothing way the run writes it.
+void BM_JobPictureText(benchmark::State& state) {
+    const CXJobResults& results = Picture();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::ostringstream out;
+        WriteJobPicture(out, results);
+        bytes = out.str().size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["svg_bytes"] = static_cast<double>(bytes);
+}
+
+void BM_WriteJobPicture(benchmark::State& state) {
+    const CXJobResults& results = Picture();
+    const fs::path name = Run().dir / "bench_ttest.uwy.picture.svg";
+    for (auto _ : state)
+        if (!CXSafeFile::Write(name.string().c_str(),
+                               [&](std::ostream& out) { WriteJobPicture(out, results); }))
+            state.SkipWithError("cannot write the picture");
+    state.counters["svg_bytes"] = static_cast<double>(fs::file_size(name));
+}
 } // namespace
 
 BENCHMARK(BM_SetOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JobPictureText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteJobPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -79,6 +79,7 @@ void WriteJobRecord(std::ostream& out, const CXJobResults& r) {
     WriteLevels(out, r);
     out << "  \"output_files\": {\"report\": " << Quoted(r.report)
         << ", \"table\": " << Quoted(r.table) << ", \"record\": " << Quoted(r.record)
+        << ", \"picture\": " << Quoted(r.picture)
         << ", \"progress\": " << (r.progress.empty() ? "null" : Quoted(r.progress)) << "},\n";
     out << "  \"wall_time_seconds\": " << Number(r.wallSeconds) << "\n";
     out << "}\n";

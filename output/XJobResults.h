@@ -52,6 +52,7 @@ struct CXJobResults {
     std::string report; // output file names
     std::string table;
     std::string record;
+    std::string picture;
     std::string progress; // empty when the job has none
     std::string version;
     double wallSeconds = 0;

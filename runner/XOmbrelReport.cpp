@@ -4,6 +4,7 @@
 #include "XOmbrel.h"
 
 #include "XException.h"
+#include "XJobPicture.h"
 #include "XJobRecord.h"
 #include "XPAdjust.h"
 #include "XProgress.h"
@@ -272,6 +273,7 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     r.report = ReportFileName().GetPChar();
     r.table = r.report + ".tsv";
     r.record = r.report + ".json";
+    r.picture = r.report + ".svg";
     if (r.HasNullSamples()) r.progress = progressFileName.GetPChar();
     r.version = ORVANEL_VERSION;
 
@@ -322,14 +324,17 @@ void CXOmbrel::TakeCrossValidationResults() {
     results.crossValidated = true;
 }
 
-// The tidy table and the job record go beside the report, written the same whole-or-nothing way;
-// failing to write them fails the job as the report would.
+// The tidy table, the job record and the picture go beside the report, written the same
+// whole-or-nothing way; failing to write them fails the job as the report would.
 void CXOmbrel::WriteResultFiles() {
     results.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - jobStarted).count();
     const CXJobResults& r = results;
     if (!CXSafeFile::Write(r.table.c_str(), [&r](std::ostream& out) { WriteResultsTable(out, r); }))
         throw WriteError(r.table.c_str());
+    if (!CXSafeFile::Write(r.picture.c_str(), [&r](std::ostream& out) { WriteJobPicture(out, r); }))
+        throw WriteError(r.picture.c_str());
+    // Last, so that every file the record lists is there.
     if (!CXSafeFile::Write(r.record.c_str(), [&r](std::ostream& out) { WriteJobRecord(out, r); }))
         throw WriteError(r.record.c_str());
 }

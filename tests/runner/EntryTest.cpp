@@ -164,8 +164,8 @@ TEST_F(OrvanelRun, FailedReportWriteKeepsTheEarlierReport) {
               std::string::npos);
     EXPECT_EQ(Read("big_ttest.ub"), earlier);
     EXPECT_EQ(Read("big_ttest.ub.tsv"), earlierTable);
-    // The data, the job file, the log and the earlier report with its table and record.
-    EXPECT_EQ(FileCount(), 6);
+    // The data, the job file, the log and the earlier report with its table, record and picture.
+    EXPECT_EQ(FileCount(), 7);
 }
 
 TEST_F(OrvanelRun, HelpAndVersionGoToStandardOutputAndWriteNothing) {

@@ -157,7 +157,7 @@ TEST_F(RunnerTest, JobRecordSaysHowTheJobRan) {
           "\"p_values\": \"exact\"", "\"null_samples\": null", "\"cross_validation\": null",
           "\"seeds\": [12, 34, 56, 78]", "\"levels\": [{\"level\": 0.05, \"text\": \"0.05\"}]",
           "\"output_files\": {\"report\": \"run_L3.ub\", \"table\": \"run_L3.ub.tsv\", \"record\": "
-          "\"run_L3.ub.json\", \"progress\": null}",
+          "\"run_L3.ub.json\", \"picture\": \"run_L3.ub.svg\", \"progress\": null}",
           "\"version\": \"" ORVANEL_VERSION "\""})
         EXPECT_NE(first.find(part), std::string::npos) << part << "\n" << first;
     const std::string second = Read("cv_ttest.uwy.json");
@@ -189,4 +189,34 @@ TEST_F(RunnerTest, NamesAreEscapedInTheRecordAndKeptWholeInTheTable) {
     const std::string table = Read("odd_ttest.ub.tsv");
     EXPECT_EQ(table.rfind("rank\tindex\tgene\tmean_ctl_1\tmean_trt_2\t", 0), 0u) << table;
     EXPECT_NE(table.find("\tg\"x\t"), std::string::npos);
+}
+
+// The picture goes beside the report from the same results: one titled point per gene of the
+// table, and after cross-validation the stability cells too.
+TEST_F(RunnerTest, PictureIsWrittenBesideTheReport) {
+    RunJobs("Data: small\nT: t\nM: WY\nN: 30\nC: 4\nR: 0.05 0.5/0.6\n;\nT: KS\nM: B\n;\n");
+    for (const char* report : {"small_ttest.uwy", "small_KS.ub"}) {
+        SCOPED_TRACE(report);
+        const std::string picture = Read(std::string(report) + ".svg");
+        ASSERT_EQ(picture.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
+        EXPECT_EQ(picture.substr(picture.size() - 7), "</svg>\n");
+        const std::vector<Fields> table = Split(Read(std::string(report) + ".tsv"), '\n', '\t');
+        for (std::size_t r = 1; r < table.size(); ++r) {
+            const std::string title = "<title>" + table[r][2] + "\n";
+            const std::size_t at = picture.find(title);
+            EXPECT_NE(at, std::string::npos) << title;
+            EXPECT_EQ(picture.find(title, at + 1), std::string::npos) << title;
+        }
+        EXPECT_EQ(picture.find("id=\"stability\"") != std::string::npos,
+                  std::string(report) == "small_ttest.uwy");
+    }
+}
+
+// A picture that cannot be written fails its job as the report would, naming the file.
+TEST_F(RunnerTest, PictureThatCannotBeWrittenFailsTheJob) {
+    fs::create_directory(dir / "small_ttest.ub.svg");
+    const std::string log = RunJobs("Data: small\nT: t\nM: B\n;\n");
+    EXPECT_NE(log.find(ExceptionLine("CXOmbrel::Can't write the report file: small_ttest.ub.svg")),
+              std::string::npos)
+        << log;
 }
