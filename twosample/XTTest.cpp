@@ -1,6 +1,7 @@
 // CXTTest: the statistic is the interface's pooled t; only the p-value is its own.
 #include "XTTest.h"
 
+#include "XMomentEstimate.h"
 #include "XSpecialFuncts.h"
 
 #include <cmath>
@@ -10,4 +11,9 @@ double CXTTest::ComputePValue(double t) const {
     // job for one constant gene; the undefined value is passed on instead.
     if (std::isnan(t)) return t;
     return 2 * (1 - StudentsTP(mA + mB - 2, t));
+}
+
+void CXTTest::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                            double* bound, double*) const {
+    EstimatePooledT(gene, group, value, bound);
 }

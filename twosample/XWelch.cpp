@@ -2,6 +2,7 @@
 #include "XWelch.h"
 
 #include "XException.h"
+#include "XMomentEstimate.h"
 
 #include <cmath>
 
@@ -41,4 +42,9 @@ double CXWelch::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group,
     const double* const v = gene.values;
     return Welch(
         mA, mB, [&](int i) { return v[p[i - 1]]; }, [&](int j) { return v[p[mA + j - 1]]; });
+}
+
+void CXWelch::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                            double* bound, double*) const {
+    EstimateWelch(gene, group, value, bound);
 }

@@ -8,6 +8,9 @@ class CXWelch final : public IXUTSTest {
   public:
     CXWelch(int nA, int nB, int kA, int kB) : IXUTSTest(nA, nB, kA, kB) {}
     bool EvaluatesInBatches() const override { return true; }
+    // The fast estimates with their bounds; the engine settles near ties exactly.
+    void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                       double* bound, double* scratch) const override;
 
     // Throws when a group has fewer than two slides.
     double ComputeStatistic(const CXSVector& values) const override;

@@ -1,0 +1,524 @@
+// The batched pooled t and Welch estimates: lane sums over the slides in slide order, one
+// group's sums from the gene's totals when there is no replacement, and a running error bound.
+#include "XMomentEstimate.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Why the bound holds
+// ===================
+// Notation. u = 2^-53, gamma_k = k u / (1 - k u). Every floating operation is taken as
+// fl(a op b) = (a op b)(1 + delta) with |delta| <= u (sqrt too); theta_j stands for a product of
+// j factors (1 + delta)^(+-1), |theta_j| <= gamma_j. ns is the number of slides, mA and mB the
+// group sizes (copies counted), n = mA + mB, mMax and mMin the larger and the smaller size. For
+// one lane and a group G of m members, S_G, Q_G and P_G are the real sums of x, x^2 and |x|
+// over its members; T, Qt and P are those sums over the slides in use. Cauchy-Schwarz gives
+// P_G^2 <= m Q_G and, without replacement (the n slides in use are the two groups),
+// P^2 <= n Qt. Both statistics are |D| / sqrt(Z) for the real numbers
+//   D = S_A / mA - S_B / mB,   W_G = Q_G - S_G^2 / m_G,
+//   pooled t: Z = (W_A + W_B) k,  k = (1/mA + 1/mB) / (n - 2),
+//   Welch:    Z = W_A h_A + W_B h_B,  h_G = 1 / (m_G (m_G - 1)).
+// The serial code and this kernel are two floating evaluations of them. Below, each gets bounds
+// on |d - D| and |z - Z| for its computed d and z; part 6 turns their sums into a bound on the
+// distance of the two statistics.
+//
+// First order. We require ns, n <= 2^16, so every gamma_k below has k <= 2^19 and
+// gamma_k <= k u (1 + 2^-33). The bounds are written to first order: what they leave out
+// (products of two error factors, and the relative errors, at most 2^-18, of magnitudes such as
+// Q_A that are replaced by computed ones) is at most 2^-18 of the terms it accompanies. The
+// final factor 1 + 2^-10 covers all of it, together with the fewer than 40 roundings of the
+// bound's own evaluation (sums and products of non-negative numbers, each within u).
+//
+// 0. Range. A gene is used only when its computed Qt' lies in [2^-200, 2^200] (NaN fails), which
+// makes every value in use finite with |x| <= 2^100; counts are at most n. No operation can then
+// overflow (every sum is below 2^232, and z <= 2^216). A product or quotient that underflows
+// errs by up to 2^-1075 beyond the model; there are fewer than 4n + 20 of them in an evaluation
+// and the factors that carry them on are below 2^102, so they move d by less than 2^-1050 and z
+// by less than 2^-950. The d-bounds get the floor 2^-700 added and the z-bounds 2^-800, which
+// dwarf both; a final value that underflows moves by 2^-1075, far below the bound >= r E0 >=
+// 2^-808 (part 6; r >= 2^-108), and rho' below stays >= 2^-1016, a normal number. A slide left
+// out with a value that is not finite (or whose square is not) makes the lanes NaN, which part 7
+// refuses.
+//
+// 1. Sums. A floating sum of N terms in any order or tree, each term carrying theta_j, is within
+// gamma_{N-1+j} of the real sum times the sum of the terms' absolute values. The lane sums here
+// run over all ns slides (zero terms are exact): sum c x is within gamma_ns P_G (c x is exact for
+// c in {0, 1}, rounded once under bootstrap), sum c x^2 within gamma_ns Q_G without replacement
+// and gamma_{ns+1} Q_G with it; the gene's Tot within gamma_{ns-1} P and Qt' within gamma_ns Qt.
+// The serial sums over m drawn slides: sx within gamma_{m-1} P_G, qx within gamma_m Q_G.
+// Lemma P: if |s - S| <= eps P, |S| <= P and p = (s^2 / m)(1 + theta_j), then
+// |p - S^2 / m| <= (2 eps + j u) P^2 / m.
+//
+// 2. Serial pooled t (IXUTSTest::ComputeStatistic). px = fl(fl(sx sx) / mA) is within
+// 2 mA u Q_A (Lemma P, eps = (mA - 1) u, j = 2, P_A^2 <= mA Q_A); fl(qx - px) adds u Q_A:
+// (3 mA + 1) u Q_A. within = fl(ax + ay) adds u (Q_A + Q_B); scale = within k (1 + theta_4)
+// (k's three roundings and the product) adds 4 u k (Q_A + Q_B):
+//   |scale - Z| <= (3 mMax + 6) u k (Q_A + Q_B).
+// d = fl(fl(sx / mA) - fl(sy / mB)): |d - D| <= mMax u (P_A / mA + P_B / mB) + u |d|, and the
+// statistic is |d| / sqrt(scale) (1 + theta_2).
+//
+// 3. Serial Welch (CXWelch::ComputeStatistic), a group of m. The mean (terms x / m) is within
+// gamma_m P / m, the mean square (terms fl(x / m) x) within gamma_{m+1} Q / m; fl(mean mean) is
+// within (2m + 1) u Q / m (Lemma P on P / m, P^2 / m^2 <= Q / m); diff = fl(square - mean^2)
+// within (3m + 3) u Q / m; var / m = diff / (m - 1) (1 + theta_3) within (3m + 6) u h Q; the
+// final sum adds u (h_A Q_A + h_B Q_B):
+//   |den - Z| <= u ((3 mA + 7) h_A Q_A + (3 mB + 7) h_B Q_B),
+// and d and the statistic as in 2.
+//
+// 4. This kernel without replacement: per lane sA = sum cA x (Welch: qA = sum cA x^2). P is
+//   replaced by the computed sqrt(n Qt'), an upper bound to first order; the serial P-term of
+//   parts 2 and 3 is at most mMax u P / mMin, since P_A + P_B = P.
+//   d = fl(fl(sA alpha) - beta), alpha = fl(n / (mA mB)), beta = fl(Tot / mB), from
+//   D = S_A (1/mA + 1/mB) - T / mB: |d - D| <= u P ((ns + 1) / mA + (2 ns + 1) / mB) + u |d|.
+//   Pooled: z = fl(fl(sst - b) k'), sst = fl(Qt' - fl(Tot Tot) / n), b = fl(fl(d d) g),
+//   g = fl(mA mB / n), from W = SST - g D^2 with SST = Qt - T^2 / n (the two groups' deviations
+//   from the common mean split into within and between):
+//     |sst - SST| <= (3 ns + 1) u Qt (Lemma P, eps = (ns - 1) u, j = 2, P^2 <= n Qt);
+//     |b - g D^2| <= g X + 3 u b, X = e (2 |d| + e) >= |d^2 - D^2| with e the bound on |d - D|;
+//     the subtraction adds u (Qt + b), k' = k (1 + theta_3) and the product 4 u k (Qt + b):
+//     |z - Z| <= k ((3 ns + 6) u Qt + g X + 8 u b).
+//   Welch: sB = fl(Tot - sA) within (2 ns - 1) u P, qB = fl(Qt' - qA) within (2 ns + 1) u Qt;
+//     wA = fl(qA - fl(fl(sA sA) iA)) within (3 ns + 2) u Q_A (Lemma P, eps = (ns - 1) u, j = 3);
+//     wB likewise within ((2 ns + 2) + (4 ns + 1) n / mB) u Qt (Lemma P about P with |S_B| <= P,
+//     eps = (2 ns - 1) u, and P^2 <= n Qt); z = fl(fl(wA hA') + fl(wB hB')), each term theta_3:
+//     |z - Z| <= u (h_A (3 ns + 5) Q_A + h_B ((2 ns + 5) + (4 ns + 1) n / mB) Qt).
+//   Q_A <= qA and Q_B <= |qB| hold to first order (the slack of qB is a second-order term here).
+//
+// 5. This kernel with replacement: per lane sA, sB and the square sums.
+//   d = fl(fl(sA iA) - fl(sB iB)): |d - D| <= (ns + 2) u (P_A / mA + P_B / mB) + u |d|, and
+//   P_A / mA + P_B / mB <= sqrt(Q_A / mA) + sqrt(Q_B / mB) <= sqrt(2 (Q_A / mA + Q_B / mB)) <=
+//   sqrt(2 Q / mMin), taken from the computed square sums; the serial P-term of parts 2 and 3 is
+//   bounded the same way. pG = fl(fl(sG sG) iG) is within (2 ns + 3) u Q_G (Lemma P, j = 3).
+//   Pooled: q = sum (cA + cB) x^2 within (ns + 1) u Q; w = fl(fl(q - pA) - pB) within
+//     (3 ns + 6) u Q; z = fl(w k'): |z - Z| <= (3 ns + 10) u k Q.
+//   Welch: wG = fl(qG - pG) within (3 ns + 5) u Q_G; |z - Z| <= u sum_G h_G (3 ns + 8) Q_G.
+//
+// 6. Combining. Let d, z be ours and d_e, z_e the serial ones, |d - d_e| <= E, |z - z_e| <= EZ,
+// rho = EZ / z <= 1/2 and R = 1 / sqrt(z). Then z_e >= z / 2 > 0, and from (1 - rho)^-1/2 <=
+// 1 + rho and 1 - (1 + rho)^-1/2 <= rho: |1 / sqrt(z_e) - R| <= rho R, 1 / sqrt(z_e) <= (1 + rho)
+// R. With t_e = |d_e| / sqrt(z_e) (1 + theta_2) and t = |d| R (1 + theta_3),
+//   |t - t_e| <= R ((1 + rho)(1 + 2u) E + (rho + 2u (1 + rho) + 3u) |d|).
+// E is E0 + u |d| + u |d_e| <= E0 + 2u |d| + u E, E0 the sum of the two P-terms of d's bounds and
+// the floor; so, with rho <= 1/2 and R |d| <= t (1 + 3u),
+//   |t - t_e| <= r E0 (1 + rho) + (rho + 16 u) t   (16 u covers the 9 u the terms above need).
+//
+// 7. Evaluation. r = fl(1 / fl(sqrt(z))) = R (1 + theta_2), rho' = fl(fl(EZ r) r) = rho (1 +
+// theta_6). The bound is used only when rho' <= 1/4, so rho <= 1/2 with room to spare; z <= 0,
+// NaN anywhere, or a bound that is not finite fails that test, and the lane gets +inf.
+
+namespace {
+constexpr double kU = 0x1p-53;
+constexpr int kMaxSlides = 1 << 16;
+constexpr double kMinSquares = 0x1p-200;
+constexpr double kMaxSquares = 0x1p200;
+constexpr double kFloorD = 0x1p-700;
+constexpr double kFloorZ = 0x1p-800;
+constexpr double kInflate = 1 + 0x1p-10;
+constexpr double kTimeError = 16 * kU;
+constexpr double kMaxFinite = std::numeric_limits<double>::max();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Four lanes in one register where the target has 256-bit vectors, two halves elsewhere; the
+// same operations in the same order either way. QuadU and IntsU read unaligned memory.
+typedef double Quad __attribute__((vector_size(32)));
+typedef double QuadU __attribute__((vector_size(32), aligned(8), __may_alias__));
+typedef int IntsU __attribute__((vector_size(16), aligned(4), __may_alias__));
+constexpr int kHalves = kLanes / 4;
+using Lanes = double[kLanes];
+using LaneQuads = Quad[kHalves];
+
+inline const QuadU& QuadAt(const double* p) {
+    return *reinterpret_cast<const QuadU*>(p);
+}
+
+inline void Store(const Quad& q, double* p) {
+    std::memcpy(p, &q, sizeof q);
+}
+
+inline const IntsU& IntsAt(const int* p) {
+    return *reinterpret_cast<const IntsU*>(p);
+}
+
+// The gene's sum and sum of squares over the slides in use (Tot and Qt'), in eight chains.
+struct Moments {
+    double sum = 0;
+    double squares = 0;
+
+    // Part 0: the range the analysis covers (fails for NaN).
+    bool Usable() const { return squares >= kMinSquares && squares <= kMaxSquares; }
+};
+
+// Masked reads inUse; without it every slide counts (the caller knows that all are in use).
+template <bool kMasked> inline Moments SlideMoments(const CXGeneView& gene, const int* inUse) {
+    Quad sum[2] = {}, squares[2] = {};
+    int s = 0;
+    for (; s + 8 <= gene.slides; s += 8)
+        for (int c = 0; c < 2; ++c) {
+            Quad v = QuadAt(gene.values + s + 4 * c);
+            if (kMasked) v *= __builtin_convertvector(IntsAt(inUse + s + 4 * c), Quad);
+            sum[c] += v;
+            squares[c] += v * v;
+        }
+    Moments m;
+    for (; s < gene.slides; ++s) {
+        const double v = !kMasked || inUse[s] != 0 ? gene.values[s] : 0.0;
+        m.sum += v;
+        m.squares += v * v;
+    }
+    Lanes sums, sumsOfSquares;
+    Store(sum[0] + sum[1], sums);
+    Store(squares[0] + squares[1], sumsOfSquares);
+    for (int l = 0; l < 4; ++l) {
+        m.sum += sums[l];
+        m.squares += sumsOfSquares[l];
+    }
+    return m;
+}
+
+// The slides in use are the mA + mB of a sample, so when they number all the slides no flag
+// needs reading.
+inline Moments GeneMoments(const CXGeneView& gene, const CXLaneGroup& group) {
+    if (group.mA + group.mB == gene.slides) return SlideMoments<false>(gene, group.inUse);
+    return SlideMoments<true>(gene, group.inUse);
+}
+
+// K sums per lane over the slides, U chains of additions per sum so that successive slides
+// overlap; terms(s, acc) adds slide s's terms to one chain.
+template <int K, int U, typename Terms>
+inline void SumOverSlides(int slides, const Terms& terms, double (&out)[K][kLanes]) {
+    Quad acc[U][K][kHalves] = {};
+    int s = 0;
+    for (; s + U <= slides; s += U)
+        for (int c = 0; c < U; ++c)
+            terms(s + c, acc[c]);
+    for (; s < slides; ++s)
+        terms(s, acc[0]);
+    for (int k = 0; k < K; ++k)
+        for (int h = 0; h < kHalves; ++h) {
+            Quad total = acc[0][k][h];
+            for (int c = 1; c < U; ++c)
+                total += acc[c][k][h];
+            Store(total, out[k] + 4 * h);
+        }
+}
+
+// Group A's sum; without replacement.
+struct SumA {
+    const double* x;
+    const double* countA;
+    void operator()(int s, LaneQuads (&acc)[1]) const {
+        const double v = x[s];
+        const double* a = countA + s * kLanes;
+        for (int h = 0; h < kHalves; ++h)
+            acc[0][h] += QuadAt(a + 4 * h) * v;
+    }
+};
+
+// Group A's sum and sum of squares; without replacement.
+struct MomentsA {
+    const double* x;
+    const double* countA;
+    void operator()(int s, LaneQuads (&acc)[2]) const {
+        const double v = x[s];
+        const double* a = countA + s * kLanes;
+        for (int h = 0; h < kHalves; ++h) {
+            // cA x is exact, so (cA x) x is cA fl(x^2).
+            const Quad pa = QuadAt(a + 4 * h) * v;
+            acc[0][h] += pa;
+            acc[1][h] += pa * v;
+        }
+    }
+};
+
+// Both groups' sums and the common sum of squares.
+struct SumsAndSquares {
+    const double* x;
+    const double* countA;
+    const double* countB;
+    void operator()(int s, LaneQuads (&acc)[3]) const {
+        const double v = x[s];
+        const double v2 = v * v;
+        const double* a = countA + s * kLanes;
+        const double* b = countB + s * kLanes;
+        for (int h = 0; h < kHalves; ++h) {
+            const Quad ca = QuadAt(a + 4 * h);
+            const Quad cb = QuadAt(b + 4 * h);
+            acc[0][h] += ca * v;
+            acc[1][h] += cb * v;
+            acc[2][h] += (ca + cb) * v2;
+        }
+    }
+};
+
+// Both groups' sums and sums of squares.
+struct MomentsAB {
+    const double* x;
+    const double* countA;
+    const double* countB;
+    void operator()(int s, LaneQuads (&acc)[4]) const {
+        const double v = x[s];
+        const double* a = countA + s * kLanes;
+        const double* b = countB + s * kLanes;
+        for (int h = 0; h < kHalves; ++h) {
+            // fl(fl(c x) x) carries theta_2, as fl(c fl(x^2)) would.
+            const Quad pa = QuadAt(a + 4 * h) * v;
+            const Quad pb = QuadAt(b + 4 * h) * v;
+            acc[0][h] += pa;
+            acc[1][h] += pb;
+            acc[2][h] += pa * v;
+            acc[3][h] += pb * v;
+        }
+    }
+};
+
+// sqrt is correctly rounded whichever instruction computes it; the vector form avoids the
+// library call that errno handling would otherwise keep.
+inline void SqrtQuad(const Quad& in, Quad& out) {
+#if defined(__SSE2__)
+    typedef double Pair __attribute__((vector_size(16)));
+    const Pair lo = _mm_sqrt_pd(Pair{in[0], in[1]});
+    const Pair hi = _mm_sqrt_pd(Pair{in[2], in[3]});
+    out = Quad{lo[0], lo[1], hi[0], hi[1]};
+#else
+    for (int i = 0; i < 4; ++i)
+        out[i] = std::sqrt(in[i]);
+#endif
+}
+
+// Parts 6 and 7: the statistic |d| / sqrt(z) and its bound from E0 (eD) and EZ (eZ).
+inline void Finish(const Lanes& d, const Lanes& z, const Lanes& eZ, const Lanes& eD, double* value,
+                   double* bound) {
+    Lanes absD, rho, b;
+    for (int l = 0; l < kLanes; ++l)
+        absD[l] = std::fabs(d[l]);
+    for (int h = 0; h < kHalves; ++h) {
+        const Quad zh = QuadAt(z + 4 * h);
+        Quad root;
+        SqrtQuad(zh, root);
+        const Quad r = 1.0 / root;
+        const Quad t = QuadAt(absD + 4 * h) * r;
+        const Quad relative = QuadAt(eZ + 4 * h) * r * r;
+        const Quad e = r * QuadAt(eD + 4 * h) * (1.0 + relative);
+        Store(t, value + 4 * h);
+        Store(relative, rho + 4 * h);
+        Store((e + (relative + kTimeError) * t) * kInflate, b + 4 * h);
+    }
+    for (int l = 0; l < kLanes; ++l)
+        bound[l] = rho[l] <= 0.25 && b[l] <= kMaxFinite ? b[l] : kInf;
+}
+
+void Refuse(double* value, double* bound) {
+    for (int l = 0; l < kLanes; ++l) {
+        value[l] = kNaN;
+        bound[l] = kInf;
+    }
+}
+
+// The constants that depend on the sizes alone, as the parts above round them.
+struct Constants {
+    int slides = -1;
+    int mA = -1;
+    int mB = -1;
+    int n = 0;
+    double iA = 0;      // fl(1 / mA)
+    double iB = 0;      // fl(1 / mB)
+    double alpha = 0;   // fl(n / (mA mB))
+    double between = 0; // g = fl(mA mB / n)
+    double k = 0;       // fl(fl(iA + iB) / (n - 2))
+    double hA = 0;      // fl(1 / (mA (mA - 1)))
+    double hB = 0;
+    double twoOverMin = 0; // 2 / mMin, for P_A / mA + P_B / mB <= sqrt(2 Q / mMin)
+    // Coefficients of the bounds: E0 per P (4), per sqrt(Q / m) (5); EZ per Qt, qA, qB or q.
+    double ownD = 0;
+    double serialD = 0;
+    double drawnD = 0;
+    double pooledWithoutQt = 0;
+    double pooledWithoutX = 0;
+    double pooledWithoutB = 0;
+    double pooledWithQ = 0;
+    double welchWithoutA = 0;
+    double welchWithoutB = 0;
+    double welchWithoutQt = 0;
+    double welchWithA = 0;
+    double welchWithB = 0;
+
+    Constants() = default;
+    Constants(int slides, int mA, int mB) : slides(slides), mA(mA), mB(mB), n(mA + mB) {
+        const double ns = slides;
+        const double mMax = mA > mB ? mA : mB;
+        const double mMin = mA < mB ? mA : mB;
+        const double products = static_cast<double>(mA) * mB;
+        iA = 1.0 / mA;
+        iB = 1.0 / mB;
+        alpha = n / products;
+        between = products / n;
+        k = (iA + iB) / (n - 2);
+        hA = 1.0 / (static_cast<double>(mA) * (mA - 1));
+        hB = 1.0 / (static_cast<double>(mB) * (mB - 1));
+        twoOverMin = 2 / mMin;
+        ownD = kU * ((ns + 1) / mA + (2 * ns + 1) / mB);
+        serialD = kU * mMax / mMin;
+        drawnD = kU * (ns + 2 + mMax);
+        pooledWithoutQt = k * kU * (3 * ns + 3 * mMax + 12);
+        pooledWithoutX = k * between;
+        pooledWithoutB = 8 * kU * k;
+        pooledWithQ = k * kU * (3 * ns + 3 * mMax + 16);
+        welchWithoutA = kU * hA * (3 * ns + 3.0 * mA + 12);
+        welchWithoutB = kU * hB * (3.0 * mB + 7);
+        welchWithoutQt = kU * hB * ((2 * ns + 5) + (4 * ns + 1) * n / mB);
+        welchWithA = kU * hA * (3 * ns + 3.0 * mA + 15);
+        welchWithB = kU * hB * (3 * ns + 3.0 * mB + 15);
+    }
+};
+
+// One set per thread, recomputed when the sizes change: every call of a procedure's run has
+// the same sizes, and the divisions would cost more than the rest of a lane's tail.
+const Constants& ConstantsFor(const CXGeneView& gene, const CXLaneGroup& group) {
+    thread_local Constants cached;
+    if (cached.slides != gene.slides || cached.mA != group.mA || cached.mB != group.mB)
+        cached = Constants(gene.slides, group.mA, group.mB);
+    return cached;
+}
+
+// Part 4's stand-in for P: P <= sqrt(n Qt) by Cauchy-Schwarz.
+double AbsSumBound(const Constants& c, const Moments& m) {
+    return std::sqrt(c.n * m.squares);
+}
+
+// E0 with replacement, per lane (part 5): spread[l] = 2 (qA / mA + qB / mB) or 2 q / mMin.
+inline void DrawnDifferenceBound(const Constants& c, const Lanes& spread, Lanes& eD) {
+    for (int h = 0; h < kHalves; ++h) {
+        const Quad spreadh = QuadAt(spread + 4 * h);
+        Quad root;
+        SqrtQuad(spreadh, root);
+        Store(c.drawnD * root + kFloorD, eD + 4 * h);
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void
+PooledWithout(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+    const Moments m = GeneMoments(gene, group);
+    if (!m.Usable()) return Refuse(value, bound);
+    const Constants& c = ConstantsFor(gene, group);
+    double sums[1][kLanes];
+    SumOverSlides<1, 4>(gene.slides, SumA{gene.values, group.countA}, sums);
+
+    const double beta = m.sum / c.mB;
+    const double sst = m.squares - m.sum * m.sum / c.n;
+    const double p = AbsSumBound(c, m);
+    const double eOwn = c.ownD * p;
+    const double eD0 = eOwn + c.serialD * p + kFloorD;
+    const double eZ0 = c.pooledWithoutQt * m.squares + kFloorZ;
+    Lanes d, z, eZ, eD;
+    for (int l = 0; l < kLanes; ++l) {
+        d[l] = sums[0][l] * c.alpha - beta;
+        const double ad = std::fabs(d[l]);
+        const double e = eOwn + kU * ad;
+        const double x = e * (ad + ad + e);
+        const double b = d[l] * d[l] * c.between;
+        z[l] = (sst - b) * c.k;
+        eZ[l] = eZ0 + c.pooledWithoutX * x + c.pooledWithoutB * b;
+        eD[l] = eD0;
+    }
+    Finish(d, z, eZ, eD, value, bound);
+}
+
+__attribute__((target_clones("avx2", "default"))) void
+PooledWith(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+    const Moments m = GeneMoments(gene, group);
+    if (!m.Usable()) return Refuse(value, bound);
+    const Constants& c = ConstantsFor(gene, group);
+    double sums[3][kLanes];
+    SumOverSlides<3, 1>(gene.slides, SumsAndSquares{gene.values, group.countA, group.countB}, sums);
+
+    Lanes d, z, eZ, spread, eD;
+    for (int l = 0; l < kLanes; ++l) {
+        const double sA = sums[0][l];
+        const double sB = sums[1][l];
+        const double q = sums[2][l];
+        d[l] = sA * c.iA - sB * c.iB;
+        z[l] = (q - sA * sA * c.iA - sB * sB * c.iB) * c.k;
+        eZ[l] = c.pooledWithQ * q + kFloorZ;
+        spread[l] = c.twoOverMin * q;
+    }
+    DrawnDifferenceBound(c, spread, eD);
+    Finish(d, z, eZ, eD, value, bound);
+}
+
+__attribute__((target_clones("avx2", "default"))) void
+WelchWithout(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+    const Moments m = GeneMoments(gene, group);
+    if (!m.Usable()) return Refuse(value, bound);
+    const Constants& c = ConstantsFor(gene, group);
+    double sums[2][kLanes];
+    SumOverSlides<2, 2>(gene.slides, MomentsA{gene.values, group.countA}, sums);
+
+    const double beta = m.sum / c.mB;
+    const double p = AbsSumBound(c, m);
+    const double eD0 = (c.ownD + c.serialD) * p + kFloorD;
+    const double eZ0 = c.welchWithoutQt * m.squares + kFloorZ;
+    Lanes d, z, eZ, eD;
+    for (int l = 0; l < kLanes; ++l) {
+        const double sA = sums[0][l];
+        const double qA = sums[1][l];
+        const double sB = m.sum - sA;
+        const double qB = m.squares - qA;
+        d[l] = sA * c.alpha - beta;
+        z[l] = (qA - sA * sA * c.iA) * c.hA + (qB - sB * sB * c.iB) * c.hB;
+        eZ[l] = eZ0 + c.welchWithoutA * qA + c.welchWithoutB * std::fabs(qB);
+        eD[l] = eD0;
+    }
+    Finish(d, z, eZ, eD, value, bound);
+}
+
+__attribute__((target_clones("avx2", "default"))) void
+WelchWith(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+    const Moments m = GeneMoments(gene, group);
+    if (!m.Usable()) return Refuse(value, bound);
+    const Constants& c = ConstantsFor(gene, group);
+    double sums[4][kLanes];
+    SumOverSlides<4, 1>(gene.slides, MomentsAB{gene.values, group.countA, group.countB}, sums);
+
+    Lanes d, z, eZ, spread, eD;
+    for (int l = 0; l < kLanes; ++l) {
+        const double sA = sums[0][l];
+        const double sB = sums[1][l];
+        const double qA = sums[2][l];
+        const double qB = sums[3][l];
+        d[l] = sA * c.iA - sB * c.iB;
+        z[l] = (qA - sA * sA * c.iA) * c.hA + (qB - sB * sB * c.iB) * c.hB;
+        eZ[l] = c.welchWithA * qA + c.welchWithB * qB + kFloorZ;
+        spread[l] = 2 * (qA * c.iA + qB * c.iB);
+    }
+    DrawnDifferenceBound(c, spread, eD);
+    Finish(d, z, eZ, eD, value, bound);
+}
+
+// Sizes the analysis covers; minSize is what the serial statistic needs of each group.
+bool Covered(const CXGeneView& gene, const CXLaneGroup& group, int minSize) {
+    return gene.slides == group.slides && gene.slides <= kMaxSlides && group.mA >= minSize &&
+           group.mB >= minSize && group.mA + group.mB >= 3 && group.mA + group.mB <= kMaxSlides;
+}
+} // namespace
+
+void EstimatePooledT(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                     double* bound) {
+    if (!Covered(gene, group, 1)) return Refuse(value, bound);
+    if (group.bootstrap)
+        PooledWith(gene, group, value, bound);
+    else
+        PooledWithout(gene, group, value, bound);
+}
+
+void EstimateWelch(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+    if (!Covered(gene, group, 2)) return Refuse(value, bound);
+    if (group.bootstrap)
+        WelchWith(gene, group, value, bound);
+    else
+        WelchWithout(gene, group, value, bound);
+}
