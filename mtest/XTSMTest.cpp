@@ -1,6 +1,8 @@
 // CXTSMTest: observed statistics of every gene and their order by decreasing statistic.
 #include "XTSMTest.h"
 
+#include "XWorkers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -27,7 +29,7 @@ void CXTSMTest::PrepareData() {
     if (!test->NeedSortData()) return;
     const int n = dataSet->GetSlides();
     if (!ordersKept || keptOrders.size() != static_cast<std::size_t>(dataSet->GetGenes()) * n) {
-        dataSet->AscSortExpressionsByGenes();
+        SortGenes();
         return;
     }
     std::size_t k = 0;
@@ -37,6 +39,20 @@ void CXTSMTest::PrepareData() {
             gene.IndexAt(p) = keptOrders[k++];
     }
     ordersKept = false;
+}
+
+// Each gene's sort touches that gene's index alone, so the genes are sorted on every worker; the
+// orders are those of a sort on one thread.
+void CXTSMTest::SortGenes() {
+    const int genes = dataSet->GetGenes();
+    constexpr int kGenesPerTask = 64;
+    CXWorkers& workers = CXWorkers::Shared();
+    workers.Start((genes + kGenesPerTask - 1) / kGenesPerTask, [this, genes](int task, int) {
+        const int last = std::min(genes, (task + 1) * kGenesPerTask);
+        for (int g = task * kGenesPerTask + 1; g <= last; ++g)
+            dataSet->AscSortExpressionsByGene(g);
+    });
+    workers.Finish();
 }
 
 void CXTSMTest::KeepOrders() {

@@ -81,6 +81,7 @@ class CXTSMTest : public IXQuickSort {
     bool serialEvaluation = false;
 
   private:
+    void SortGenes();
     void KeepOrders();
 
     // Each gene's sort index after the last ComputeStatistics, gene after gene, until the

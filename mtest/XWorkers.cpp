@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <sched.h>
+#include <unistd.h>
 
 CXWorkers::CXWorkers(int count) {
     for (int w = 1; w < count; ++w)
@@ -86,6 +87,7 @@ int CXWorkers::AvailableThreads() {
 namespace {
 int g_sharedThreads = 0;
 std::unique_ptr<CXWorkers> g_shared;
+pid_t g_sharedProcess = 0;
 } // namespace
 
 void CXWorkers::SetSharedThreads(int n) {
@@ -94,9 +96,13 @@ void CXWorkers::SetSharedThreads(int n) {
 
 CXWorkers& CXWorkers::Shared() {
     const int wanted = g_sharedThreads > 0 ? g_sharedThreads : AvailableThreads();
+    // A child forked from a process with workers has their object but not their threads, which
+    // it would wait for forever: it gets workers of its own, and the copy is left as it is.
+    if (g_shared && g_sharedProcess != getpid()) static_cast<void>(g_shared.release());
     if (!g_shared || g_shared->Threads() != wanted) {
         g_shared.reset();
         g_shared = std::make_unique<CXWorkers>(wanted);
+        g_sharedProcess = getpid();
     }
     return *g_shared;
 }

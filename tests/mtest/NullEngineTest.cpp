@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -233,4 +235,24 @@ TEST(WorkersAffinity, AvailableThreadsFollowTheCpuSetGiven) {
     ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
     EXPECT_EQ(available, 2);
     EXPECT_EQ(CXWorkers::AvailableThreads(), CPU_COUNT(&original));
+}
+
+// A child forked after the workers started has none of their threads: it must get its own
+// instead of waiting for threads that are not there.
+TEST(WorkersFork, ChildOfAProcessWithWorkersRunsTasks) {
+    CXWorkers::SetSharedThreads(4);
+    CXWorkers::Shared().Start(4, [](int, int) {});
+    CXWorkers::Shared().Finish();
+    const pid_t child = fork();
+    if (child == 0) {
+        int ran = 0;
+        CXWorkers& workers = CXWorkers::Shared();
+        workers.Start(8, [&](int, int) { __atomic_add_fetch(&ran, 1, __ATOMIC_RELAXED); });
+        workers.Finish();
+        _exit(ran == 8 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    CXWorkers::SetSharedThreads(0);
 }
