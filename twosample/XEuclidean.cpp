@@ -1,6 +1,8 @@
 // CXEuclidean and the distance sums of both N-tests.
 #include "XEuclidean.h"
 
+#include "XEuclideanEstimate.h"
+
 #include <cmath>
 
 void CXEuclideanKernel::SetSizes(int sizeA, int sizeB) {
@@ -81,4 +83,9 @@ void CXEuclidean::SetNoCrossValidation() {
 void CXEuclidean::DeleteSlide(int slide) {
     IXUTSTest::DeleteSlide(slide);
     kernel.SetSizes(mA, mB);
+}
+
+void CXEuclidean::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                                double* bound, double*) const {
+    EstimateEuclidean(gene, group, false, value, bound);
 }

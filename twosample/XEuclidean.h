@@ -48,6 +48,10 @@ class CXEuclidean final : public IXUTSTest {
   public:
     CXEuclidean(int nA, int nB, int kA, int kB);
     bool EvaluatesInBatches() const override { return true; }
+    // The O(n) estimate from the gene's ascending order, with its bound.
+    bool ReadsSortedGenes() const override { return true; }
+    void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                       double* bound, double* scratch) const override;
 
     double ComputeStatistic(const CXSVector& values) const override;
     double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,

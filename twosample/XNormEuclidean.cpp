@@ -1,6 +1,8 @@
 // CXNormEuclidean: the distance sums of CXEuclideanKernel, normalized.
 #include "XNormEuclidean.h"
 
+#include "XEuclideanEstimate.h"
+
 namespace {
 double Normalized(const CXEuclideanTerms& t) {
     return (t.between - t.withinA - t.withinB) / (t.withinA + t.withinB);
@@ -34,4 +36,9 @@ void CXNormEuclidean::SetNoCrossValidation() {
 void CXNormEuclidean::DeleteSlide(int slide) {
     IXUTSTest::DeleteSlide(slide);
     kernel.SetSizes(mA, mB);
+}
+
+void CXNormEuclidean::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                                    double* bound, double*) const {
+    EstimateEuclidean(gene, group, true, value, bound);
 }
