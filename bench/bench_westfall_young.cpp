@@ -95,25 +95,20 @@ void WestfallYoung(benchmark::State& state) {
         evaluations, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The N-tests are quadratic in the arrays: fewer null samples keep their cases short.
-int NullSamplesFor(int kind) {
-    return kind >= 8 ? 100 : 1000;
-}
-
 void EveryTest(benchmark::internal::Benchmark* b) {
     for (int kind = 0; kind < 10; ++kind)
         for (const int threads : {1, 15})
             for (const int bootstrap : {0, 1})
-                b->Args({kind, threads, bootstrap, 12558, 43, NullSamplesFor(kind)});
+                b->Args({kind, threads, bootstrap, 12558, 43, 1000});
     for (int kind = 0; kind < 10; ++kind)
-        b->Args({kind, 1, 0, 20000, 100, NullSamplesFor(kind) / 2});
+        b->Args({kind, 1, 0, 20000, 100, 500});
 }
 
 void ThreadCounts(benchmark::internal::Benchmark* b) {
     for (const int kind : {0, 2, 8})
         for (const int bootstrap : {0, 1})
             for (const int threads : {1, 2, 4, 8, 15})
-                b->Args({kind, threads, bootstrap, 12558, 43, NullSamplesFor(kind)});
+                b->Args({kind, threads, bootstrap, 12558, 43, 1000});
 }
 
 void GeneCounts(benchmark::internal::Benchmark* b) {
