@@ -1,5 +1,6 @@
 // CXMicroArray: the data set's storage, its orders and transforms, and the data file reader and
-// writer. A file is read line by line into fresh rows that replace the data set only at the end.
+// writer. The data lines are read in large blocks and split in place into fresh rows that replace
+// the data set only at the end.
 #include "XMicroArray.h"
 
 #include "XException.h"
@@ -7,12 +8,20 @@
 #include "XUTSTest.h"
 
 #include <algorithm>
+#include <array>
+#include <cfenv>
+#include <cfloat>
+#include <charconv>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <istream>
 #include <ostream>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -22,10 +31,8 @@ const char* const kPleaseCheck = "CXMicroArray::Reading error! \nPlease check ";
 
 // Separators of the header and of the data lines; line feed ends a line.
 const char kHeaderDelimiters[] = " ,;\t\r\n";
-const char kDataDelimiters[] = " ,;\t\r";
+constexpr char kDataDelimiters[] = " ,;\t\r";
 const char kLineEnd = 10;
-
-enum class Role : unsigned char { Name, GroupA, GroupB };
 
 // What the header says about the columns of every data line.
 struct Layout {
@@ -35,14 +42,12 @@ struct Layout {
     bool namesGiven = false;
     CXString nameA;
     CXString nameB;
-    // One role per column for a header of column labels; empty for the forms with counts,
-    // whose columns are the gene name, then group A, then group B.
-    std::vector<Role> roles;
+    // For a header of column labels, the slide each column fills (0 for the gene names); empty
+    // for the forms with counts, whose columns are the gene name, then group A, then group B.
+    std::vector<int> slides;
 
-    Role RoleOf(int column) const {
-        if (!roles.empty()) return roles[static_cast<std::size_t>(column)];
-        if (column == 0) return Role::Name;
-        return column <= slidesA ? Role::GroupA : Role::GroupB;
+    int SlideOf(int column) const {
+        return slides.empty() ? column : slides[static_cast<std::size_t>(column)];
     }
 };
 
@@ -76,18 +81,6 @@ int HeaderNumber(const CXString& field) {
     int value = 0;
     if (!AtoiInRange(field, value)) throw CXException(kReadFailed);
     return value;
-}
-
-// A missing value ("NA", "-") or a typing slip ("1.5x") must stop the read: atof made 0 or a
-// prefix of it, which can move a gene anywhere in the ranking. A value that overflows ("1e999")
-// or calls itself undefined ("nan") is no measurement either. Every other field gets the value
-// atof gave it, as strtod is the same conversion.
-double ValueOf(const CXString& field, int line, int column) {
-    double value = 0;
-    if (AtofWhole(field, value)) return value;
-    throw CXException((CXString("CXMicroArray::Not a number in line ") + Decimal(line) +
-                       ", column " + Decimal(column) + ": " + field)
-                          .GetPChar());
 }
 
 std::vector<CXString> TakeAll(CXStringList& list) {
@@ -177,11 +170,11 @@ Layout LayoutOfLabels(const std::vector<CXString>& f) {
     layout.namesGiven = true;
     layout.nameA = labels[groupA];
     layout.nameB = labels[groupB];
-    layout.roles.reserve(f.size());
+    layout.slides.reserve(f.size());
+    int a = 0;
+    int b = layout.slidesA;
     for (const int label : labelOf)
-        layout.roles.push_back(label == name     ? Role::Name
-                               : label == groupA ? Role::GroupA
-                                                 : Role::GroupB);
+        layout.slides.push_back(label == name ? 0 : label == groupA ? ++a : ++b);
     return layout;
 }
 
@@ -193,10 +186,230 @@ Layout ReadHeader(std::istream& is, CXTextReader& reader) {
     return LayoutOfLabels(fields);
 }
 
+// Hands out the lines of a stream from blocks read straight from its buffer. A line ends at a line
+// feed or at the end of input, which leaves the stream at end of input (eofbit and failbit) as the
+// byte-wise readers do. The bytes read past the last line handed out go back to the stream at the
+// end, where the stream can seek, so that the stream stands where a byte-wise reader leaves it.
+class LineBlocks {
+  public:
+    explicit LineBlocks(std::istream& is) : is(is) {
+        const std::istream::sentry ok(is, true);
+        if (ok) buffer = is.rdbuf();
+        if (buffer != nullptr) block.resize(kBlockSize);
+    }
+    ~LineBlocks() {
+        if (begin < end)
+            buffer->pubseekoff(-static_cast<std::streamoff>(end - begin), std::ios::cur,
+                               std::ios::in);
+    }
+    LineBlocks(const LineBlocks&) = delete;
+    LineBlocks& operator=(const LineBlocks&) = delete;
+
+    // The next line without its line feed; false once the input is exhausted.
+    bool Next(std::string_view& line);
+
+  private:
+    // Large enough that a read costs little per byte, small beside the data set it fills.
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 18;
+
+    bool Fill();
+
+    std::istream& is;
+    std::streambuf* buffer = nullptr;
+    std::vector<char> block;
+    std::size_t begin = 0;    // first byte not handed out
+    std::size_t end = 0;      // one past the last byte read
+    std::size_t searched = 0; // bytes from `begin` on known to hold no line feed
+};
+
+bool LineBlocks::Next(std::string_view& line) {
+    for (;;) {
+        const char* const first = block.data() + begin;
+        const std::size_t held = end - begin;
+        const void* feed =
+            held > searched ? std::memchr(first + searched, kLineEnd, held - searched) : nullptr;
+        if (feed != nullptr) {
+            const auto length = static_cast<std::size_t>(static_cast<const char*>(feed) - first);
+            line = std::string_view(first, length);
+            begin += length + 1;
+            searched = 0;
+            return true;
+        }
+        searched = held;
+        if (!Fill()) break;
+    }
+    // Fill has moved the last line, unended, to the front.
+    is.setstate(std::ios::eofbit | std::ios::failbit);
+    if (begin == end) return false;
+    line = std::string_view(block.data() + begin, end - begin);
+    begin = end;
+    searched = 0;
+    return true;
+}
+
+// Moves the unfinished line to the front, doubling the block when the line fills it, and reads
+// behind it; false at the end of input.
+bool LineBlocks::Fill() {
+    if (buffer == nullptr) return false;
+    const std::size_t held = end - begin;
+    if (begin > 0) std::memmove(block.data(), block.data() + begin, held);
+    begin = 0;
+    end = held;
+    if (end == block.size()) block.resize(2 * block.size());
+    const std::streamsize got =
+        buffer->sgetn(block.data() + end, static_cast<std::streamsize>(block.size() - end));
+    if (got <= 0) return false;
+    end += static_cast<std::size_t>(got);
+    return true;
+}
+
+enum ByteClass : unsigned char { kFieldByte, kSeparator, kZeroByte };
+
+constexpr std::array<unsigned char, 256> ByteClasses() {
+    std::array<unsigned char, 256> classes{};
+    for (const char* c = kDataDelimiters; *c != 0; ++c)
+        classes[static_cast<unsigned char>(*c)] = kSeparator;
+    classes[0] = kZeroByte;
+    return classes;
+}
+
+constexpr std::array<unsigned char, 256> kByteClasses = ByteClasses();
+
+unsigned char ClassOf(char c) {
+    return kByteClasses[static_cast<unsigned char>(c)];
+}
+
+CXString TextOf(std::string_view field) {
+    CXString text(' ', static_cast<int>(field.size()));
+    std::memcpy(text.GetPChar(), field.data(), field.size());
+    return text;
+}
+
+// from_chars reads a decimal number as strtod does, rounded to the nearest double, only while
+// strtod's decimal point is '.' and the rounding mode is to nearest; a program may change both.
+bool FromCharsReadsAsStrtod() {
+    const char* const point = std::localeconv()->decimal_point;
+    return point[0] == '.' && point[1] == 0 && std::fegetround() == FE_TONEAREST;
+}
+
+constexpr std::ptrdiff_t kLongestQuickField = 24; // "-2.2250738585072014e-308"
+
+// The value of the field at `first` when from_chars reads it whole, up to a separator or the line
+// end; returns the field's end, or nullptr to leave the field to strtod. Of what from_chars reads,
+// only short normal numbers and zeros are kept: longer digit strings and subnormal values go to
+// strtod, as does all that from_chars refuses (a leading '+' or white space, hex floats,
+// overflows). Its "inf" and "nan" would be refused there too.
+const char* QuickValue(const char* first, const char* end, double& value) {
+    double x = 0;
+    const std::from_chars_result r = std::from_chars(first, end, x);
+    if (r.ec != std::errc() || r.ptr - first > kLongestQuickField) return nullptr;
+    if (r.ptr != end && ClassOf(*r.ptr) != kSeparator) return nullptr;
+    if (!std::isfinite(x) || (x != 0 && std::fabs(x) < DBL_MIN)) return nullptr;
+    value = x;
+    return r.ptr;
+}
+
+// A missing value ("NA", "-") or a typing slip ("1.5x") must stop the read: atof made 0 or a
+// prefix of it, which can move a gene anywhere in the ranking. A value that overflows ("1e999")
+// or calls itself undefined ("nan") is no measurement either. Every other field gets the value
+// atof gave it, as strtod is the same conversion.
+CXException NotANumber(int line, int column, std::string_view field) {
+    return CXException((CXString("CXMicroArray::Not a number in line ") + Decimal(line) +
+                        ", column " + Decimal(column) + ": " + TextOf(field))
+                           .GetPChar());
+}
+
+// The piece at `p`, which moves past it, cut at its first zero byte since a string holds none.
+std::string_view NextPiece(const char*& p, const char* end) {
+    const char* const start = p;
+    while (p != end && ClassOf(*p) == kFieldByte)
+        ++p;
+    const char* const stop = p;
+    while (p != end && ClassOf(*p) != kSeparator)
+        ++p;
+    return std::string_view(start, static_cast<std::size_t>(stop - start));
+}
+
+// A data line as read into a row: its field count, its gene name, and the first field that is no
+// number with its column counted from 1 (0 when there is none).
+struct LineRead {
+    int fields = 0;
+    std::string_view name;
+    int badColumn = 0;
+    std::string_view bad;
+};
+
+// A field the quick reading left: the gene name, a value for strtod, or a field past the columns
+// (slide -1), which is only counted.
+void TakeField(std::string_view field, int slide, CXSVector* row, LineRead& read) {
+    ++read.fields;
+    double value = 0;
+    if (slide == 0)
+        read.name = field;
+    else if (slide < 0)
+        return;
+    else if (AtofWhole(TextOf(field), value))
+        row->GetAt(slide) = value;
+    else if (read.badColumn == 0) {
+        read.badColumn = read.fields;
+        read.bad = field;
+    }
+}
+
+// The fields are the pieces CXTextReader::ReadNextLine keeps: the runs of bytes between
+// separators, a run that begins with a zero byte being none. A value is read in place where it
+// can be; the failures wait for the caller, since a wrong field count outranks them. Without a
+// row only the fields are counted.
+LineRead ReadLine(std::string_view text, const Layout& layout, bool quick, CXSVector* row) {
+    LineRead read;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (;;) {
+        while (p != end && ClassOf(*p) == kSeparator)
+            ++p;
+        if (p == end) return read;
+        const int slide =
+            row != nullptr && read.fields < layout.columns ? layout.SlideOf(read.fields) : -1;
+        double value = 0;
+        const char* const stop = slide > 0 && quick ? QuickValue(p, end, value) : nullptr;
+        if (stop != nullptr) {
+            row->GetAt(slide) = value;
+            ++read.fields;
+            p = stop;
+            continue;
+        }
+        const std::string_view field = NextPiece(p, end);
+        if (!field.empty()) TakeField(field, slide, row, read);
+    }
+}
+
 CXException LineError(int line) {
     return CXException(
         (CXString("CXMicroArray::Reading error. Please check line") + Decimal(line) + ".")
             .GetPChar());
+}
+
+// Reads the data lines up to the first that holds no field, each into a row and a gene name. The
+// block of input is released before the caller places the rows.
+void ReadDataLines(std::istream& is, const Layout& layout, std::deque<CXString>& names,
+                   std::vector<std::unique_ptr<CXSVector>>& rows) {
+    const bool quick = FromCharsReadsAsStrtod();
+    const int slides = layout.slidesA + layout.slidesB;
+    LineBlocks lines(is);
+    std::string_view text;
+    std::unique_ptr<CXSVector> row;
+    for (int line = 1; lines.Next(text); ++line) {
+        // A line too short for its fields and their separators only has its fields counted: a
+        // header of huge counts would make its row huge.
+        const bool mayFit = text.size() + 1 >= 2 * static_cast<std::size_t>(layout.columns);
+        if (mayFit && !row) row = MakeRow(slides);
+        const LineRead read = ReadLine(text, layout, quick, mayFit ? row.get() : nullptr);
+        if (read.fields == 0) return;
+        if (read.fields != layout.columns) throw LineError(line);
+        if (read.badColumn != 0) throw NotANumber(line, read.badColumn, read.bad);
+        names.push_back(TextOf(read.name));
+        rows.push_back(std::move(row));
+    }
 }
 
 } // namespace
@@ -380,32 +593,7 @@ std::istream& operator>>(std::istream& is, CXMicroArray& data) {
     // Names are kept in a deque so that a long file never relocates them.
     std::deque<CXString> names;
     CXMicroArray::Rows rows;
-    const int slides = layout.slidesA + layout.slidesB;
-    for (int line = 1;; ++line) {
-        reader.ReadNextLine(is, kDataDelimiters, kLineEnd);
-        const int fields = reader.CountStrings();
-        if (fields == 0) break;
-        if (fields != layout.columns) throw LineError(line);
-        std::unique_ptr<CXSVector> row = MakeRow(slides);
-        names.emplace_back();
-        int a = 0;
-        int b = layout.slidesA;
-        for (int c = 0; c < fields; ++c) {
-            CXString field = reader.GetNextString();
-            switch (layout.RoleOf(c)) {
-            case Role::Name:
-                names.back() = std::move(field);
-                break;
-            case Role::GroupA:
-                row->GetAt(++a) = ValueOf(field, line, c + 1);
-                break;
-            case Role::GroupB:
-                row->GetAt(++b) = ValueOf(field, line, c + 1);
-                break;
-            }
-        }
-        rows.push_back(std::move(row));
-    }
+    ReadDataLines(is, layout, names, rows);
     // A data set of no genes has nothing to test and no default names.
     if (rows.empty()) throw CXException(kReadFailed);
 

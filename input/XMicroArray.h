@@ -87,7 +87,8 @@ class CXMicroArray final : public IXQuickSort {
 
     // Reads a whole data file or nothing: on failure the data set is left as it was. Every value
     // must be a finite number as a whole field; a UTF-8 byte-order mark before the header is
-    // skipped.
+    // skipped. The data lines are taken from the stream in large blocks; what the stream holds
+    // after the line that ended the read stays readable only where the stream can seek.
     friend std::istream& operator>>(std::istream& is, CXMicroArray& data);
     friend std::ostream& operator<<(std::ostream& os, const CXMicroArray& data);
 

@@ -7,18 +7,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iomanip>
 #include <limits>
+#include <random>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
+using namespace std::string_literals;
+
 const std::string kReadFailed = "CXMicroArray::An exception ocurred when reading data.";
 const std::string kCheck = "CXMicroArray::Reading error! \nPlease check ";
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -138,6 +145,13 @@ TEST(MicroArrayReadTest, HeaderFormsGiveShapeNamesAndValues) {
         {"signs and exponents, a comma splits", "2 3\ng +3 1e-3 1,5 -2.5\n",
          "1 genes, 2+3 Old A/Old B, g: 3 0.001 1 5 -2.5"},
         {"a gene name need not be a number", "Gene X Y\nNA 1 2\n", "1 genes, 1+1 X/Y, NA: 1 2"},
+        // A string holds no zero byte: a field keeps its bytes before the first one, and a piece
+        // that begins with one is no field.
+        {"a zero byte ends a field", "1 1\ng\0h 1\0x 2\n"s, "1 genes, 1+1 Old A/Old B, g: 1 2"},
+        {"a piece beginning with a zero byte is no field", "1 1\ng \0x 1 2\n"s,
+         "1 genes, 1+1 Old A/Old B, g: 1 2"},
+        {"a line of such pieces ends the data", "1 1\ng 1 2\n\0x \0\ng2 3\n"s,
+         "1 genes, 1+1 Old A/Old B, g: 1 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,6 +213,11 @@ TEST(MicroArrayReadTest, FailuresGiveTheirMessages) {
          "CXMicroArray::Reading error. Please check line1."},
         {"a short line under column labels", "Probe Ctl Trt\np1 1 2\np2 1\n",
          "CXMicroArray::Reading error. Please check line2."},
+        {"a wrong field count outranks a value that is no number", "1 1\ng NA 1 2\n",
+         "CXMicroArray::Reading error. Please check line1."},
+        // No row of two billion slides is made for a line that cannot hold them.
+        {"counts near the column limit and a short line", "1000000000 1000000000\ng 1 2\n",
+         "CXMicroArray::Reading error. Please check line1."},
         // Carriage returns alone do not end lines: the whole file is one header line.
         {"CR-only line ends", "1 1\rg1 1 2\rg2 3 4\r", kCheck + "the string: 2."},
     };
@@ -212,20 +231,43 @@ TEST(MicroArrayReadTest, FailuresGiveTheirMessages) {
 // Every field that is a finite number as a whole keeps the value atof gave it, bit for bit, so
 // that valid files give the same reports as before.
 TEST(MicroArrayValueTest, NumbersReadAsAtofReadThem) {
-    const char* const fields[] = {"1e5",
-                                  "+3",
-                                  "-2.5",
-                                  "\f-2.5", // leading white space that is no separator
-                                  "0x1p3",
-                                  "0X1.8P1",
-                                  ".5",
-                                  "5.",
-                                  "-0",
-                                  "0.1",
-                                  "1e-400", // underflows to 0
-                                  "4.9e-324",
-                                  "1.7976931348623157e308",
-                                  "123456789012345678901234567890"};
+    const char* const fields[] = {
+        "1e5",
+        "+3",
+        "-2.5",
+        "\f-2.5", // leading white space that is no separator
+        "\v1",
+        "0x1p3",
+        "0X1.8P1",
+        "0x1p-1074",
+        ".5",
+        "5.",
+        "+.5",
+        "-.5e-3",
+        "5.e3",
+        "1E5",
+        "1e+05",
+        "-0",
+        "0.1",
+        "0.3",
+        "00000000000000000000000001",
+        "1e-400", // underflows to 0
+        "-1e-400",
+        "1e-324",
+        "4.9e-324",
+        "1e-310",
+        "2.4703282292062327e-324",  // just below half the least subnormal: 0
+        "2.4703282292062328e-324",  // just above: the least subnormal
+        "2.2250738585072011e-308",  // rounds to the largest subnormal
+        "2.2250738585072014e-308",  // the least normal
+        "-2.2250738585072014e-308", // the longest field from_chars reads
+        "-2.22507385850720140e-308",
+        "1.7976931348623157e308",
+        "1.7976931348623158e308", // rounds down to the largest double
+        "9007199254740993",       // halfway between two doubles: to even
+        "9007199254740993.00000000001",
+        "0.1000000000000000055511151231257827",
+        "123456789012345678901234567890"};
     for (const char* field : fields) {
         SCOPED_TRACE(field);
         const CXMicroArray data = Read(std::string("1 1\ng 7 ") + field + "\n");
@@ -234,8 +276,11 @@ TEST(MicroArrayValueTest, NumbersReadAsAtofReadThem) {
 }
 
 TEST(MicroArrayValueTest, AFieldThatIsNoFiniteNumberIsRefused) {
-    const char* const fields[] = {"NA",    "n/a",    "-",  "1.5x", "nan", "NaN", "inf", "-Infinity",
-                                  "1e999", "-1e999", "0x", ".",    "+",   "1e",  "--1"};
+    const char* const fields[] = {
+        "NA",   "n/a",       "-",        "1.5x",    "nan",   "NaN",    "-nan",
+        "inf",  "-Infinity", "infinity", "nan(12)", "1e999", "-1e999", "1.7976931348623159e308",
+        "0x",   "0x1p",      ".",        "+",       "1e",    "1e+",    "--1",
+        "1..2", "1\v",       "1e5x"};
     for (const char* field : fields) {
         SCOPED_TRACE(field);
         CXMicroArray data(1, 1, 1);
@@ -264,12 +309,178 @@ TEST(MicroArrayValueTest, RefusalNamesTheLineAndColumn) {
          "line 2, column 2: 1e999"},
         {"CR LF line ends", "1 1\r\ng1 1 2\r\ng2 1 NA\r\n", "line 2, column 3: NA"},
         {"the first refusal is reported", "1 1\ng1 x 2\ng2 y 2\n", "line 1, column 2: x"},
+        {"a refusal before a short line", "1 1\ng1 x 2\ng2 1\n", "line 1, column 2: x"},
+        {"the first refusal of a line", "1 2\ng1 1 inf NA\n", "line 1, column 3: inf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CXMicroArray data(1, 1, 1);
         EXPECT_EQ(ReadError(data, c.text), "CXMicroArray::Not a number in " + c.where);
     }
+}
+
+// Random doubles of every magnitude, subnormals included, printed in the forms files hold: each
+// must read as strtod reads its text, bit for bit. The text runs to more than a megabyte, so that
+// lines fall across the reader's blocks.
+TEST(MicroArrayValueTest, RandomValuesInEveryFormReadAsStrtodReadsThem) {
+    const char* const formats[] = {"%.17g", "%.12g", "%.6g", "%.3g",  "%.1g",   "%.17e",
+                                   "%.10E", "%.0e",  "%.6f", "%.20f", "%+.15g", "%a"};
+    const int perLine = 1000;
+    const int linesPerFormat = 6;
+    std::mt19937_64 rng(20240611);
+    std::normal_distribution<double> expression(8.0, 2.0);
+    std::uniform_int_distribution<int> decade(-30, 30);
+    const auto draw = [&](int k) {
+        if (k % 3 == 0) return expression(rng);
+        if (k % 3 == 1) return expression(rng) * std::pow(10.0, decade(rng));
+        double x = 0;
+        const std::uint64_t bits = rng();
+        std::memcpy(&x, &bits, sizeof x);
+        return x;
+    };
+
+    std::string text = std::to_string(perLine / 2) + " " + std::to_string(perLine / 2) + "\n";
+    std::vector<double> expected;
+    char cell[400];
+    for (const char* format : formats)
+        for (int line = 0; line < linesPerFormat; ++line) {
+            text += "g" + std::to_string(expected.size() / perLine + 1);
+            for (int k = 0; k < perLine;) {
+                std::snprintf(cell, sizeof cell, format, draw(k));
+                const double value = std::strtod(cell, nullptr);
+                if (!std::isfinite(value)) continue; // NaN bits, or a form that overflows
+                text += "\t";
+                text += cell;
+                expected.push_back(value);
+                ++k;
+            }
+            text += "\n";
+        }
+    const CXMicroArray data = Read(text);
+    ASSERT_EQ(static_cast<std::size_t>(data.GetGenes()) * perLine, expected.size());
+    int mismatches = 0;
+    for (int g = 1; g <= data.GetGenes(); ++g)
+        for (int s = 1; s <= perLine; ++s) {
+            const double want = expected[static_cast<std::size_t>((g - 1) * perLine + s - 1)];
+            if (Bits(data.Expression(g, s)) == Bits(want)) continue;
+            if (++mismatches <= 10)
+                ADD_FAILURE() << "gene " << g << ", slide " << s << ": " << std::hexfloat
+                              << data.Expression(g, s) << " for " << want;
+        }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// strtod follows the rounding mode and the locale's decimal point; a value must still read as
+// strtod reads it when the program has changed the mode.
+TEST(MicroArrayValueTest, ValuesFollowStrtodUnderAnotherRoundingMode) {
+    const char* const fields[] = {"0.3", "-0.1", "8.123456", "0.7"};
+    std::string text = "2 2\ng";
+    for (const char* field : fields)
+        text += std::string(" ") + field;
+    ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+    std::vector<double> upward;
+    for (const char* field : fields)
+        upward.push_back(std::strtod(field, nullptr));
+    const CXMicroArray data = Read(text + "\n");
+    std::fesetround(FE_TONEAREST);
+    for (int s = 1; s <= 4; ++s) {
+        SCOPED_TRACE(fields[s - 1]);
+        EXPECT_NE(Bits(upward[s - 1]), Bits(std::strtod(fields[s - 1], nullptr)));
+        EXPECT_EQ(Bits(data.Expression(1, s)), Bits(upward[s - 1]));
+    }
+}
+
+// The reader takes its input in blocks, but leaves the stream where a reader of one byte at a
+// time would: after the blank line that ends the data, after a failing line, or at end of input.
+TEST(MicroArrayReadTest, StreamStandsRightAfterWhatWasRead) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool fails;
+        bool atEnd;
+        std::string rest;
+    } cases[] = {
+        {"a blank line ends the data", "1 1\ng 1 2\n\nnext 3 4\nlast\n", false, false, "next 3 4"},
+        {"a line of separators ends the data", "1 1\r\ng 1 2\r\n \t\r\nnext\r\n", false, false,
+         "next\r"},
+        {"the end of input ends the data", "1 1\ng 1 2\n", false, true, ""},
+        {"an unended last line", "1 1\ng 1 2", false, true, ""},
+        {"a line with a field too few", "1 1\ng 1\nnext\n", true, false, "next"},
+        {"a value that is no number", "1 1\ng 1 2\nh 1 x\nnext\n", true, false, "next"},
+        {"a failing unended last line", "1 1\ng 1 x", true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream in(c.text);
+        CXMicroArray data(1, 1, 1);
+        bool failed = false;
+        try {
+            in >> data;
+        } catch (const CXException&) {
+            failed = true;
+        }
+        EXPECT_EQ(failed, c.fails);
+        EXPECT_EQ(in.eof(), c.atEnd);
+        EXPECT_EQ(in.fail(), c.atEnd);
+        in.clear();
+        std::string rest;
+        std::getline(in, rest);
+        EXPECT_EQ(rest, c.rest);
+    }
+}
+
+// A stream buffer that cannot seek and hands out at most a few bytes per read, as a pipe may:
+// lines then end in every position of a read, and the last, unended line arrives in pieces.
+class TrickleBuffer final : public std::streambuf {
+  public:
+    TrickleBuffer(std::string text, int most) : text(std::move(text)), most(most) {}
+
+  protected:
+    int_type underflow() override {
+        if (next == text.size()) return traits_type::eof();
+        char* const at = &text[next];
+        setg(at, at, at + 1);
+        ++next;
+        return traits_type::to_int_type(*at);
+    }
+    std::streamsize xsgetn(char* out, std::streamsize n) override {
+        if (gptr() != egptr()) {
+            *out = *gptr();
+            gbump(1);
+            return 1;
+        }
+        const auto left = static_cast<std::streamsize>(text.size() - next);
+        const std::streamsize got = std::min({n, left, static_cast<std::streamsize>(most)});
+        std::memcpy(out, text.data() + next, static_cast<std::size_t>(got));
+        next += static_cast<std::size_t>(got);
+        return got;
+    }
+
+  private:
+    std::string text;
+    int most;
+    std::size_t next = 0;
+};
+
+TEST(MicroArrayReadTest, ShortReadsGiveTheSameDataSet) {
+    std::string wide = "3 4\r\nwide";
+    for (int s = 0; s < 7; ++s)
+        wide += "\t" + std::string(40, '1') + ".5e-3";
+    const std::string texts[] = {
+        "1 1\ng 1 2\nlonger_gene_name 3.25 4.5e1", // the unended line is the longest
+        "Ctl Gene Trt Ctl Trt\r\n1 p1 2 3 4\r\n5 p2 6 7 8\r\n\r\nafter",
+        "1 1\ng\0h 1\0x 2\n\0\nmore 1 2\n"s,
+        wide + "\r\nnext 1 2 3 4 5 6 7\r\n",
+    };
+    for (const std::string& text : texts)
+        for (const int most : {1, 2, 3, 7, 64}) {
+            SCOPED_TRACE(text + " in reads of " + std::to_string(most));
+            TrickleBuffer buffer(text, most);
+            std::istream in(&buffer);
+            CXMicroArray data(1, 1, 1);
+            in >> data;
+            ExpectSameDataSet(data, Read(text));
+        }
 }
 
 // Spreadsheet exports begin with a byte-order mark; it must not become part of the first field.
@@ -560,8 +771,8 @@ TEST(MicroArrayWriteTest, WrittenFormPadsNamesAndFormatsValues) {
 
 TEST(MicroArrayWriteTest, WrittenFormReadsBack) {
     const char* const texts[] = {
-        "Ctl Trt 3 2\nBRCA1 5.123456789012 -5.3 4.9 7.2 7.0\nTP53 -0.000000000001 1e-5 12345.5 "
-        "2 3\nsome_very_long_gene_name 0 0 0 0 0\n",
+        ("Ctl Trt 3 2\nBRCA1 5.123456789012 -5.3 4.9 7.2 7.0\nTP53 -0.000000000001 1e-5 12345.5 "
+         "2 3\nsome_very_long_gene_name 0 0 0 0 0\n"),
         "Probe Ctl Trt Ctl Trt Trt\np1 10 20 11 21 22\np2 0.5 1.5 0.25 2.5 3.5\n",
         // Group names that a header of counts would take for counts are written as labels.
         "Probe 1 2 1 2\np1 10 20 11 21\n",
