@@ -37,9 +37,8 @@ const Option kOptions[] = {
      nullptr},
     {"", "--version", "", "print the version and exit", [](CXCommandLine& c) { c.version = true; },
      nullptr},
-    {"-j", "--threads", "N",
-     "evaluate null samples on N threads (default: all processors)", nullptr,
-     SetThreads},
+    {"-j", "--threads", "N", "evaluate null samples on N threads (default: all processors)",
+     nullptr, SetThreads},
 };
 
 // The option an argument names, and the value attached to it ("--threads=4", "-j4"), if any.

@@ -395,10 +395,8 @@ template <Walk kWalk, VSum kV, bool kFull = false>
 
 // The whole evaluation, compiled for AVX2 and for plain x86-64; both clones run the same
 // operations in the same order on each lane, so they agree to the last bit.
-__attribute__((target_clones("avx2", "default"))) void Kernel(const CXGeneView& gene,
-                                                              const CXLaneGroup& group,
-                                                              bool normalized, double* value,
-                                                              double* bound) {
+[[gnu::always_inline]] inline void KernelBody(const CXGeneView& gene, const CXLaneGroup& group,
+                                              bool normalized, double* value, double* bound) {
     const bool equal = group.mA == group.mB;
     if (!group.bootstrap) {
         int missing = 0; // slides not in use: counted, not searched, which vectorizes
@@ -431,6 +429,24 @@ __attribute__((target_clones("avx2", "default"))) void Kernel(const CXGeneView& 
         else
             Evaluate<Walk::Bootstrap, VSum::None>(gene, group, value, bound);
     }
+}
+
+// One copy for AVX2 and one for any x86-64, chosen at run time (not through an ifunc resolver,
+// which runs before the sanitizers' start); both run the same operations on each lane.
+[[gnu::target("avx2")]] void KernelAvx2(const CXGeneView& gene, const CXLaneGroup& group,
+                                        bool normalized, double* value, double* bound) {
+    KernelBody(gene, group, normalized, value, bound);
+}
+void KernelPlain(const CXGeneView& gene, const CXLaneGroup& group, bool normalized, double* value,
+                 double* bound) {
+    KernelBody(gene, group, normalized, value, bound);
+}
+void Kernel(const CXGeneView& gene, const CXLaneGroup& group, bool normalized, double* value,
+            double* bound) {
+    if (BatchKernelsUseAvx2())
+        KernelAvx2(gene, group, normalized, value, bound);
+    else
+        KernelPlain(gene, group, normalized, value, bound);
 }
 
 bool UsableGroup(const CXGeneView& gene, const CXLaneGroup& group) {

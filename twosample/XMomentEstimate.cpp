@@ -400,8 +400,8 @@ inline void DrawnDifferenceBound(const Constants& c, const Lanes& spread, Lanes&
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void
-PooledWithout(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+[[gnu::always_inline]] inline void
+PooledWithoutBody(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
     const Moments m = GeneMoments(gene, group);
     if (!m.Usable()) return Refuse(value, bound);
     const Constants& c = ConstantsFor(gene, group);
@@ -428,8 +428,25 @@ PooledWithout(const CXGeneView& gene, const CXLaneGroup& group, double* value, d
     Finish(d, z, eZ, eD, value, bound);
 }
 
-__attribute__((target_clones("avx2", "default"))) void
-PooledWith(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+// One copy for AVX2 and one for any x86-64, chosen at run time (not through an ifunc resolver,
+// which runs before the sanitizers' start); both run the same operations on each lane.
+[[gnu::target("avx2")]] void PooledWithoutAvx2(const CXGeneView& gene, const CXLaneGroup& group,
+                                               double* value, double* bound) {
+    PooledWithoutBody(gene, group, value, bound);
+}
+void PooledWithoutPlain(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                        double* bound) {
+    PooledWithoutBody(gene, group, value, bound);
+}
+void PooledWithout(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+    if (BatchKernelsUseAvx2())
+        PooledWithoutAvx2(gene, group, value, bound);
+    else
+        PooledWithoutPlain(gene, group, value, bound);
+}
+
+[[gnu::always_inline]] inline void PooledWithBody(const CXGeneView& gene, const CXLaneGroup& group,
+                                                  double* value, double* bound) {
     const Moments m = GeneMoments(gene, group);
     if (!m.Usable()) return Refuse(value, bound);
     const Constants& c = ConstantsFor(gene, group);
@@ -450,8 +467,25 @@ PooledWith(const CXGeneView& gene, const CXLaneGroup& group, double* value, doub
     Finish(d, z, eZ, eD, value, bound);
 }
 
-__attribute__((target_clones("avx2", "default"))) void
-WelchWithout(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+// One copy for AVX2 and one for any x86-64, chosen at run time (not through an ifunc resolver,
+// which runs before the sanitizers' start); both run the same operations on each lane.
+[[gnu::target("avx2")]] void PooledWithAvx2(const CXGeneView& gene, const CXLaneGroup& group,
+                                            double* value, double* bound) {
+    PooledWithBody(gene, group, value, bound);
+}
+void PooledWithPlain(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                     double* bound) {
+    PooledWithBody(gene, group, value, bound);
+}
+void PooledWith(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+    if (BatchKernelsUseAvx2())
+        PooledWithAvx2(gene, group, value, bound);
+    else
+        PooledWithPlain(gene, group, value, bound);
+}
+
+[[gnu::always_inline]] inline void
+WelchWithoutBody(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
     const Moments m = GeneMoments(gene, group);
     if (!m.Usable()) return Refuse(value, bound);
     const Constants& c = ConstantsFor(gene, group);
@@ -476,8 +510,25 @@ WelchWithout(const CXGeneView& gene, const CXLaneGroup& group, double* value, do
     Finish(d, z, eZ, eD, value, bound);
 }
 
-__attribute__((target_clones("avx2", "default"))) void
-WelchWith(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+// One copy for AVX2 and one for any x86-64, chosen at run time (not through an ifunc resolver,
+// which runs before the sanitizers' start); both run the same operations on each lane.
+[[gnu::target("avx2")]] void WelchWithoutAvx2(const CXGeneView& gene, const CXLaneGroup& group,
+                                              double* value, double* bound) {
+    WelchWithoutBody(gene, group, value, bound);
+}
+void WelchWithoutPlain(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                       double* bound) {
+    WelchWithoutBody(gene, group, value, bound);
+}
+void WelchWithout(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+    if (BatchKernelsUseAvx2())
+        WelchWithoutAvx2(gene, group, value, bound);
+    else
+        WelchWithoutPlain(gene, group, value, bound);
+}
+
+[[gnu::always_inline]] inline void WelchWithBody(const CXGeneView& gene, const CXLaneGroup& group,
+                                                 double* value, double* bound) {
     const Moments m = GeneMoments(gene, group);
     if (!m.Usable()) return Refuse(value, bound);
     const Constants& c = ConstantsFor(gene, group);
@@ -497,6 +548,23 @@ WelchWith(const CXGeneView& gene, const CXLaneGroup& group, double* value, doubl
     }
     DrawnDifferenceBound(c, spread, eD);
     Finish(d, z, eZ, eD, value, bound);
+}
+
+// One copy for AVX2 and one for any x86-64, chosen at run time (not through an ifunc resolver,
+// which runs before the sanitizers' start); both run the same operations on each lane.
+[[gnu::target("avx2")]] void WelchWithAvx2(const CXGeneView& gene, const CXLaneGroup& group,
+                                           double* value, double* bound) {
+    WelchWithBody(gene, group, value, bound);
+}
+void WelchWithPlain(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                    double* bound) {
+    WelchWithBody(gene, group, value, bound);
+}
+void WelchWith(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+    if (BatchKernelsUseAvx2())
+        WelchWithAvx2(gene, group, value, bound);
+    else
+        WelchWithPlain(gene, group, value, bound);
 }
 
 // Sizes the analysis covers; minSize is what the serial statistic needs of each group.

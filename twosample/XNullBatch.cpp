@@ -3,6 +3,19 @@
 
 #include <algorithm>
 
+namespace {
+bool g_allowAvx2 = true;
+} // namespace
+
+bool BatchKernelsUseAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && g_allowAvx2;
+}
+
+void AllowAvx2(bool on) {
+    g_allowAvx2 = on;
+}
+
 void CXNullBatch::Reset(int lanes, int slideCount, int sizeA, int sizeB, bool withReplacement,
                         bool slideWeights, const std::vector<int>& inUse) {
     capacity = (lanes + kLanes - 1) / kLanes * kLanes;

@@ -3,6 +3,11 @@
 // that gene's data in the contiguous block the procedures build once per run.
 #pragma once
 
+// Whether the batched kernels take their AVX2 copies: the processor has AVX2 and no test has
+// asked for the plain copies (AllowAvx2(false)), which must give the same values.
+bool BatchKernelsUseAvx2();
+void AllowAvx2(bool on);
+
 // Null samples evaluated together: a multiple of every vector width in use, so that a loop over
 // the lanes of one slide is one or two vector operations.
 constexpr int kLanes = 8;

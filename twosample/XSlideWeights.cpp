@@ -273,20 +273,10 @@ void PowerWalkPlain(const CXGeneView& gene, const CXLaneGroup& group, int power,
     AnyPowerWalk(gene, group, power, out);
 }
 
-bool g_vectorUnits = true;
-
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has && g_vectorUnits;
-}
 } // namespace
 
-void CXSlideWeights::UseVectorUnits(bool on) {
-    g_vectorUnits = on;
-}
-
 void CXSlideWeights::MaxAbsRunningSums(const CXGeneView& gene, const CXLaneGroup& group, int* out) {
-    if (HasAvx2())
+    if (BatchKernelsUseAvx2())
         MaxWalkAvx2(gene, group, out);
     else
         MaxWalkPlain(gene, group, out);
@@ -294,7 +284,7 @@ void CXSlideWeights::MaxAbsRunningSums(const CXGeneView& gene, const CXLaneGroup
 
 void CXSlideWeights::SumsOfPowers(const CXGeneView& gene, const CXLaneGroup& group, int power,
                                   std::int64_t* out) {
-    if (HasAvx2())
+    if (BatchKernelsUseAvx2())
         AnyPowerWalkAvx2(gene, group, power, out);
     else
         PowerWalkPlain(gene, group, power, out);

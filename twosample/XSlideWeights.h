@@ -49,8 +49,6 @@ class CXSlideWeights final {
     static void MaxAbsRunningSums(const CXGeneView& gene, const CXLaneGroup& group, int* out);
     static void SumsOfPowers(const CXGeneView& gene, const CXLaneGroup& group, int power,
                              std::int64_t* out);
-    // Off: the plain walks even where the processor has AVX2, so that tests can compare both.
-    static void UseVectorUnits(bool on);
 
     // Sum of term(S_i) over the sorted positions of the slides in use. A slide left out adds
     // no term: the sum then runs over the points of the sample actually compared, which is

@@ -131,11 +131,11 @@ bool SameBits(double a, double b) {
 }
 
 // One procedure run with the engine serial (the reference) or batched on `threads` threads.
-// threads 0: one thread, and the rank tests' plain walks where the processor has vector units.
+// threads 0: one thread, and the kernels' plain copies where the processor has AVX2.
 Outcome RunOnce(const TestKind& kind, bool westfallYoung, bool bootstrap, Design design,
                 bool serial, int threads) {
     CXWorkers::SetSharedThreads(threads > 0 ? threads : 1);
-    CXSlideWeights::UseVectorUnits(threads > 0);
+    AllowAvx2(threads > 0);
     CXMicroArray data = MakeData();
     const bool cv = design == Design::CrossValidation;
     std::unique_ptr<IXUTSTest> test = kind.make(kA, kB, cv ? 2 : 0, cv ? 1 : 0);
@@ -191,7 +191,7 @@ TEST(NullEngineTest, BatchedCountsEqualTheSerialLoopForEveryTestAndThreadCount) 
                                    serial);
                 }
     CXWorkers::SetSharedThreads(0);
-    CXSlideWeights::UseVectorUnits(true);
+    AllowAvx2(true);
 }
 
 TEST(NullEngineTest, WorkersRunEveryTaskOnceAndPassOnTheFirstFailure) {
