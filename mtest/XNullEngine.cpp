@@ -3,6 +3,8 @@
 // each of its groups passes over them.
 #include "XNullEngine.h"
 
+#include "XCommunicator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -49,6 +51,13 @@ void CXNullEngine::ResetBatches(int lanes) {
     for (CXNullBatch& batch : batches)
         batch.Reset(lanes, slides, test.GetCurrentSizeA(), test.GetCurrentSizeB(),
                     test.DrawsWithReplacement(), test.UsesSlideWeights(), inUse);
+}
+
+void CXNullEngine::Skip(int from, int to, const std::function<void(int)>& done) {
+    for (int b = from; b <= to; ++b) {
+        test.CreateNullSample();
+        done(b);
+    }
 }
 
 void CXNullEngine::Draw(CXNullBatch& batch, int lanes) {
@@ -213,9 +222,14 @@ void CXNullEngine::StepDown(int nullSamples, const std::vector<double>& threshol
     const int lanes = CeilDiv(nullSamples, count);
     ResetWorkers(m);
     ResetBatches(lanes);
+    // The processes of a cluster run take contiguous blocks of the null samples; each draws
+    // every sample, so that its stream stays the one of a single process.
+    const int own = CXCommunicator::First(nullSamples) + 1;
+    const int last = own + CXCommunicator::Count(nullSamples) - 1;
+    Skip(1, own - 1, done);
     std::vector<Unit> units;
-    for (int first = 1; first <= nullSamples; first += lanes)
-        units.push_back({first, std::min(lanes, nullSamples - first + 1), 0});
+    for (int first = own; first <= last; first += lanes)
+        units.push_back({first, std::min(lanes, last - first + 1), 0});
     const auto groupsPerTask = [threads](const CXNullBatch& batch) {
         return std::clamp(batch.Groups() / (2 * threads), 1, kGroupsPerTask);
     };
@@ -233,11 +247,14 @@ void CXNullEngine::StepDown(int nullSamples, const std::vector<double>& threshol
             for (int b = unit.first; b < unit.first + unit.lanes; ++b)
                 done(b);
         });
+    Skip(last + 1, nullSamples, done);
     for (const Worker& w : perWorker)
         for (int e = 0; e < m; ++e) {
             exceed[static_cast<std::size_t>(e)] += w.exceed[static_cast<std::size_t>(e)];
             reach[static_cast<std::size_t>(e)] += w.reach[static_cast<std::size_t>(e)];
         }
+    CXCommunicator::Sum(exceed);
+    CXCommunicator::Sum(reach);
 }
 
 void CXNullEngine::Marginal(int nullSamples, const std::vector<double>& threshold,
@@ -257,8 +274,19 @@ void CXNullEngine::Marginal(int nullSamples, const std::vector<double>& threshol
     const int lanes = CeilDiv(nullSamples, CeilDiv(nullSamples, most));
     ResetWorkers(m);
     ResetBatches(lanes);
+    // Processes take contiguous blocks of the genes and draw the others' samples unused.
+    const int own = CXCommunicator::First(m);
+    const int end = own + CXCommunicator::Count(m);
+    const auto skipGene = [&](int e) {
+        test.BeginNullSamples();
+        for (int b = 0; b < nullSamples; ++b)
+            test.CreateNullSample();
+        done(e + 1);
+    };
+    for (int e = 0; e < own; ++e)
+        skipGene(e);
     std::vector<Unit> units;
-    for (int e = 0; e < m; ++e)
+    for (int e = own; e < end; ++e)
         for (int first = 1; first <= nullSamples; first += lanes)
             units.push_back({first, std::min(lanes, nullSamples - first + 1), e});
     Pipeline(
@@ -274,7 +302,10 @@ void CXNullEngine::Marginal(int nullSamples, const std::vector<double>& threshol
         [&](const Unit& unit) {
             if (unit.first + unit.lanes > nullSamples) done(unit.slot + 1);
         });
+    for (int e = end; e < m; ++e)
+        skipGene(e);
     for (const Worker& w : perWorker)
         for (int e = 0; e < m; ++e)
             reach[static_cast<std::size_t>(e)] += w.reach[static_cast<std::size_t>(e)];
+    CXCommunicator::Sum(reach);
 }

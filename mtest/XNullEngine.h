@@ -56,6 +56,8 @@ class CXNullEngine final {
     void ResetWorkers(int slots);
     void ResetBatches(int lanes);
     void Draw(CXNullBatch& batch, int lanes);
+    // Null samples from..to drawn for the stream's sake only, evaluated by other processes.
+    void Skip(int from, int to, const std::function<void(int)>& done);
     // Runs eval(task, worker) for tasks of every unit while drawing the next one.
     void Pipeline(const std::vector<Unit>& units, const std::function<void(const Unit&)>& begin,
                   const std::function<int(const Unit&, const CXNullBatch&)>& tasks,

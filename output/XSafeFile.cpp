@@ -46,9 +46,16 @@ bool IsFolder(const char* name) {
 bool MayReplace(const char* name) {
     return !IsFolder(name) && (access(name, F_OK) != 0 || access(name, W_OK) == 0);
 }
+
+bool g_writesFiles = true;
 } // namespace
 
+void CXSafeFile::SetWritesFiles(bool on) {
+    g_writesFiles = on;
+}
+
 bool CXSafeFile::Write(const CXString& name, const Writer& write, bool sync) {
+    if (!g_writesFiles) return true;
     std::ostringstream text;
     write(text);
     if (!text || !MayReplace(name.GetPChar())) return false;
@@ -65,6 +72,7 @@ bool CXSafeFile::Write(const CXString& name, const Writer& write, bool sync) {
 }
 
 bool CXSafeFile::CanCreate(const CXString& name) {
+    if (!g_writesFiles) return true;
     if (!MayReplace(name.GetPChar())) return false;
     std::string temporary;
     const int fd = CreateTemporary(name.GetPChar(), temporary);

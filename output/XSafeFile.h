@@ -20,4 +20,8 @@ class CXSafeFile {
     // Whether the file could be written now: its folder exists and takes a new file, and the
     // name is not a folder. Leaves nothing behind.
     static bool CanCreate(const CXString& name);
+
+    // Off in the processes of a cluster run but the first: Write then writes nothing and
+    // succeeds, and CanCreate says yes, since the first process alone writes the files.
+    static void SetWritesFiles(bool on);
 };

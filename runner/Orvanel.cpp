@@ -1,8 +1,10 @@
 // Entry point of Orvanel: reads the command line, takes the job file title, then runs every job
 // of the file.
 #include "XCommandLine.h"
+#include "XCommunicator.h"
 #include "XException.h"
 #include "XOmbrel.h"
+#include "XSafeFile.h"
 #include "XString.h"
 #include "XWorkers.h"
 
@@ -15,6 +17,7 @@
 namespace {
 // What escapes the job loop is appended to a file of its own.
 template <typename T> void AppendToFallbackFile(const T& what) {
+    if (!CXCommunicator::IsRoot()) return;
     std::ofstream out("Orvanel.txt", std::ios::binary | std::ios::app);
     out << what << '\n';
 }
@@ -55,12 +58,17 @@ int RunJobs(const CXString& title) {
     }
     return runner->GetFailedJobs() > 0 ? 2 : 0;
 }
-} // namespace
 
-int main(int argc, char* argv[]) {
-    // Past a file-size limit a write then fails, and the job with it, instead of the signal
-    // ending the whole run.
-    std::signal(SIGXFSZ, SIG_IGN);
+// In a cluster run every process runs the jobs, and the first (rank 0) alone speaks and writes
+// files: the others' standard output and error go nowhere.
+void QuietUnlessFirst() {
+    if (CXCommunicator::IsRoot()) return;
+    std::cout.rdbuf(nullptr);
+    std::cerr.rdbuf(nullptr);
+    CXSafeFile::SetWritesFiles(false);
+}
+
+int Run(int argc, char* argv[]) {
     const auto parsed = ParseCommandLine(argc, argv);
     if (const auto* error = std::get_if<CXCommandLineError>(&parsed)) return Refuse(*error);
     const CXCommandLine& line = std::get<CXCommandLine>(parsed);
@@ -73,5 +81,23 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     CXWorkers::SetSharedThreads(line.threads);
+    // Only the first process reads the console.
+    if (!line.titleGiven && CXCommunicator::Size() > 1) {
+        std::cerr << "Orvanel: a run on several processes needs the job file title on the "
+                     "command line.\n";
+        return 1;
+    }
     return RunJobs(JobFileTitle(line.titleGiven ? line.title : AskForTitle()));
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // Past a file-size limit a write then fails, and the job with it, instead of the signal
+    // ending the whole run.
+    std::signal(SIGXFSZ, SIG_IGN);
+    CXCommunicator::Start(argc, argv);
+    QuietUnlessFirst();
+    const int status = Run(argc, argv);
+    CXCommunicator::Stop();
+    return status;
 }

@@ -2,6 +2,8 @@
 // job run.
 #include "XOmbrel.h"
 
+#include "XCommunicator.h"
+
 #include "XBonferroniProc.h"
 #include "XConsole.h"
 #include "XCramer_vonMises.h"
@@ -70,8 +72,12 @@ void CXOmbrel::Start(const CXString& title) {
     if (title.GetLength() == 0) StopWithoutLog("No job file title given.");
     if (g_oslog.is_open()) g_oslog.close();
     g_oslog.clear();
-    g_oslog.open(logFile.GetPChar(), std::ios::binary | std::ios::out | std::ios::trunc);
-    if (!g_oslog) StopWithoutLog(CXString("Can't create the run log: ") + logFile);
+    // The first process of a cluster run writes the log; the others' stays closed and takes
+    // nothing.
+    if (CXCommunicator::IsRoot()) {
+        g_oslog.open(logFile.GetPChar(), std::ios::binary | std::ios::out | std::ios::trunc);
+        if (!g_oslog) StopWithoutLog(CXString("Can't create the run log: ") + logFile);
+    }
     failedJobs = 0;
     jobNumber = 0;
     reportJobs.clear();
@@ -156,27 +162,59 @@ void CXOmbrel::ProcessNext() {
         done = 1;
         return;
     }
-    try {
+    // The processes of a cluster run agree on the job's set-up before it runs: a data file
+    // that one of them cannot read fails the job on all, with that process's message.
+    const std::string failure = CXCommunicator::AgreeOnFailure(Attempt([this] {
         Initialize();
         SetUp();
-        if (nothingToRun) return;
+    }));
+    if (!failure.empty()) return Fail(failure);
+    if (nothingToRun) return;
+    // What fails from here on fails alike on every process, which compute the same; only the
+    // writing of files, which the first process alone does, is agreed on again (in Save).
+    const std::string outcome = Attempt([this] {
         SetRNGSeeds();
         SetOutputTable();
         RunJob();
-        CXConsole::Say(CXConsole::JobDoneLine(results));
+    });
+    if (!outcome.empty()) return Fail(outcome);
+    CXConsole::Say(CXConsole::JobDoneLine(results));
+}
+
+// Empty when the step went through; otherwise '!' and the exception's message, or '?' for an
+// exception of no known kind, so that even an empty message tells a failure.
+std::string CXOmbrel::Attempt(const std::function<void()>& step) {
+    try {
+        step();
+        return "";
     } catch (const CXException& e) {
-        LogFailure(e);
+        return std::string("!") + e.GetMessage();
     } catch (const std::bad_alloc&) {
-        LogFailure(CXException("CXOmbrel::Out of memory."));
+        return "!" + OutOfMemory();
     } catch (const std::length_error&) {
         // A container asked for more than it can ever hold: memory, too.
-        LogFailure(CXException("CXOmbrel::Out of memory."));
+        return "!" + OutOfMemory();
     } catch (...) {
+        return "?";
+    }
+}
+
+// Memory can run out in one process of a cluster run and not in the others, which would then
+// wait for it forever: the whole run ends instead.
+std::string CXOmbrel::OutOfMemory() {
+    if (CXCommunicator::Size() > 1) CXCommunicator::Abort(3);
+    return "CXOmbrel::Out of memory.";
+}
+
+void CXOmbrel::Fail(const std::string& failure) {
+    if (failure[0] == '?') {
         ++failedJobs;
         g_oslog << "  Unknown exception!\r\n";
         g_oslog.flush();
         CXConsole::Say(CXConsole::JobFailedLine(jobNumber, jobFirstLine, "Unknown exception!"));
+        return;
     }
+    LogFailure(CXException(failure.c_str() + 1));
 }
 
 void CXOmbrel::LogFailure(const CXException& e) {

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -58,6 +59,7 @@ class CXOmbrel {
     void SetOutput();
     void SetOutput_CV();
     void Save();
+    void WriteReportFiles();
 
     // Job line readers; each takes the value of its line (the text after the key).
     void ReadData(const CXString& value);
@@ -138,6 +140,11 @@ class CXOmbrel {
     // Ends the process with status 1 and a message on standard error, for a run that cannot
     // even keep its log.
     [[noreturn]] static void StopWithoutLog(const CXString& message);
+    // A step of a job, and what it threw: empty when nothing.
+    static std::string Attempt(const std::function<void()>& step);
+    static std::string OutOfMemory();
+    // Logs and tells a failure that Attempt returned.
+    void Fail(const std::string& failure);
     void LogFailure(const CXException& e);
     // A warning about the job being read, on standard error: never in the run log.
     void Warn(const std::string& text) const;

@@ -1,6 +1,8 @@
 // CXOmbrel: the result table and the report file of a job, and the cross-validation pass with
 // its summary columns and table.
 #include "XOmbrelReport.h"
+
+#include "XCommunicator.h"
 #include "XOmbrel.h"
 
 #include "XException.h"
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -204,7 +207,17 @@ CXException CXOmbrel::ReportWriteError() const {
 
 // The report replaces an earlier one only once it has been written whole: a failure leaves the
 // earlier report as it was and fails the job, which would otherwise count as done.
+// The first process of a cluster run alone writes; all agree on how that went, so that a report
+// it cannot write fails the job on every process before the next step.
 void CXOmbrel::Save() {
+    const std::string failure =
+        CXCommunicator::AgreeOnFailure(Attempt([this] { WriteReportFiles(); }));
+    if (failure.empty()) return;
+    if (failure[0] == '?') throw std::runtime_error("unknown failure");
+    throw CXException(failure.c_str() + 1);
+}
+
+void CXOmbrel::WriteReportFiles() {
     const bool written = CXSafeFile::Write(ReportFileName(), [this](std::ostream& out) {
         out << resultTable;
         out << "\r\n"

@@ -2,7 +2,8 @@
 # Installs what the build needs and is missing (Debian packages); safe to run again.
 set -euo pipefail
 
-packages=(g++ cmake make libgtest-dev libgsl-dev)
+# Open MPI lets one run spread over processes (mpirun); CMake builds without it where it is missing.
+packages=(g++ cmake make libgtest-dev libgsl-dev libopenmpi-dev openmpi-bin)
 [ "${ORVANEL_WITH_BENCH:-0}" = 1 ] && packages+=(libbenchmark-dev)
 
 missing=()

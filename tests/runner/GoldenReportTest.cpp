@@ -70,74 +70,6 @@ TEST_F(GoldenRun, LogAndReportsMatchTheWorkedOutFiles) {
 }
 
 namespace {
-// Every test, both procedures, permutations and bootstrap, estimated and exact p-values, and
-// cross-validation, on the bundled example's data.
-const char* const kEveryKindOfJob = R"(Data: example, raw
-Test: t
-M: WY
-N: 300
-R: 0.01 0.05 j01
-;
-Test: t
-M: WY
-N: 200 R
-C: 3 2 1
-R: 0.05/0.5 j02
-;
-Test: W
-M: WY
-N: 150 R
-R: j03
-;
-Test: W
-M: B ES
-N: 40
-C: 2 1 1
-R: j04
-;
-Test: KS
-M: WY
-N: 120
-R: j05
-;
-Test: C
-M: WY
-N: 100 R
-C: 2 1 1
-R: j06
-;
-Test: L1
-M: B ES
-N: 30 R
-R: j07
-;
-Test: L 3
-M: WY
-N: 80
-R: j08
-;
-Test: B
-M: WY
-N: 90
-R: j09
-;
-Test: E
-M: WY
-N: 40 R
-R: j10
-;
-Test: E norm
-M: B ES
-N: 20
-R: j11
-;
-Test: KS
-M: B
-C: 2 1 1
-R: j12
-;
-)";
-
 // The files of a run folder, the time lines of progress files and the wall time of job records
 // left out.
 std::map<std::string, std::string> Outputs(const fs::path& folder) {
@@ -163,7 +95,10 @@ std::map<std::string, std::string> Outputs(const fs::path& folder) {
 TEST_F(GoldenRun, EveryThreadCountWritesTheSameFiles) {
     const fs::path inputs = dir / "inputs";
     fs::create_directory(inputs);
-    std::ofstream(inputs / "every.txt") << kEveryKindOfJob;
+    // Every test, both procedures, permutations and bootstrap, estimated and exact p-values, and
+    // cross-validation, on the bundled example's data.
+    fs::copy_file(fs::path(ORVANEL_SOURCE_DIR) / "tests/runner/every/every.txt",
+                  inputs / "every.txt");
     fs::copy_file(fs::path(ORVANEL_SOURCE_DIR) / "examples/example.marr", inputs / "example.marr");
     std::map<std::string, std::string> one;
     for (const char* threads : {"1", "2", "3", "8"}) {
