@@ -24,14 +24,9 @@ class CXCramer_vonMises final : public IXUTSTest {
     double ComputePValue(double t) const override;
 
     bool UsesSlideWeights() const override { return true; }
-    bool ReadsSortedGenes() const override { return true; }
     void StoreNullSample(CXNullBatch& batch) const override { weights.Store(batch); }
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
-    double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
-                          double* scratch) const override {
-        return ExactFromBatch(gene, group, lane, scratch);
-    }
 
     void SetCrossValidation() override;
     void SetNoCrossValidation() override;

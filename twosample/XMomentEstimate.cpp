@@ -400,6 +400,27 @@ inline void DrawnDifferenceBound(const Constants& c, const Lanes& spread, Lanes&
     }
 }
 
+using Kernel = void (*)(const CXGeneView&, const CXLaneGroup&, double*, double*);
+
+// One copy of a kernel for AVX2 and one for any x86-64, chosen at run time (not through an ifunc
+// resolver, which runs before the sanitizers start); both run the same operations on each lane.
+template <Kernel Body>
+[[gnu::target("avx2")]] void OnAvx2(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                                    double* bound) {
+    Body(gene, group, value, bound);
+}
+template <Kernel Body>
+void OnAnyX86(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+    Body(gene, group, value, bound);
+}
+template <Kernel Body>
+void Run(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+    if (BatchKernelsUseAvx2())
+        OnAvx2<Body>(gene, group, value, bound);
+    else
+        OnAnyX86<Body>(gene, group, value, bound);
+}
+
 [[gnu::always_inline]] inline void
 PooledWithoutBody(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
     const Moments m = GeneMoments(gene, group);
@@ -428,23 +449,6 @@ PooledWithoutBody(const CXGeneView& gene, const CXLaneGroup& group, double* valu
     Finish(d, z, eZ, eD, value, bound);
 }
 
-// One copy for AVX2 and one for any x86-64, chosen at run time (not through an ifunc resolver,
-// which runs before the sanitizers' start); both run the same operations on each lane.
-[[gnu::target("avx2")]] void PooledWithoutAvx2(const CXGeneView& gene, const CXLaneGroup& group,
-                                               double* value, double* bound) {
-    PooledWithoutBody(gene, group, value, bound);
-}
-void PooledWithoutPlain(const CXGeneView& gene, const CXLaneGroup& group, double* value,
-                        double* bound) {
-    PooledWithoutBody(gene, group, value, bound);
-}
-void PooledWithout(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
-    if (BatchKernelsUseAvx2())
-        PooledWithoutAvx2(gene, group, value, bound);
-    else
-        PooledWithoutPlain(gene, group, value, bound);
-}
-
 [[gnu::always_inline]] inline void PooledWithBody(const CXGeneView& gene, const CXLaneGroup& group,
                                                   double* value, double* bound) {
     const Moments m = GeneMoments(gene, group);
@@ -465,23 +469,6 @@ void PooledWithout(const CXGeneView& gene, const CXLaneGroup& group, double* val
     }
     DrawnDifferenceBound(c, spread, eD);
     Finish(d, z, eZ, eD, value, bound);
-}
-
-// One copy for AVX2 and one for any x86-64, chosen at run time (not through an ifunc resolver,
-// which runs before the sanitizers' start); both run the same operations on each lane.
-[[gnu::target("avx2")]] void PooledWithAvx2(const CXGeneView& gene, const CXLaneGroup& group,
-                                            double* value, double* bound) {
-    PooledWithBody(gene, group, value, bound);
-}
-void PooledWithPlain(const CXGeneView& gene, const CXLaneGroup& group, double* value,
-                     double* bound) {
-    PooledWithBody(gene, group, value, bound);
-}
-void PooledWith(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
-    if (BatchKernelsUseAvx2())
-        PooledWithAvx2(gene, group, value, bound);
-    else
-        PooledWithPlain(gene, group, value, bound);
 }
 
 [[gnu::always_inline]] inline void
@@ -510,23 +497,6 @@ WelchWithoutBody(const CXGeneView& gene, const CXLaneGroup& group, double* value
     Finish(d, z, eZ, eD, value, bound);
 }
 
-// One copy for AVX2 and one for any x86-64, chosen at run time (not through an ifunc resolver,
-// which runs before the sanitizers' start); both run the same operations on each lane.
-[[gnu::target("avx2")]] void WelchWithoutAvx2(const CXGeneView& gene, const CXLaneGroup& group,
-                                              double* value, double* bound) {
-    WelchWithoutBody(gene, group, value, bound);
-}
-void WelchWithoutPlain(const CXGeneView& gene, const CXLaneGroup& group, double* value,
-                       double* bound) {
-    WelchWithoutBody(gene, group, value, bound);
-}
-void WelchWithout(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
-    if (BatchKernelsUseAvx2())
-        WelchWithoutAvx2(gene, group, value, bound);
-    else
-        WelchWithoutPlain(gene, group, value, bound);
-}
-
 [[gnu::always_inline]] inline void WelchWithBody(const CXGeneView& gene, const CXLaneGroup& group,
                                                  double* value, double* bound) {
     const Moments m = GeneMoments(gene, group);
@@ -550,23 +520,6 @@ void WelchWithout(const CXGeneView& gene, const CXLaneGroup& group, double* valu
     Finish(d, z, eZ, eD, value, bound);
 }
 
-// One copy for AVX2 and one for any x86-64, chosen at run time (not through an ifunc resolver,
-// which runs before the sanitizers' start); both run the same operations on each lane.
-[[gnu::target("avx2")]] void WelchWithAvx2(const CXGeneView& gene, const CXLaneGroup& group,
-                                           double* value, double* bound) {
-    WelchWithBody(gene, group, value, bound);
-}
-void WelchWithPlain(const CXGeneView& gene, const CXLaneGroup& group, double* value,
-                    double* bound) {
-    WelchWithBody(gene, group, value, bound);
-}
-void WelchWith(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
-    if (BatchKernelsUseAvx2())
-        WelchWithAvx2(gene, group, value, bound);
-    else
-        WelchWithPlain(gene, group, value, bound);
-}
-
 // Sizes the analysis covers; minSize is what the serial statistic needs of each group.
 bool Covered(const CXGeneView& gene, const CXLaneGroup& group, int minSize) {
     return gene.slides == group.slides && gene.slides <= kMaxSlides && group.mA >= minSize &&
@@ -578,15 +531,15 @@ void EstimatePooledT(const CXGeneView& gene, const CXLaneGroup& group, double* v
                      double* bound) {
     if (!Covered(gene, group, 1)) return Refuse(value, bound);
     if (group.bootstrap)
-        PooledWith(gene, group, value, bound);
+        Run<PooledWithBody>(gene, group, value, bound);
     else
-        PooledWithout(gene, group, value, bound);
+        Run<PooledWithoutBody>(gene, group, value, bound);
 }
 
 void EstimateWelch(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
     if (!Covered(gene, group, 2)) return Refuse(value, bound);
     if (group.bootstrap)
-        WelchWith(gene, group, value, bound);
+        Run<WelchWithBody>(gene, group, value, bound);
     else
-        WelchWithout(gene, group, value, bound);
+        Run<WelchWithoutBody>(gene, group, value, bound);
 }

@@ -69,7 +69,8 @@ double IXUTSTest::ComputeStatistic(const CXSVector& values) const {
 }
 
 double IXUTSTest::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
-                                 double*) const {
+                                 double* scratch) const {
+    if (UsesSlideWeights()) return ExactFromBatch(gene, group, lane, scratch);
     const int* const p = group.position + static_cast<std::size_t>(lane) * (mA + mB);
     const double* const v = gene.values;
     return PooledT(

@@ -30,7 +30,7 @@ class IXUTSTest {
     // The rank tests store slide weights and read each gene's ascending order; the others store
     // positions and read the values by slide.
     virtual bool UsesSlideWeights() const { return false; }
-    virtual bool ReadsSortedGenes() const { return false; }
+    virtual bool ReadsSortedGenes() const { return UsesSlideWeights(); }
     // Writes the current assignment into the batch's next lane (and commits it).
     virtual void StoreNullSample(CXNullBatch& batch) const;
     // For every lane of the group an estimate of the statistic that ComputeStatistic gives for
@@ -39,7 +39,8 @@ class IXUTSTest {
     // room for ScratchSize() doubles.
     virtual void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                                double* bound, double* scratch) const;
-    // ComputeStatistic's value for one lane, to the last bit.
+    // ComputeStatistic's value for one lane, to the last bit; for the rank tests, whose batched
+    // statistics are exact, the batch's lane.
     virtual double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                                   double* scratch) const;
     int ScratchSize() const { return nA + nB; }
