@@ -168,6 +168,26 @@ int CXNullEngine::ReachTask(const CXNullBatch& batch, int g, int slot, double th
     return reach;
 }
 
+void CXNullEngine::Observed(std::vector<double>& statistics) {
+    const int m = block.Genes();
+    statistics.assign(static_cast<std::size_t>(m), 0.0);
+    ResetWorkers(0);
+    ResetBatches(1);
+    CXNullBatch& batch = batches[0];
+    test.StoreNullSample(batch);
+    batch.Pad();
+    const CXLaneGroup group = batch.Group(0);
+    constexpr int kGenesPerTask = 64;
+    workers.Start(CeilDiv(m, kGenesPerTask), [&](int task, int w) {
+        double* const scratch = perWorker[static_cast<std::size_t>(w)].scratch.data();
+        const int last = std::min(m, (task + 1) * kGenesPerTask);
+        for (int e = task * kGenesPerTask; e < last; ++e)
+            statistics[static_cast<std::size_t>(e)] =
+                test.ExactStatistic(block.View(e), group, 0, scratch);
+    });
+    workers.Finish();
+}
+
 void CXNullEngine::StepDownSerial(int nullSamples, const std::vector<double>& threshold,
                                   std::vector<int>& exceed, std::vector<int>& reach,
                                   const std::function<void(int)>& done) {
@@ -230,8 +250,10 @@ void CXNullEngine::StepDown(int nullSamples, const std::vector<double>& threshol
     std::vector<Unit> units;
     for (int first = own; first <= last; first += lanes)
         units.push_back({first, std::min(lanes, last - first + 1), 0});
+    // Several lane groups a task share the tiles in cache; with few groups a task each, so that
+    // every thread has as many.
     const auto groupsPerTask = [threads](const CXNullBatch& batch) {
-        return std::clamp(batch.Groups() / (2 * threads), 1, kGroupsPerTask);
+        return std::clamp(batch.Groups() / (8 * threads), 1, kGroupsPerTask);
     };
     Pipeline(
         units, [](const Unit&) {},

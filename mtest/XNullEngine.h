@@ -22,6 +22,10 @@ class CXNullEngine final {
     // The genes of the pass: slot e is the gene at ranked position e + 1.
     void SetGenes(const std::vector<const CXSVector*>& genes);
 
+    // Every gene's statistic under the test's current assignment, on every worker: what the
+    // test's ComputeStatistic gives, to the last bit. Draws nothing.
+    void Observed(std::vector<double>& statistics);
+
     // Westfall and Young's step-down over nullSamples null samples drawn one after the other:
     // for each slot e, reach[e] counts the samples whose statistic for that gene is at least
     // threshold[e], exceed[e] those whose largest statistic over slots e..m - 1 is. done(b) is

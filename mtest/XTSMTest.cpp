@@ -1,6 +1,7 @@
 // CXTSMTest: observed statistics of every gene and their order by decreasing statistic.
 #include "XTSMTest.h"
 
+#include "XNullEngine.h"
 #include "XWorkers.h"
 
 #include <algorithm>
@@ -94,8 +95,23 @@ void CXTSMTest::ComputeStatistics() {
 void CXTSMTest::ComputeStatistics(int& i) {
     PrepareData();
     UnSortStatistics();
-    for (i = 1; i <= hypotheses; ++i)
-        statistics.GetAt(i) = test->ComputeStatistic(GetSampleAt(i));
+    if (test->EvaluatesInBatches() && !serialEvaluation && hypotheses > 1) {
+        // The first gene through the test itself, which refuses group sizes it cannot take; the
+        // others on every worker through the batched exact statistic, the very same values.
+        statistics.GetAt(1) = test->ComputeStatistic(GetSampleAt(1));
+        std::vector<const CXSVector*> genes(static_cast<std::size_t>(hypotheses));
+        for (int g = 1; g <= hypotheses; ++g)
+            genes[static_cast<std::size_t>(g - 1)] = &GetSampleAt(g);
+        CXNullEngine engine(*test, CXWorkers::Shared());
+        engine.SetGenes(genes);
+        std::vector<double> observed;
+        engine.Observed(observed);
+        for (i = 2; i <= hypotheses; ++i)
+            statistics.GetAt(i) = observed[static_cast<std::size_t>(i - 1)];
+    } else {
+        for (i = 1; i <= hypotheses; ++i)
+            statistics.GetAt(i) = test->ComputeStatistic(GetSampleAt(i));
+    }
     SortStatistics();
     for (i = 1; i <= hypotheses; ++i)
         GetCountAt(i) = 0;

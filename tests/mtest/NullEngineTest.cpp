@@ -121,6 +121,7 @@ CXMicroArray MakeData() {
 enum class Design { Full, CrossValidation, DeleteOne };
 
 struct Outcome {
+    std::vector<double> statistics;
     std::vector<int> counts;
     std::vector<double> raw;
     std::vector<double> adjusted;
@@ -157,6 +158,7 @@ Outcome RunOnce(const TestKind& kind, bool westfallYoung, bool bootstrap, Design
     proc->ComputeAdjPVals();
     Outcome out;
     for (int i = 1; i <= proc->GetHypotheses(); ++i) {
+        out.statistics.push_back(proc->GetStatisticAt(i));
         out.counts.push_back(proc->GetCountAt(i));
         out.raw.push_back(proc->GetRawPValAt(i));
         out.adjusted.push_back(proc->GetAdjPValAt(i));
@@ -167,6 +169,9 @@ Outcome RunOnce(const TestKind& kind, bool westfallYoung, bool bootstrap, Design
 }
 
 void ExpectSame(const Outcome& batched, const Outcome& serial) {
+    ASSERT_EQ(batched.statistics.size(), serial.statistics.size());
+    for (std::size_t i = 0; i < serial.statistics.size(); ++i)
+        EXPECT_TRUE(SameBits(batched.statistics[i], serial.statistics[i])) << "statistic " << i;
     ASSERT_EQ(batched.counts, serial.counts);
     ASSERT_EQ(batched.raw.size(), serial.raw.size());
     for (std::size_t i = 0; i < serial.raw.size(); ++i)
