@@ -17,6 +17,17 @@ constexpr std::size_t kTileBytes = 192 * 1024;
 int CeilDiv(int a, int b) {
     return (a + b - 1) / b;
 }
+
+// The most groups a task (4, 2 or 1) whose tasks still keep the threads busy: at least 85 % of
+// the rounds that the slowest thread runs are full.
+int GroupsPerTask(int groups, int threads) {
+    for (const int per : {kGroupsPerTask, 2}) {
+        const int tasks = CeilDiv(groups, per);
+        const int rounds = CeilDiv(tasks, threads);
+        if (tasks >= threads && tasks >= 0.85 * rounds * threads) return per;
+    }
+    return 1;
+}
 } // namespace
 
 CXNullEngine::CXNullEngine(IXUTSTest& t, CXWorkers& w, bool oneByOne)
@@ -250,10 +261,10 @@ void CXNullEngine::StepDown(int nullSamples, const std::vector<double>& threshol
     std::vector<Unit> units;
     for (int first = own; first <= last; first += lanes)
         units.push_back({first, std::min(lanes, last - first + 1), 0});
-    // Several lane groups a task share the tiles in cache; with few groups a task each, so that
-    // every thread has as many.
+    // Several lane groups a task share the tiles in cache; fewer a task where that leaves threads
+    // idle at the end of the batch.
     const auto groupsPerTask = [threads](const CXNullBatch& batch) {
-        return std::clamp(batch.Groups() / (8 * threads), 1, kGroupsPerTask);
+        return GroupsPerTask(batch.Groups(), threads);
     };
     Pipeline(
         units, [](const Unit&) {},
