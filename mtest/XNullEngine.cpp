@@ -128,6 +128,19 @@ double CXNullEngine::Settle(const CXGeneView& gene, const CXLaneGroup& group, in
     return test.ExactStatistic(gene, group, lane, worker.scratch.data());
 }
 
+// Whether no lane needs its exact statistic: Settle's test for all lanes at once.
+bool CXNullEngine::Settled(const double* value, const double* bound, double threshold,
+                           const double* highest) {
+    int open = 0;
+    for (int l = 0; l < kLanes; ++l) {
+        const double slack = 2 * bound[l] + std::fabs(value[l]) * 0x1p-50;
+        const bool nearThreshold = !(std::fabs(value[l] - threshold) > slack);
+        const bool mayRaise = !(value[l] + slack < highest[l]);
+        open += bound[l] != 0 && ((nearThreshold && threshold == threshold) || mayRaise);
+    }
+    return open == 0;
+}
+
 void CXNullEngine::StepDownTask(const CXNullBatch& batch, int firstGroup, int groups,
                                 const std::vector<double>& threshold, Worker& worker) const {
     CXLaneGroup group[kGroupsPerTask];
@@ -152,11 +165,21 @@ void CXNullEngine::StepDownTask(const CXNullBatch& batch, int firstGroup, int gr
                 const double t = threshold[static_cast<std::size_t>(e)];
                 int reach = 0;
                 int exceed = 0;
-                for (int l = 0; l < g.lanes; ++l) {
-                    const double s = Settle(gene, g, l, value[l], bound[l], t, q[l], worker);
-                    reach += s >= t;
-                    if (s > q[l]) q[l] = s;
-                    exceed += q[l] >= t;
+                if (g.lanes == kLanes && Settled(value, bound, t, q)) {
+                    // Every comparison is settled already: the counts of the whole group in
+                    // vector registers, without a branch a lane.
+                    for (int l = 0; l < kLanes; ++l) {
+                        reach += value[l] >= t;
+                        q[l] = value[l] > q[l] ? value[l] : q[l];
+                        exceed += q[l] >= t;
+                    }
+                } else {
+                    for (int l = 0; l < g.lanes; ++l) {
+                        const double s = Settle(gene, g, l, value[l], bound[l], t, q[l], worker);
+                        reach += s >= t;
+                        if (s > q[l]) q[l] = s;
+                        exceed += q[l] >= t;
+                    }
                 }
                 worker.reach[static_cast<std::size_t>(e)] += reach;
                 worker.exceed[static_cast<std::size_t>(e)] += exceed;

@@ -71,6 +71,8 @@ class CXNullEngine final {
                       const std::vector<double>& threshold, Worker& worker) const;
     int ReachTask(const CXNullBatch& batch, int group, int slot, double threshold,
                   Worker& worker) const;
+    static bool Settled(const double* value, const double* bound, double threshold,
+                        const double* highest);
     // The lane's exact statistic where the estimate cannot settle a comparison.
     double Settle(const CXGeneView& gene, const CXLaneGroup& group, int lane, double value,
                   double bound, double threshold, double highest, Worker& worker) const;
