@@ -81,24 +81,20 @@ void CXNullEngine::Draw(CXNullBatch& batch, int lanes) {
 }
 
 void CXNullEngine::Pipeline(
-    const std::vector<Unit>& units, const std::function<void(const Unit&)>& begin,
+    const std::vector<Unit>& units, const std::function<void(const Unit&, CXNullBatch&)>& draw,
     const std::function<int(const Unit&, const CXNullBatch&)>& tasks,
-    const std::function<void(const Unit&, const CXNullBatch&, int, Worker&)>& eval,
+    const std::function<void(const Unit&, CXNullBatch&, int, Worker&)>& eval,
     const std::function<void(const Unit&)>& end) {
     if (units.empty()) return;
-    begin(units[0]);
-    Draw(batches[0], units[0].lanes);
+    draw(units[0], batches[0]);
     for (std::size_t u = 0; u < units.size(); ++u) {
         const Unit& unit = units[u];
-        const CXNullBatch& batch = batches[u % 2];
+        CXNullBatch& batch = batches[u % 2];
         workers.Start(tasks(unit, batch), [&](int task, int w) {
             eval(unit, batch, task, perWorker[static_cast<std::size_t>(w)]);
         });
         try {
-            if (u + 1 < units.size()) {
-                begin(units[u + 1]);
-                Draw(batches[(u + 1) % 2], units[u + 1].lanes);
-            }
+            if (u + 1 < units.size()) draw(units[u + 1], batches[(u + 1) % 2]);
         } catch (...) {
             // The workers read this batch: they must be done before it goes.
             try {
@@ -141,11 +137,12 @@ bool CXNullEngine::Settled(const double* value, const double* bound, double thre
     return open == 0;
 }
 
-void CXNullEngine::StepDownTask(const CXNullBatch& batch, int firstGroup, int groups,
+void CXNullEngine::StepDownTask(CXNullBatch& batch, int firstGroup, int groups,
                                 const std::vector<double>& threshold, Worker& worker) const {
     CXLaneGroup group[kGroupsPerTask];
     double highest[kGroupsPerTask][kLanes];
     for (int k = 0; k < groups; ++k) {
+        batch.CountGroup(firstGroup + k);
         group[k] = batch.Group(firstGroup + k);
         std::fill(highest[k], highest[k] + kLanes, 0.0);
     }
@@ -188,8 +185,9 @@ void CXNullEngine::StepDownTask(const CXNullBatch& batch, int firstGroup, int gr
     }
 }
 
-int CXNullEngine::ReachTask(const CXNullBatch& batch, int g, int slot, double threshold,
+int CXNullEngine::ReachTask(CXNullBatch& batch, int g, int slot, double threshold,
                             Worker& worker) const {
+    batch.CountGroup(g);
     const CXLaneGroup group = batch.Group(g);
     const CXGeneView& gene = block.View(slot);
     double value[kLanes];
@@ -210,6 +208,7 @@ void CXNullEngine::Observed(std::vector<double>& statistics) {
     CXNullBatch& batch = batches[0];
     test.StoreNullSample(batch);
     batch.Pad();
+    batch.CountGroup(0);
     const CXLaneGroup group = batch.Group(0);
     constexpr int kGenesPerTask = 64;
     workers.Start(CeilDiv(m, kGenesPerTask), [&](int task, int w) {
@@ -283,18 +282,18 @@ void CXNullEngine::StepDown(int nullSamples, const std::vector<double>& threshol
     Skip(1, own - 1, done);
     std::vector<Unit> units;
     for (int first = own; first <= last; first += lanes)
-        units.push_back({first, std::min(lanes, last - first + 1), 0});
+        units.push_back({first, std::min(lanes, last - first + 1), 0, 1});
     // Several lane groups a task share the tiles in cache; fewer a task where that leaves threads
     // idle at the end of the batch.
     const auto groupsPerTask = [threads](const CXNullBatch& batch) {
         return GroupsPerTask(batch.Groups(), threads);
     };
     Pipeline(
-        units, [](const Unit&) {},
+        units, [this](const Unit& unit, CXNullBatch& batch) { Draw(batch, unit.lanes); },
         [&](const Unit&, const CXNullBatch& batch) {
             return CeilDiv(batch.Groups(), groupsPerTask(batch));
         },
-        [&](const Unit&, const CXNullBatch& batch, int task, Worker& w) {
+        [&](const Unit&, CXNullBatch& batch, int task, Worker& w) {
             const int per = groupsPerTask(batch);
             const int first = task * per;
             StepDownTask(batch, first, std::min(per, batch.Groups() - first), threshold, w);
@@ -326,8 +325,15 @@ void CXNullEngine::Marginal(int nullSamples, const std::vector<double>& threshol
             done(e + 1);
         return;
     }
-    const int most = 2 * workers.Threads() * kLanes;
-    const int lanes = CeilDiv(nullSamples, CeilDiv(nullSamples, most));
+    // A batch holds the null samples of several genes, each gene's from a lane group of its
+    // own, so that the threads wake once for many genes; a gene with more samples than a batch
+    // holds takes several.
+    const int threads = workers.Threads();
+    const int perGene = CeilDiv(nullSamples, kLanes) * kLanes;
+    const int most = std::max(16 * threads * kLanes, 256);
+    const int genesPerBatch = std::max(1, most / perGene);
+    const int lanes = perGene <= most ? genesPerBatch * perGene
+                                      : CeilDiv(nullSamples, CeilDiv(nullSamples, most));
     ResetWorkers(m);
     ResetBatches(lanes);
     // Processes take contiguous blocks of the genes and draw the others' samples unused.
@@ -342,21 +348,38 @@ void CXNullEngine::Marginal(int nullSamples, const std::vector<double>& threshol
     for (int e = 0; e < own; ++e)
         skipGene(e);
     std::vector<Unit> units;
-    for (int e = own; e < end; ++e)
-        for (int first = 1; first <= nullSamples; first += lanes)
-            units.push_back({first, std::min(lanes, nullSamples - first + 1), e});
+    if (perGene <= most) {
+        for (int e = own; e < end; e += genesPerBatch)
+            units.push_back({1, nullSamples, e, std::min(genesPerBatch, end - e)});
+    } else {
+        for (int e = own; e < end; ++e)
+            for (int first = 1; first <= nullSamples; first += lanes)
+                units.push_back({first, std::min(lanes, nullSamples - first + 1), e, 1});
+    }
+    const int groupsPerGene = perGene / kLanes;
     Pipeline(
         units,
-        [&](const Unit& unit) {
-            if (unit.first == 1) test.BeginNullSamples();
+        [&](const Unit& unit, CXNullBatch& batch) {
+            batch.Clear();
+            for (int g = 0; g < unit.genes; ++g) {
+                if (unit.first == 1) test.BeginNullSamples();
+                for (int b = 0; b < unit.lanes; ++b) {
+                    test.CreateNullSample();
+                    test.StoreNullSample(batch);
+                }
+                batch.Pad();
+            }
         },
         [](const Unit&, const CXNullBatch& batch) { return batch.Groups(); },
-        [&](const Unit& unit, const CXNullBatch& batch, int task, Worker& w) {
-            const std::size_t e = static_cast<std::size_t>(unit.slot);
-            w.reach[e] += ReachTask(batch, task, unit.slot, threshold[e], w);
+        [&](const Unit& unit, CXNullBatch& batch, int task, Worker& w) {
+            const int slot = unit.genes > 1 ? unit.slot + task / groupsPerGene : unit.slot;
+            const std::size_t e = static_cast<std::size_t>(slot);
+            w.reach[e] += ReachTask(batch, task, slot, threshold[e], w);
         },
         [&](const Unit& unit) {
-            if (unit.first + unit.lanes > nullSamples) done(unit.slot + 1);
+            if (unit.first + unit.lanes <= nullSamples) return;
+            for (int g = 0; g < unit.genes; ++g)
+                done(unit.slot + g + 1);
         });
     for (int e = end; e < m; ++e)
         skipGene(e);

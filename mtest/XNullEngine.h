@@ -45,11 +45,13 @@ class CXNullEngine final {
         std::vector<int> reach;
         std::vector<double> scratch;
     };
-    // One batch: its samples' first number and how many; for Marginal also its slot.
+    // One batch: its samples' first number and how many; for Marginal also its first slot and
+    // how many genes from it have their samples there, lanes each.
     struct Unit {
         int first = 0;
         int lanes = 0;
         int slot = 0;
+        int genes = 1;
     };
 
     void StepDownSerial(int nullSamples, const std::vector<double>& threshold,
@@ -62,15 +64,15 @@ class CXNullEngine final {
     void Draw(CXNullBatch& batch, int lanes);
     // Null samples from..to drawn for the stream's sake only, evaluated by other processes.
     void Skip(int from, int to, const std::function<void(int)>& done);
-    // Runs eval(task, worker) for tasks of every unit while drawing the next one.
-    void Pipeline(const std::vector<Unit>& units, const std::function<void(const Unit&)>& begin,
+    // Draws each unit's batch, and runs its tasks on the workers while drawing the next one.
+    void Pipeline(const std::vector<Unit>& units,
+                  const std::function<void(const Unit&, CXNullBatch&)>& draw,
                   const std::function<int(const Unit&, const CXNullBatch&)>& tasks,
-                  const std::function<void(const Unit&, const CXNullBatch&, int, Worker&)>& eval,
+                  const std::function<void(const Unit&, CXNullBatch&, int, Worker&)>& eval,
                   const std::function<void(const Unit&)>& end);
-    void StepDownTask(const CXNullBatch& batch, int firstGroup, int groups,
+    void StepDownTask(CXNullBatch& batch, int firstGroup, int groups,
                       const std::vector<double>& threshold, Worker& worker) const;
-    int ReachTask(const CXNullBatch& batch, int group, int slot, double threshold,
-                  Worker& worker) const;
+    int ReachTask(CXNullBatch& batch, int group, int slot, double threshold, Worker& worker) const;
     static bool Settled(const double* value, const double* bound, double threshold,
                         const double* highest);
     // The lane's exact statistic where the estimate cannot settle a comparison.

@@ -20,6 +20,7 @@ void CXNullBatch::Reset(int lanes, int slideCount, int sizeA, int sizeB, bool wi
                         bool slideWeights, const std::vector<int>& inUse) {
     capacity = (lanes + kLanes - 1) / kLanes * kLanes;
     filled = 0;
+    realLanes.assign(static_cast<std::size_t>(capacity / kLanes), kLanes);
     slides = slideCount;
     mA = sizeA;
     mB = sizeB;
@@ -42,16 +43,23 @@ void CXNullBatch::Reset(int lanes, int slideCount, int sizeA, int sizeB, bool wi
     allInUse = std::find(use.begin(), use.end(), 0) == use.end();
 }
 
-void CXNullBatch::CountPositions() {
-    for (int s = 0; s < slides; ++s) {
-        countA[Slot(filled, s)] = 0;
-        countB[Slot(filled, s)] = 0;
+void CXNullBatch::CountGroup(int g) {
+    if (weights) return;
+    for (int lane = g * kLanes; lane < (g + 1) * kLanes; ++lane) {
+        // The lane's cells, slide after slide, kLanes apart.
+        const std::size_t first = Slot(lane, 0);
+        double* const a = &countA[first];
+        double* const b = &countB[first];
+        for (int s = 0; s < slides; ++s) {
+            a[static_cast<std::size_t>(s) * kLanes] = 0;
+            b[static_cast<std::size_t>(s) * kLanes] = 0;
+        }
+        const int* const p = &position[static_cast<std::size_t>(lane) * width];
+        for (int i = 0; i < mA; ++i)
+            a[static_cast<std::size_t>(p[i]) * kLanes] += 1;
+        for (int j = mA; j < width; ++j)
+            b[static_cast<std::size_t>(p[j]) * kLanes] += 1;
     }
-    const int* const p = Positions();
-    for (int i = 0; i < mA; ++i)
-        countA[Slot(filled, p[i])] += 1;
-    for (int j = mA; j < width; ++j)
-        countB[Slot(filled, p[j])] += 1;
 }
 
 void CXNullBatch::CopyLane(int from, int to) {
@@ -62,21 +70,19 @@ void CXNullBatch::CopyLane(int from, int to) {
     }
     std::copy_n(&position[static_cast<std::size_t>(from) * width], width,
                 &position[static_cast<std::size_t>(to) * width]);
-    for (int s = 0; s < slides; ++s) {
-        countA[Slot(to, s)] = countA[Slot(from, s)];
-        countB[Slot(to, s)] = countB[Slot(from, s)];
-    }
 }
 
 void CXNullBatch::Pad() {
-    if (filled == 0) return;
+    if (filled % kLanes == 0) return;
+    realLanes[static_cast<std::size_t>(filled / kLanes)] = filled % kLanes;
     for (int lane = filled; lane % kLanes != 0; ++lane)
         CopyLane(filled - 1, lane);
+    filled = (filled / kLanes + 1) * kLanes;
 }
 
 CXLaneGroup CXNullBatch::Group(int g) const {
     CXLaneGroup group;
-    group.lanes = std::min(kLanes, filled - g * kLanes);
+    group.lanes = realLanes[static_cast<std::size_t>(g)];
     group.slides = slides;
     group.mA = mA;
     group.mB = mB;

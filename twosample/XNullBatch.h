@@ -43,6 +43,7 @@ struct CXLaneGroup {
     bool allInUse = false; // no slide left out
 };
 
+#include <algorithm>
 #include <vector>
 
 // Storage of drawn assignments for whole lane groups: the drawing test writes lane after lane,
@@ -54,7 +55,10 @@ class CXNullBatch final {
     void Reset(int lanes, int slides, int mA, int mB, bool bootstrap, bool weights,
                const std::vector<int>& inUse);
     // Starts the next batch of the same shape.
-    void Clear() { filled = 0; }
+    void Clear() {
+        filled = 0;
+        std::fill(realLanes.begin(), realLanes.end(), kLanes);
+    }
 
     int Lanes() const { return filled; }
     int Groups() const { return (filled + kLanes - 1) / kLanes; }
@@ -63,10 +67,12 @@ class CXNullBatch final {
     // The lane being written, 0-based; Commit moves on to the next one.
     int* Positions() { return &position[static_cast<std::size_t>(filled) * width]; }
     void SetWeight(int slide, int weight) { weight_[Slot(filled, slide)] = weight; }
-    // Counts the current lane's copies from its positions.
-    void CountPositions();
+    // The copies of each slide in the lanes of group g, from their positions: done by the thread
+    // that evaluates the group, so that drawing, which only one thread can do, stays short.
+    void CountGroup(int g);
     void Commit() { ++filled; }
-    // Repeats the last lane into the rest of its group, so that kernels may read all kLanes.
+    // Repeats the last lane into the rest of its group, so that kernels may read all kLanes,
+    // and starts the next lane in a group of its own; the group counts its real lanes only.
     void Pad();
 
     CXLaneGroup Group(int g) const;
@@ -91,4 +97,5 @@ class CXNullBatch final {
     std::vector<int> weight_;
     std::vector<int> use;
     bool allInUse = false;
+    std::vector<int> realLanes; // per group
 };

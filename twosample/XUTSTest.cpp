@@ -95,9 +95,9 @@ double IXUTSTest::ExactFromBatch(const CXGeneView& gene, const CXLaneGroup& grou
 
 void IXUTSTest::StoreNullSample(CXNullBatch& batch) const {
     int* const p = batch.Positions();
-    for (int i = 1; i <= mA + mB; ++i)
-        p[i - 1] = activeSample.GetAt(i) - 1;
-    batch.CountPositions();
+    const int* const slides = &activeSample.GetAt(1);
+    for (int i = 0; i < mA + mB; ++i)
+        p[i] = slides[i] - 1;
     batch.Commit();
 }
 

@@ -134,7 +134,7 @@ bool SameBits(double a, double b) {
 // One procedure run with the engine serial (the reference) or batched on `threads` threads.
 // threads 0: one thread, and the kernels' plain copies where the processor has AVX2.
 Outcome RunOnce(const TestKind& kind, bool westfallYoung, bool bootstrap, Design design,
-                bool serial, int threads) {
+                bool serial, int threads, int nullSamples = 0) {
     CXWorkers::SetSharedThreads(threads > 0 ? threads : 1);
     AllowAvx2(threads > 0);
     CXMicroArray data = MakeData();
@@ -152,7 +152,7 @@ Outcome RunOnce(const TestKind& kind, bool westfallYoung, bool bootstrap, Design
         proc = std::make_unique<CXBonferroniProc>(data.GetGenes(), 1);
     proc->SetData(&data);
     proc->SetTest(test.get());
-    proc->SetNullSamples(westfallYoung ? 203 : 37);
+    proc->SetNullSamples(nullSamples > 0 ? nullSamples : westfallYoung ? 203 : 37);
     proc->SetSerialEvaluation(serial);
     proc->ComputeStatistics();
     proc->ComputeAdjPVals();
@@ -197,6 +197,17 @@ TEST(NullEngineTest, BatchedCountsEqualTheSerialLoopForEveryTestAndThreadCount) 
                 }
     CXWorkers::SetSharedThreads(0);
     AllowAvx2(true);
+}
+
+// More null samples a gene than one batch holds: Bonferroni's genes then take several batches.
+TEST(NullEngineTest, GenesWithMoreNullSamplesThanABatchHolds) {
+    for (const TestKind& kind : {kKinds[0], kKinds[1], kKinds[3]}) {
+        SCOPED_TRACE(kind.name);
+        const Outcome serial = RunOnce(kind, false, false, Design::Full, true, 1, 700);
+        for (const int threads : {1, 3})
+            ExpectSame(RunOnce(kind, false, false, Design::Full, false, threads, 700), serial);
+    }
+    CXWorkers::SetSharedThreads(0);
 }
 
 TEST(NullEngineTest, WorkersRunEveryTaskOnceAndPassOnTheFirstFailure) {
