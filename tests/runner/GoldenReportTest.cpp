@@ -70,22 +70,20 @@ TEST_F(GoldenRun, LogAndReportsMatchTheWorkedOutFiles) {
 }
 
 namespace {
-// The files of a run folder, the time lines of progress files and the wall time of job records
-// left out.
+// The files of a run folder but the progress files, with the wall time of job records left out.
+// A progress file tells a job's speed, not its results: a job rewrites it every so many null
+// samples, a number estimated from the time its statistics took, so that on a busy machine the
+// last step written, or whether one is written at all, differs from run to run.
 std::map<std::string, std::string> Outputs(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        if (entry.is_directory()) continue;
+        if (entry.is_directory() || entry.path().extension() == ".progress") continue;
         const std::string name = entry.path().filename().string();
         std::istringstream in(ReadFile(entry.path()));
         std::string kept;
         std::string line;
         while (std::getline(in, line))
-            if (line.find("Program started at") == std::string::npos &&
-                line.find("Time used") == std::string::npos &&
-                line.find("Estimated end time") == std::string::npos &&
-                line.find("wall_time") == std::string::npos)
-                kept += line + "\n";
+            if (line.find("wall_time") == std::string::npos) kept += line + "\n";
         files[name] = kept;
     }
     return files;
@@ -109,7 +107,7 @@ TEST_F(GoldenRun, EveryThreadCountWritesTheSameFiles) {
         const auto files = Outputs(dir);
         if (one.empty()) {
             one = files;
-            EXPECT_GE(one.size(), 12u * 3);
+            EXPECT_GE(one.size(), 12u * 4 + 1); // report, table, record, picture; the log
             continue;
         }
         ASSERT_EQ(files.size(), one.size());
