@@ -23,7 +23,7 @@
 //   pooled t: Z = (W_A + W_B) k,  k = (1/mA + 1/mB) / (n - 2),
 //   Welch:    Z = W_A h_A + W_B h_B,  h_G = 1 / (m_G (m_G - 1)).
 // The serial code and this kernel are two floating evaluations of them. Below, each gets bounds
-// on |d - D| and |z - Z| for its computed d and z; part 6 turns their sums into a bound on the
+// on |d - D| and |z - Z| for its computed d and z; step 6 turns their sums into a bound on the
 // distance of the two statistics.
 //
 // First order. We require ns, n <= 2^16, so every gamma_k below has k <= 2^19 and
@@ -40,8 +40,8 @@
 // and the factors that carry them on are below 2^102, so they move d by less than 2^-1050 and z
 // by less than 2^-950. The d-bounds get the floor 2^-700 added and the z-bounds 2^-800, which
 // dwarf both; a final value that underflows moves by 2^-1075, far below the bound >= r E0 >=
-// 2^-808 (part 6; r >= 2^-108), and rho' below stays >= 2^-1016, a normal number. A slide left
-// out with a value that is not finite (or whose square is not) makes the lanes NaN, which part 7
+// 2^-808 (step 6; r >= 2^-108), and rho' below stays >= 2^-1016, a normal number. A slide left
+// out with a value that is not finite (or whose square is not) makes the lanes NaN, which step 7
 // refuses.
 //
 // 1. Sums. A floating sum of N terms in any order or tree, each term carrying theta_j, is within
@@ -71,7 +71,7 @@
 //
 // 4. This kernel without replacement: per lane sA = sum cA x (Welch: qA = sum cA x^2). P is
 //   replaced by the computed sqrt(n Qt'), an upper bound to first order; the serial P-term of
-//   parts 2 and 3 is at most mMax u P / mMin, since P_A + P_B = P.
+//   steps 2 and 3 is at most mMax u P / mMin, since P_A + P_B = P.
 //   d = fl(fl(sA alpha) - beta), alpha = fl(n / (mA mB)), beta = fl(Tot / mB), from
 //   D = S_A (1/mA + 1/mB) - T / mB: |d - D| <= u P ((ns + 1) / mA + (2 ns + 1) / mB) + u |d|.
 //   Pooled: z = fl(fl(sst - b) k'), sst = fl(Qt' - fl(Tot Tot) / n), b = fl(fl(d d) g),
@@ -91,7 +91,7 @@
 // 5. This kernel with replacement: per lane sA, sB and the square sums.
 //   d = fl(fl(sA iA) - fl(sB iB)): |d - D| <= (ns + 2) u (P_A / mA + P_B / mB) + u |d|, and
 //   P_A / mA + P_B / mB <= sqrt(Q_A / mA) + sqrt(Q_B / mB) <= sqrt(2 (Q_A / mA + Q_B / mB)) <=
-//   sqrt(2 Q / mMin), taken from the computed square sums; the serial P-term of parts 2 and 3 is
+//   sqrt(2 Q / mMin), taken from the computed square sums; the serial P-term of steps 2 and 3 is
 //   bounded the same way. pG = fl(fl(sG sG) iG) is within (2 ns + 3) u Q_G (Lemma P, j = 3).
 //   Pooled: q = sum (cA + cB) x^2 within (ns + 1) u Q; w = fl(fl(q - pA) - pB) within
 //     (3 ns + 6) u Q; z = fl(w k'): |z - Z| <= (3 ns + 10) u k Q.
@@ -149,7 +149,7 @@ struct Moments {
     double sum = 0;
     double squares = 0;
 
-    // Part 0: the range the analysis covers (fails for NaN).
+    // Step 0: the range the analysis covers (fails for NaN).
     bool Usable() const { return squares >= kMinSquares && squares <= kMaxSquares; }
 };
 
@@ -290,7 +290,7 @@ inline void SqrtQuad(const Quad& in, Quad& out) {
 #endif
 }
 
-// Parts 6 and 7: the statistic |d| / sqrt(z) and its bound from E0 (eD) and EZ (eZ).
+// Steps 6 and 7: the statistic |d| / sqrt(z) and its bound from E0 (eD) and EZ (eZ).
 inline void Finish(const Lanes& d, const Lanes& z, const Lanes& eZ, const Lanes& eD, double* value,
                    double* bound) {
     Lanes absD, rho, b;
@@ -385,12 +385,12 @@ const Constants& ConstantsFor(const CXGeneView& gene, const CXLaneGroup& group) 
     return cached;
 }
 
-// Part 4's stand-in for P: P <= sqrt(n Qt) by Cauchy-Schwarz.
+// Step 4's stand-in for P: P <= sqrt(n Qt) by Cauchy-Schwarz.
 double AbsSumBound(const Constants& c, const Moments& m) {
     return std::sqrt(c.n * m.squares);
 }
 
-// E0 with replacement, per lane (part 5): spread[l] = 2 (qA / mA + qB / mB) or 2 q / mMin.
+// E0 with replacement, per lane (step 5): spread[l] = 2 (qA / mA + qB / mB) or 2 q / mMin.
 inline void DrawnDifferenceBound(const Constants& c, const Lanes& spread, Lanes& eD) {
     for (int h = 0; h < kHalves; ++h) {
         const Quad spreadh = QuadAt(spread + 4 * h);
