@@ -60,9 +60,7 @@ class CXNullBatch final {
         std::fill(realLanes.begin(), realLanes.end(), kLanes);
     }
 
-    int Lanes() const { return filled; }
     int Groups() const { return (filled + kLanes - 1) / kLanes; }
-    bool HasRoom() const { return filled < capacity; }
 
     // The lane being written, 0-based; Commit moves on to the next one.
     int* Positions() { return &position[static_cast<std::size_t>(filled) * width]; }
