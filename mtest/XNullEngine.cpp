@@ -56,7 +56,6 @@ void CXNullEngine::ResetWorkers(int slots) {
 }
 
 void CXNullEngine::ResetBatches(int lanes) {
-    lanesPerBatch = lanes;
     const int slides = test.GetSampleSize_A() + test.GetSampleSize_B();
     const std::vector<int> inUse = test.SlidesInUse();
     for (CXNullBatch& batch : batches)

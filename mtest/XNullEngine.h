@@ -86,5 +86,4 @@ class CXNullEngine final {
     CXGeneBlock block;
     std::vector<Worker> perWorker;
     CXNullBatch batches[2];
-    int lanesPerBatch = 0;
 };
