@@ -28,6 +28,18 @@ int GroupsPerTask(int groups, int threads) {
     }
     return 1;
 }
+// A bound of 0 says the estimate is the exact statistic. Otherwise the estimate settles both
+// comparisons of the step-down, with the threshold and with the running largest statistic,
+// unless either lies within the bound (doubled, and widened by the rounding of the comparison
+// itself): the comparison is open, and the exact statistic must decide it. So the running
+// largest statistic is always exact, and every comparison gives what the exact statistic gives.
+inline bool Open(double value, double bound, double threshold, double highest) {
+    if (bound == 0) return false;
+    const double slack = 2 * bound + std::fabs(value) * 0x1p-50;
+    const bool nearThreshold = !std::isnan(threshold) && !(std::fabs(value - threshold) > slack);
+    const bool mayRaise = !(value + slack < highest);
+    return nearThreshold || mayRaise;
+}
 } // namespace
 
 CXNullEngine::CXNullEngine(IXUTSTest& t, CXWorkers& w, bool oneByOne)
@@ -71,7 +83,6 @@ void CXNullEngine::Skip(int from, int to, const std::function<void(int)>& done) 
 }
 
 void CXNullEngine::Draw(CXNullBatch& batch, int lanes) {
-    batch.Clear();
     for (int i = 0; i < lanes; ++i) {
         test.CreateNullSample();
         test.StoreNullSample(batch);
@@ -107,23 +118,14 @@ void CXNullEngine::Pipeline(
     }
 }
 
-// A bound of 0 says the estimate is the exact statistic. Otherwise the estimate settles both
-// comparisons of the step-down, with the threshold and with the running largest statistic,
-// unless either lies within the bound (doubled, and widened by the rounding of the comparison
-// itself); then the exact statistic is computed. So the running largest statistic is always
-// exact, and every comparison gives what the exact statistic gives.
 double CXNullEngine::Settle(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                             double value, double bound, double threshold, double highest,
                             Worker& worker) const {
-    if (bound == 0) return value;
-    const double slack = 2 * bound + std::fabs(value) * 0x1p-50;
-    const bool nearThreshold = !std::isnan(threshold) && !(std::fabs(value - threshold) > slack);
-    const bool mayRaise = !(value + slack < highest);
-    if (!nearThreshold && !mayRaise) return value;
+    if (!Open(value, bound, threshold, highest)) return value;
     return test.ExactStatistic(gene, group, lane, worker.scratch.data());
 }
 
-// Whether no lane needs its exact statistic: Settle's test for all lanes at once.
+// Whether no lane of a full group has an open comparison: then the counts need no lane alone.
 bool CXNullEngine::Settled(const double* value, const double* bound, double threshold,
                            const double* highest) {
     int open = 0;
@@ -288,7 +290,11 @@ void CXNullEngine::StepDown(int nullSamples, const std::vector<double>& threshol
         return GroupsPerTask(batch.Groups(), threads);
     };
     Pipeline(
-        units, [this](const Unit& unit, CXNullBatch& batch) { Draw(batch, unit.lanes); },
+        units,
+        [this](const Unit& unit, CXNullBatch& batch) {
+            batch.Clear();
+            Draw(batch, unit.lanes);
+        },
         [&](const Unit&, const CXNullBatch& batch) {
             return CeilDiv(batch.Groups(), groupsPerTask(batch));
         },
@@ -362,11 +368,7 @@ void CXNullEngine::Marginal(int nullSamples, const std::vector<double>& threshol
             batch.Clear();
             for (int g = 0; g < unit.genes; ++g) {
                 if (unit.first == 1) test.BeginNullSamples();
-                for (int b = 0; b < unit.lanes; ++b) {
-                    test.CreateNullSample();
-                    test.StoreNullSample(batch);
-                }
-                batch.Pad();
+                Draw(batch, unit.lanes);
             }
         },
         [](const Unit&, const CXNullBatch& batch) { return batch.Groups(); },

@@ -61,6 +61,7 @@ class CXNullEngine final {
                         std::vector<int>& reach, const std::function<void(int)>& done);
     void ResetWorkers(int slots);
     void ResetBatches(int lanes);
+    // Draws lanes null samples into the batch, behind what it holds, and pads their last group.
     void Draw(CXNullBatch& batch, int lanes);
     // Null samples from..to drawn for the stream's sake only, evaluated by other processes.
     void Skip(int from, int to, const std::function<void(int)>& done);
