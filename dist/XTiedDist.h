@@ -2,7 +2,9 @@
 // ties: every split of the slides in use counted over the runs of tied values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 enum class TiedStatistic {
@@ -19,3 +21,22 @@ enum class TiedStatistic {
 // cannot be formed exactly.
 double TiedTailProbability(TiedStatistic kind, int power, const std::vector<int>& runSizes, int mA,
                            int mB, std::int64_t observed);
+
+// The table memory one count may take; a design and observed value that need more are refused.
+constexpr std::size_t kTiedCountBudgetBytes = std::size_t{1} << 30;
+
+// The two exact counts behind TiedTailProbability, in decimal: the splits whose statistic stays
+// below `observed`, and all C(mA + mB, mA) splits. countLimbs > 0 holds every count in that many
+// 64-bit limbs (at least the narrowest width that holds the total), so that the multi-limb path
+// can be checked against the single-limb one on small designs; 0 takes the narrowest width.
+struct TiedSplitCounts {
+    std::string below;
+    std::string total;
+};
+TiedSplitCounts CountTiedSplitsBelow(TiedStatistic kind, int power,
+                                     const std::vector<int>& runSizes, int mA, int mB,
+                                     std::int64_t observed, int countLimbs = 0);
+
+// numerator / denominator (decimal integers, 0 <= numerator <= denominator, denominator > 0)
+// rounded to the nearest double, ties to even.
+double NearestShare(const std::string& numerator, const std::string& denominator);

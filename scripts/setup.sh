@@ -3,7 +3,8 @@
 set -euo pipefail
 
 # Open MPI lets one run spread over processes (mpirun); CMake builds without it where it is missing.
-packages=(g++ cmake make libgtest-dev libgsl-dev libopenmpi-dev openmpi-bin)
+# GMP counts the splits of tied samples exactly where they outgrow 64 bits.
+packages=(g++ cmake make libgtest-dev libgsl-dev libgmp-dev libopenmpi-dev openmpi-bin)
 [ "${ORVANEL_WITH_BENCH:-0}" = 1 ] && packages+=(libbenchmark-dev)
 
 missing=()
