@@ -83,6 +83,11 @@ std::int64_t CappedTerm(std::int64_t c, std::int64_t s, int p, std::int64_t cap)
     return t;
 }
 
+// a + b, held at cap (0 <= a, b <= cap).
+std::int64_t CappedSum(std::int64_t a, std::int64_t b, std::int64_t cap) {
+    return a >= cap - b ? cap : a + b;
+}
+
 // Per run end r and row j: the cell offset a split's partial sum moves by and the first cell it
 // may not reach. A row outside the rows of run r is never read.
 struct Plan {
@@ -135,7 +140,7 @@ void RemainingSums(const Design& d, const std::vector<int>& runSizes,
             std::int64_t best = unreached;
             for (int k = std::max(j, lo); k <= std::min(j + runSizes[r + 1], hi); ++k) {
                 const std::size_t next = (r + 1) * rows + k;
-                best = extreme(best, std::min(cap, terms[next] + rem[next]));
+                best = extreme(best, CappedSum(terms[next], rem[next], cap));
             }
             rem[r * rows + j] = best;
         }
@@ -149,7 +154,7 @@ std::int64_t WholeSum(const Design& d, const std::vector<int>& runSizes,
                       std::int64_t cap, Extreme extreme, std::int64_t unreached) {
     std::int64_t best = unreached;
     for (int k = d.Lo(runSizes[0]); k <= d.Hi(runSizes[0]); ++k)
-        best = extreme(best, std::min(cap, terms[k] + rem[k]));
+        best = extreme(best, CappedSum(terms[k], rem[k], cap));
     return best;
 }
 
@@ -195,7 +200,16 @@ Verdict PlanSums(const Design& d, int power, const std::vector<int>& runSizes,
 
     // s unit + least < observed, with least a multiple of unit, is s + least / unit < cells.
     const std::int64_t cells = observed / unit + (observed % unit != 0);
-    plan.width = cells;
+    // No kept partial sum exceeds the largest terms below the observed value added up, which can
+    // be far below it when the power sends most terms beyond it.
+    std::int64_t largest = 0;
+    for (std::size_t r = 0; r < runs; ++r) {
+        std::int64_t term = 0;
+        for (int j = d.Lo(ends[r]); j <= d.Hi(ends[r]); ++j)
+            if (terms[r * rows + j] < observed) term = std::max(term, terms[r * rows + j]);
+        largest = CappedSum(largest, term, observed);
+    }
+    plan.width = std::min(cells, largest / unit + 1);
     plan.shift.assign(runs * rows, 0);
     plan.limit.assign(runs * rows, 0);
     for (std::size_t i = 0; i < runs * rows; ++i) {

@@ -17,6 +17,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -125,9 +126,16 @@ TEST(TiedDist, ConstantGeneAndZeroObserved) {
         EXPECT_EQ(TiedTailProbability(k.kind, k.power, {48}, 40, 8, 0), 1.0);
         EXPECT_EQ(TiedTailProbability(k.kind, k.power, {48}, 40, 8, 1), 0.0);
         EXPECT_EQ(TiedTailProbability(k.kind, k.power, {3, 40, 5}, 40, 8, 0), 1.0);
-        // Beyond every split, also where the power of a term leaves 64 bits.
-        EXPECT_EQ(TiedTailProbability(k.kind, 40, {3, 40, 5}, 40, 8, INT64_MAX), 0.0);
     }
+    EXPECT_EQ(TiedTailProbability(TiedStatistic::MaxAbs, 1, {3, 40, 5}, 40, 8, INT64_MAX), 0.0);
+    // Terms beyond 64 bits: a split stays below only while every |S| is 1, when the first and the
+    // last slide are of A (the first run ends at +1 or -5, the second at -1 or +5), that is
+    // C(46, 8) of the C(48, 8) splits.
+    EXPECT_EQ(TiedTailProbability(TiedStatistic::SumOfPowers, 40, {1, 46, 1}, 40, 8, INT64_MAX),
+              (2256.0 - 1560.0) / 2256.0);
+    // The least term already leaves 64 bits: 3 * 3^40.
+    EXPECT_EQ(TiedTailProbability(TiedStatistic::SumOfPowers, 40, {3, 40, 5}, 40, 8, INT64_MAX),
+              1.0);
 }
 
 // All runs of one slide: the exact distributions for distinct values, at their own statistic.
@@ -199,6 +207,27 @@ TEST(TiedDist, LargeDesignsAgreeWithExactRationalCounts) {
         truncationDiffers += c.truncationDiffers;
     }
     EXPECT_GT(truncationDiffers, 0);
+}
+
+// Each thread counts in buffers of its own: concurrent genes of different sizes give the
+// results of one thread alone.
+TEST(TiedDist, ConcurrentCallsAgreeWithSequentialOnes) {
+    std::vector<double> alone, together(std::size(kSmallDesigns) * 4);
+    for (const TiedDesign& d : kSmallDesigns)
+        for (const KindAndPower& k : kKinds)
+            alone.push_back(TiedTailProbability(k.kind, k.power, d.runs, d.mA, d.mB, 6));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (std::size_t i = t; i < together.size(); i += 4) {
+                const TiedDesign& d = kSmallDesigns[i / 4];
+                const KindAndPower& k = kKinds[i % 4];
+                together[i] = TiedTailProbability(k.kind, k.power, d.runs, d.mA, d.mB, 6);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(together, alone);
 }
 
 TEST(TiedDist, NearestShareRoundsToNearestEven) {
