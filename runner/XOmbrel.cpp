@@ -509,6 +509,9 @@ void CXOmbrel::RunJob() {
                                   TestTitle() + ", " + ProcedureTitle());
     jobStarted = std::chrono::steady_clock::now();
     progressFileName = outputTitle + ".progress";
+    // The job's own saves clear the stale temporary files of its report set; this, once a job,
+    // those a killed run left for its progress file.
+    CXSafeFile::RemoveStaleTemporaries(progressFileName);
     g_oslog << "\r\n*** Process a new job ... \r\n"
             << "         Compute statistics ... ";
     test->SetNoCrossValidation();

@@ -159,7 +159,7 @@ class CXOmbrel {
     // reuses the procedure; the tidy table and the job record are written from them.
     void TakeResults(const GeneMeans& means);
     void TakeCrossValidationResults();
-    void WriteResultFiles();
+    void WriteResultFiles(const std::function<void(std::ostream&)>& report);
     CXString ReportFileName() const;
     void WriteLegend(std::ostream& out) const;
     void WriteJobDescription(std::ostream& out) const;
