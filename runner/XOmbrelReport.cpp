@@ -431,7 +431,7 @@ void CXOmbrel::ComputeRejects() {
             }
         }
         g_oslog << (i % 5 != 0 ? "done." : "done. \r\n");
-        g_oslog.flush();
+        FlushLog();
     }
     g_oslog << "\r\n";
 }
