@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -88,20 +88,23 @@ std::optional<std::size_t> Replace(const std::vector<CXSafeFile::File>& files, b
     return std::nullopt;
 }
 
-// The pid in "<pid>-<count>", the tail of a temporary file's name; 0 when it is not that.
-pid_t TemporaryPid(const std::string& tail) {
-    const std::size_t dash = tail.find('-');
-    if (dash == 0 || dash == std::string::npos || dash + 1 == tail.size()) return 0;
-    long long pid = 0;
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        const char c = tail[i];
-        if (i == dash) continue;
-        if (c < '0' || c > '9') return 0;
-        if (i < dash && (pid = pid * 10 + (c - '0')) > INT_MAX) return 0;
-    }
-    return static_cast<pid_t>(pid);
+bool AllDigits(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The pid in "<pid>-<count>", the tail of a temporary file's name; 0 when the tail is not that.
+// Nine digits at most keep it within an int, and beyond any pid the system gives.
+pid_t TemporaryPid(const std::string& tail) {
+    const std::size_t dash = tail.find('-');
+    if (dash == std::string::npos || dash > 9) return 0;
+    const std::string pid = tail.substr(0, dash);
+    if (!AllDigits(pid) || !AllDigits(tail.substr(dash + 1))) return 0;
+    return static_cast<pid_t>(std::stol(pid));
+}
+
+// This process writes one file at a time, so a temporary file of its own pid for the file at
+// hand was left by a killed process that had the same pid, as runs in fresh containers do.
 bool IsStale(pid_t pid) {
     return pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH);
 }
@@ -125,6 +128,9 @@ std::string CXSafeFile::TemporaryName(const std::string& name, pid_t pid, unsign
 }
 
 void CXSafeFile::RemoveStaleTemporaries(const CXString& name) {
+    // The other processes of a cluster run write nothing; on another machine one of them could
+    // even have the pid of a live writer.
+    if (!g_writesFiles) return;
     const fs::path path(name.GetPChar());
     const std::string prefix = "." + path.filename().string() + kTemporaryMark;
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
