@@ -36,6 +36,12 @@ const char* Bool(bool value) {
     return value ? "true" : "false";
 }
 
+// A job killed between its two saves leaves the first one's files, which then say so.
+const char* CrossValidationState(const CXJobResults& r) {
+    if (r.crossValidations == 0) return "\"none\"";
+    return r.crossValidated ? "\"done\"" : "\"pending\"";
+}
+
 void WriteLevels(std::ostream& out, const CXJobResults& r) {
     out << "  \"levels\": [";
     for (std::size_t v = 0; v < r.levels.size(); ++v) {
@@ -74,6 +80,7 @@ void WriteJobRecord(std::ostream& out, const CXJobResults& r) {
             << ", \"left_out_a\": " << r.leftOutA << ", \"left_out_b\": " << r.leftOutB << "},\n";
     else
         out << "  \"cross_validation\": null,\n";
+    out << "  \"cross_validation_state\": " << CrossValidationState(r) << ",\n";
     out << "  \"seeds\": [" << r.seeds[0] << ", " << r.seeds[1] << ", " << r.seeds[2] << ", "
         << r.seeds[3] << "],\n";
     WriteLevels(out, r);
@@ -81,6 +88,9 @@ void WriteJobRecord(std::ostream& out, const CXJobResults& r) {
         << ", \"table\": " << Quoted(r.table) << ", \"record\": " << Quoted(r.record)
         << ", \"picture\": " << Quoted(r.picture)
         << ", \"progress\": " << (r.progress.empty() ? "null" : Quoted(r.progress)) << "},\n";
+    out << "  \"sha256\": {\"report\": " << Quoted(r.reportSha256)
+        << ", \"table\": " << Quoted(r.tableSha256) << ", \"picture\": " << Quoted(r.pictureSha256)
+        << "},\n";
     out << "  \"wall_time_seconds\": " << Number(r.wallSeconds) << "\n";
     out << "}\n";
 }

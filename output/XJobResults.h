@@ -54,6 +54,10 @@ struct CXJobResults {
     std::string record;
     std::string picture;
     std::string progress; // empty when the job has none
+    // SHA-256 of the report, table and picture saved with the record, as lower-case hex.
+    std::string reportSha256;
+    std::string tableSha256;
+    std::string pictureSha256;
     std::string version;
     double wallSeconds = 0;
     std::vector<CXGeneResult> rows;

@@ -41,7 +41,8 @@ CXString AskForTitle() {
     return title;
 }
 
-// 0: every job ran; 2: a job failed (the others still ran) or the run broke off.
+// 0: every job ran; 2: a job failed (the others still ran) or the run broke off; 1: the run
+// log could not be written.
 int RunJobs(const CXString& title) {
     std::unique_ptr<CXOmbrel> runner;
     try {
@@ -56,6 +57,8 @@ int RunJobs(const CXString& title) {
         AppendToFallbackFile("unknown exception");
         return 2;
     }
+    // A log that could not be written cannot say why a job failed: the run's own failure first.
+    if (runner->LogWriteFailed()) return 1;
     return runner->GetFailedJobs() > 0 ? 2 : 0;
 }
 

@@ -143,8 +143,8 @@ std::string HelpText() {
     text += "  --                  end of the options, for a FileTitle beginning with '-'\n"
             "\n"
             "Exit status: 0 when every job ran, 2 when a job failed, 1 when the run could\n"
-            "not start. README.md of the Orvanel sources describes job files, data files\n"
-            "and reports.\n";
+            "not start or could not write its run log. README.md of the Orvanel sources\n"
+            "describes job files, data files and reports.\n";
     return text;
 }
 

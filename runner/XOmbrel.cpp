@@ -22,8 +22,10 @@
 #include "XWestfallYoungProc.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -81,16 +83,18 @@ void CXOmbrel::Start(const CXString& title) {
     failedJobs = 0;
     jobNumber = 0;
     reportJobs.clear();
+    logName = logFile;
+    logFailed = false;
     std::ifstream in;
     if (!OpenForReading(in, jobFile)) {
         g_oslog << "No such input file: " << jobFile << ", The program stopped. \r\n";
-        g_oslog.close();
+        CloseLog();
         std::exit(1);
     }
     g_oslog << "Input file: " << jobFile << ". \r\n";
     ReadJobFile(in);
     g_oslog << "  All input file read in. \r\n";
-    g_oslog.flush();
+    FlushLog();
     dataTitle = "NoData";
     done = 0;
 }
@@ -158,7 +162,7 @@ void CXOmbrel::StopWithoutLog(const CXString& message) {
 void CXOmbrel::ProcessNext() {
     if (jobList.CountStrings() == 0) {
         g_oslog << "\r\n  All jobs were done!\r\n";
-        g_oslog.close();
+        CloseLog();
         done = 1;
         return;
     }
@@ -210,7 +214,7 @@ void CXOmbrel::Fail(const std::string& failure) {
     if (failure[0] == '?') {
         ++failedJobs;
         g_oslog << "  Unknown exception!\r\n";
-        g_oslog.flush();
+        FlushLog();
         CXConsole::Say(CXConsole::JobFailedLine(jobNumber, jobFirstLine, "Unknown exception!"));
         return;
     }
@@ -220,8 +224,31 @@ void CXOmbrel::Fail(const std::string& failure) {
 void CXOmbrel::LogFailure(const CXException& e) {
     ++failedJobs;
     g_oslog << "  " << e << "\r\n";
-    g_oslog.flush();
+    FlushLog();
     CXConsole::Say(CXConsole::JobFailedLine(jobNumber, jobFirstLine, e.GetMessage()));
+}
+
+// A run log write that fails is told once on standard error, with the reason the system gave
+// (the stream keeps its failure, so a later check still sees it); the run goes on, since its
+// reports do not depend on the log, and ends with status 1. Only the first process keeps a log.
+void CXOmbrel::FlushLog() {
+    errno = 0;
+    g_oslog.flush();
+    CheckLog();
+}
+
+void CXOmbrel::CloseLog() {
+    errno = 0;
+    g_oslog.close();
+    CheckLog();
+}
+
+void CXOmbrel::CheckLog() {
+    if (logFailed || g_oslog.good() || !CXCommunicator::IsRoot()) return;
+    logFailed = true;
+    const char* reason = errno != 0 ? std::strerror(errno) : "write error";
+    if (CXConsole::ProgressShown()) CXConsole::EndProgress();
+    std::cerr << "Orvanel: cannot write the run log " << logName << ": " << reason << "\n";
 }
 
 void CXOmbrel::Warn(const std::string& text) const {
@@ -509,6 +536,9 @@ void CXOmbrel::RunJob() {
                                   TestTitle() + ", " + ProcedureTitle());
     jobStarted = std::chrono::steady_clock::now();
     progressFileName = outputTitle + ".progress";
+    // The job's own saves clear the stale temporary files of its report set; this, once a job,
+    // those a killed run left for its progress file.
+    CXSafeFile::RemoveStaleTemporaries(progressFileName);
     g_oslog << "\r\n*** Process a new job ... \r\n"
             << "         Compute statistics ... ";
     test->SetNoCrossValidation();
@@ -517,12 +547,12 @@ void CXOmbrel::RunJob() {
     procedure->ComputeStatistics();
     g_progress.EstimateUpdateRate(10);
     g_oslog << "done! \r\n";
-    g_oslog.flush();
+    FlushLog();
     g_oslog << "         Compute adjusted p-values ... ";
-    g_oslog.flush();
+    FlushLog();
     procedure->ComputeAdjPVals(g_progress, progressFileName);
     g_oslog << "done!\r\n";
-    g_oslog.flush();
+    FlushLog();
     SetOutput();
     Save();
     if (crossValidations <= 0) return;

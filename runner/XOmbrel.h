@@ -50,6 +50,8 @@ class CXOmbrel {
     int NoJobs() const { return done; }
     // Jobs of the run that failed so far; the entry point's exit status tells whether any did.
     int GetFailedJobs() const { return failedJobs; }
+    // Whether a write to the run log failed; it was told on standard error.
+    bool LogWriteFailed() const { return logFailed; }
     int GetJobNumber() const { return jobNumber; }
     int GetJobFirstLine() const { return jobFirstLine; }
 
@@ -146,6 +148,10 @@ class CXOmbrel {
     // Logs and tells a failure that Attempt returned.
     void Fail(const std::string& failure);
     void LogFailure(const CXException& e);
+    // The run log's flush and close, each checked.
+    void FlushLog();
+    void CloseLog();
+    void CheckLog();
     // A warning about the job being read, on standard error: never in the run log.
     void Warn(const std::string& text) const;
     CXString TestSuffix() const;
@@ -159,7 +165,7 @@ class CXOmbrel {
     // reuses the procedure; the tidy table and the job record are written from them.
     void TakeResults(const GeneMeans& means);
     void TakeCrossValidationResults();
-    void WriteResultFiles();
+    void WriteResultFiles(const std::function<void(std::ostream&)>& report);
     CXString ReportFileName() const;
     void WriteLegend(std::ostream& out) const;
     void WriteJobDescription(std::ostream& out) const;
@@ -198,6 +204,8 @@ class CXOmbrel {
     CXTable cvTable{0, 1};
 
     int failedJobs = 0;
+    CXString logName;
+    bool logFailed = false;
     // The ordinal of the job being read (1 for the first) and the line of the job file it
     // begins at.
     int jobNumber = 0;

@@ -12,6 +12,7 @@
 #include "XProgress.h"
 #include "XResultsTable.h"
 #include "XSafeFile.h"
+#include "XSha256.h"
 
 #include <algorithm>
 #include <chrono>
@@ -218,7 +219,9 @@ void CXOmbrel::Save() {
 }
 
 void CXOmbrel::WriteReportFiles() {
-    const bool written = CXSafeFile::Write(ReportFileName(), [this](std::ostream& out) {
+    // The other processes of a cluster run write nothing and need not form the texts.
+    if (!CXSafeFile::WritesFiles()) return;
+    const CXSafeFile::Writer report = [this](std::ostream& out) {
         out << resultTable;
         out << "\r\n"
             << "  -------------------- \r\n"
@@ -233,9 +236,8 @@ void CXOmbrel::WriteReportFiles() {
             out << cvTable;
         }
         out << "\r\n";
-    });
-    if (!written) throw ReportWriteError();
-    WriteResultFiles();
+    };
+    WriteResultFiles(report);
 }
 
 std::string CXOmbrel::TestTitle() const {
@@ -337,19 +339,30 @@ void CXOmbrel::TakeCrossValidationResults() {
     results.crossValidated = true;
 }
 
-// The tidy table, the job record and the picture go beside the report, written the same
-// whole-or-nothing way; failing to write them fails the job as the report would.
-void CXOmbrel::WriteResultFiles() {
+// The tidy table, the picture and the job record go beside the report as one set, replaced
+// together or not at all; failing to write any of them fails the job as the report would. The
+// record, formed and renamed last, lists the others' checksums, so that a reader can tell a
+// whole set from a mix of two saves.
+void CXOmbrel::WriteResultFiles(const std::function<void(std::ostream&)>& report) {
     results.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - jobStarted).count();
-    const CXJobResults& r = results;
-    if (!CXSafeFile::Write(r.table.c_str(), [&r](std::ostream& out) { WriteResultsTable(out, r); }))
-        throw WriteError(r.table.c_str());
-    if (!CXSafeFile::Write(r.picture.c_str(), [&r](std::ostream& out) { WriteJobPicture(out, r); }))
-        throw WriteError(r.picture.c_str());
-    // Last, so that every file the record lists is there.
-    if (!CXSafeFile::Write(r.record.c_str(), [&r](std::ostream& out) { WriteJobRecord(out, r); }))
-        throw WriteError(r.record.c_str());
+    CXJobResults& r = results;
+    std::vector<CXSafeFile::File> files = {
+        {ReportFileName(), ""}, {r.table.c_str(), ""}, {r.picture.c_str(), ""}};
+    const CXSafeFile::Writer writers[] = {
+        report,
+        [&r](std::ostream& out) { WriteResultsTable(out, r); },
+        [&r](std::ostream& out) { WriteJobPicture(out, r); },
+    };
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!CXSafeFile::Form(writers[i], files[i].text)) throw WriteError(files[i].name);
+    r.reportSha256 = Sha256Hex(files[0].text);
+    r.tableSha256 = Sha256Hex(files[1].text);
+    r.pictureSha256 = Sha256Hex(files[2].text);
+    files.push_back({r.record.c_str(), ""});
+    if (!CXSafeFile::Form([&r](std::ostream& out) { WriteJobRecord(out, r); }, files[3].text))
+        throw WriteError(files[3].name);
+    if (const auto failed = CXSafeFile::WriteSet(files)) throw WriteError(files[*failed].name);
 }
 
 // A level gets as many stars as a p-value rejected there collects.
@@ -418,7 +431,7 @@ void CXOmbrel::ComputeRejects() {
             }
         }
         g_oslog << (i % 5 != 0 ? "done." : "done. \r\n");
-        g_oslog.flush();
+        FlushLog();
     }
     g_oslog << "\r\n";
 }

@@ -1,10 +1,16 @@
 // The Orvanel program as a whole: arguments, the job file, the run log and exit statuses.
+#include "XSha256.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -135,6 +141,68 @@ TEST_F(OrvanelRun, RunWithoutALogStopsWithStatusOne) {
     EXPECT_EQ(FileCount(), 1);
 }
 
+// A run log that cannot be written, as on a full disk, is told once on standard error, and the
+// run ends with status 1 even when a job failed too, since the log cannot say why; the jobs still
+// write their reports.
+TEST_F(OrvanelRun, RunLogThatCannotBeWrittenIsToldWithStatusOne) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    Write("small.marr", "2 2\ng1 1 2 3 4\ng2 4 3 2 1\n");
+    const struct {
+        const char* title;
+        const char* jobs; // none: the job file is missing
+        const char* report;
+    } cases[] = {
+        {"jobs", "Data: small\nT: t\nM: B\n;\n", "small_ttest.ub"},
+        {"jobs", "Data: small\nT: KS\nM: B\n;\nT: Durbin\nM: B\n;\n", "small_KS.ub"},
+        {"missing", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string log = std::string(c.title) + ".mtlog";
+        fs::remove(dir / log);
+        fs::create_symlink("/dev/full", dir / log);
+        if (c.jobs) Write("jobs.txt", c.jobs);
+        EXPECT_EQ(Run(c.title), 1);
+        EXPECT_EQ(errors,
+                  "Orvanel: cannot write the run log " + log + ": " + std::strerror(ENOSPC) + "\n");
+        if (c.report) {
+            EXPECT_TRUE(fs::exists(dir / c.report));
+        }
+    }
+}
+
+// A cross-validation job killed between its two saves: the record of the first save says that
+// the pass is still to come and its checksums match the report, and the run log breaks off
+// within the job's lines, where a finished job would be followed by the next job's or by the
+// run's last line.
+TEST_F(OrvanelRun, CrossValidationJobKilledAfterItsFirstSaveSaysSo) {
+    Write("small.marr", "3 3\ng1 1 2 3 4 5 6\ng2 6 5 4 3 2 1\ng3 1 3 2 5 4 6\n");
+    Write("jobs.txt", "Data: small\nT: t\nM: WY\nN: 1000\nC: 1000000\n;\nT: KS\nM: B\n;\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0 || !std::freopen("/dev/null", "w", stdout)) _exit(127);
+        execl(ORVANEL_EXE, ORVANEL_EXE, "jobs", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const fs::path record = dir / "small_ttest.uwy.json";
+    for (int wait = 0; wait < 60000 && !fs::exists(record); wait += 5)
+        usleep(5000);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string text = Read("small_ttest.uwy.json");
+    EXPECT_NE(text.find("\"cross_validation_state\": \"pending\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"report\": \"" + Sha256Hex(Read("small_ttest.uwy")) + "\""),
+              std::string::npos)
+        << text;
+    const std::string log = Read("jobs.mtlog");
+    EXPECT_NE(log.find("Compute adjusted p-values ... done!\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("*** Process a new job"), log.rfind("*** Process a new job")) << log;
+    EXPECT_EQ(log.find("All jobs were done!"), std::string::npos) << log;
+}
+
 TEST_F(OrvanelRun, ReportThatCannotBeWrittenFailsBeforeTheComputation) {
     Write("small.marr", "2 2\ng1 1 2 3 4\ng2 4 3 2 1\n");
     Write("jobs.txt", "Data: small\nT: t\nM: WY\nN: 10\nR: nofolder/run\n;\n");
@@ -157,6 +225,8 @@ TEST_F(OrvanelRun, FailedReportWriteKeepsTheEarlierReport) {
     ASSERT_EQ(Run("jobs"), 0);
     const std::string earlier = Read("big_ttest.ub");
     const std::string earlierTable = Read("big_ttest.ub.tsv");
+    const std::string earlierPicture = Read("big_ttest.ub.svg");
+    const std::string earlierRecord = Read("big_ttest.ub.json");
     ASSERT_GT(earlier.size(), 8192u);
     Write("jobs.txt", "Data: big\nT: t\nM: B\nS: 1\n;\n");
     EXPECT_EQ(Run("jobs", "", "ulimit -f 8 && "), 2);
@@ -164,6 +234,8 @@ TEST_F(OrvanelRun, FailedReportWriteKeepsTheEarlierReport) {
               std::string::npos);
     EXPECT_EQ(Read("big_ttest.ub"), earlier);
     EXPECT_EQ(Read("big_ttest.ub.tsv"), earlierTable);
+    EXPECT_EQ(Read("big_ttest.ub.svg"), earlierPicture);
+    EXPECT_EQ(Read("big_ttest.ub.json"), earlierRecord);
     // The data, the job file, the log and the earlier report with its table, record and picture.
     EXPECT_EQ(FileCount(), 7);
 }

@@ -2,9 +2,15 @@
 // out independently (tests/runner/golden/make_results_table.py), and against the report itself.
 #include "RunnerFixture.h"
 
+#include "XSafeFile.h"
+#include "XSha256.h"
+
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -219,4 +225,91 @@ TEST_F(RunnerTest, PictureThatCannotBeWrittenFailsTheJob) {
     EXPECT_NE(log.find(ExceptionLine("CXOmbrel::Can't write the report file: small_ttest.ub.svg")),
               std::string::npos)
         << log;
+}
+
+namespace {
+// A string field of the record: its first `"key": "value"`.
+std::string RecordField(const std::string& record, const std::string& key) {
+    const std::string head = "\"" + key + "\": \"";
+    const std::size_t at = record.find(head);
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + head.size();
+    return record.substr(from, record.find('"', from) - from);
+}
+
+const char* const kSetSuffixes[] = {"", ".tsv", ".svg", ".json"};
+} // namespace
+
+// The record lists the SHA-256 of each file saved with it, as sha256sum gives them, and whether
+// the cross-validation pass still had to run.
+TEST_F(RunnerTest, RecordListsTheChecksumsOfItsSetAndTheCrossValidationState) {
+    RunJobs("Data: small\nT: t\nM: WY\nN: 30\nC: 4\nR: 0.05 cv\n;\nT: KS\nM: B\n;\n");
+    const struct {
+        const char* report;
+        const char* state;
+    } cases[] = {{"cv_ttest.uwy", "done"}, {"small_KS.ub", "none"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        const std::string report = c.report;
+        const std::string record = Read(report + ".json");
+        EXPECT_NE(record.find(std::string("\"cross_validation_state\": \"") + c.state + "\""),
+                  std::string::npos)
+            << record;
+        const std::size_t sums = record.find("\"sha256\": {");
+        ASSERT_NE(sums, std::string::npos) << record;
+        const std::string listed = record.substr(sums);
+        EXPECT_EQ(RecordField(listed, "report"), Sha256Hex(Read(report)));
+        EXPECT_EQ(RecordField(listed, "table"), Sha256Hex(Read(report + ".tsv")));
+        EXPECT_EQ(RecordField(listed, "picture"), Sha256Hex(Read(report + ".svg")));
+    }
+}
+
+// A file of the set that cannot be replaced fails the job naming it, before any file of the
+// set is touched: the earlier report, table, picture and record stay a whole set.
+TEST_F(RunnerTest, SetThatCannotBeSavedKeepsTheEarlierSetWhole) {
+    const std::string report = "small_ttest.ub";
+    for (std::size_t blocked = 0; blocked < std::size(kSetSuffixes); ++blocked) {
+        const std::string name = report + kSetSuffixes[blocked];
+        SCOPED_TRACE(name);
+        RunJobs("Data: small\nT: t\nM: B\n;\n");
+        std::vector<std::string> earlier;
+        for (const char* suffix : kSetSuffixes)
+            earlier.push_back(Read(report + suffix));
+        fs::remove(dir / name);
+        fs::create_directory(dir / name);
+        // Other seeds change the report's text.
+        const std::string log = RunJobs("Data: small\nT: t\nM: B\nS: 1 2 3 4\n;\n");
+        EXPECT_NE(log.find(ExceptionLine("CXOmbrel::Can't write the report file: " + name)),
+                  std::string::npos)
+            << log;
+        for (std::size_t i = 0; i < std::size(kSetSuffixes); ++i) {
+            if (i == blocked) continue;
+            EXPECT_EQ(Read(report + kSetSuffixes[i]), earlier[i]) << kSetSuffixes[i];
+        }
+        for (const auto& e : fs::directory_iterator(dir))
+            EXPECT_EQ(e.path().filename().string().find("orvanel-tmp"), std::string::npos)
+                << e.path();
+        fs::remove(dir / name);
+    }
+}
+
+// Each kill of a run leaves at most one temporary file per file it was writing; the next job
+// that writes those files removes them, and leaves a live run's alone.
+TEST_F(RunnerTest, JobRemovesTheTemporaryFilesThatKilledRunsLeft) {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    std::vector<std::string> stale;
+    for (const char* file : {"small_ttest.uwy", "small_ttest.uwy.tsv", "small_ttest.uwy.svg",
+                             "small_ttest.uwy.json", "small_ttest.progress"})
+        for (unsigned kill = 1; kill <= 5; ++kill)
+            stale.push_back(CXSafeFile::TemporaryName(file, child, kill));
+    const std::string live = CXSafeFile::TemporaryName("small_ttest.uwy", getppid(), 1);
+    for (const std::string& name : stale)
+        Write(name, "partial");
+    Write(live, "partial");
+    RunJobs("Data: small\nT: t\nM: WY\nN: 30\n;\n");
+    for (const std::string& name : stale)
+        EXPECT_FALSE(Exists(name)) << name;
+    EXPECT_TRUE(Exists(live));
 }
