@@ -290,7 +290,8 @@ void CXOmbrel::ReadPendingMatrix() {
     options.groupA = Text(Setting(groups, 1));
     options.groupB = Text(Setting(groups, 2));
     options.geneColumn = Text(Setting(Tokens(matrixGenes), 0));
-    if (const CXString* missing = Setting(Tokens(matrixMissing), 0)) {
+    const std::vector<CXString> missingWords = Tokens(matrixMissing);
+    if (const CXString* missing = Setting(missingWords, 0)) {
         options.dropMissing = BeginsWithNoCase(*missing, "DROP");
         if (!options.dropMissing && !BeginsWithNoCase(*missing, "REFUSE"))
             throw CXException(
