@@ -68,8 +68,7 @@ void BM_ReadCsvDataSet(benchmark::State& state) {
     const std::string matrix = (g_folder / "expr.csv").string();
     const std::string sheet = (g_folder / "samples.csv").string();
     for (auto _ : state) {
-        const CXMicroArray data =
-            CXExpressionMatrix::ReadFiles(matrix, sheet, options).DataSet();
+        const CXMicroArray data = CXExpressionMatrix::ReadFiles(matrix, sheet, options).DataSet();
         benchmark::DoNotOptimize(data.GetGenes());
     }
     state.SetBytesProcessed(state.iterations() * g_bytes);

@@ -15,8 +15,8 @@ bool IsBlank(char c) {
 }
 
 CXException OpenQuote(int line) {
-    return CXException(("CXDelimitedReader::A quoted field opened in line " +
-                        std::to_string(line) + " is never closed.")
+    return CXException(("CXDelimitedReader::A quoted field opened in line " + std::to_string(line) +
+                        " is never closed.")
                            .c_str());
 }
 } // namespace
@@ -36,9 +36,9 @@ bool CXDelimitedReader::Fill() {
     end = held;
     if (end == block.size()) {
         if (block.size() >= kLongestRecord)
-            throw CXException(("CXDelimitedReader::Line " + std::to_string(nextLine) +
-                               " is longer than 1 GB.")
-                                  .c_str());
+            throw CXException(
+                ("CXDelimitedReader::Line " + std::to_string(nextLine) + " is longer than 1 GB.")
+                    .c_str());
         block.resize(2 * block.size());
     }
     is.read(block.data() + end, static_cast<std::streamsize>(block.size() - end));
@@ -99,7 +99,8 @@ bool CXDelimitedReader::FindRecordEnd(std::size_t& stop, int& feeds) const {
 
 // Splits the record [first, last) at its delimiters; a quoted field is unquoted in place, which
 // never needs more room than it had.
-void CXDelimitedReader::Split(char* first, char* last, std::vector<std::string_view>& fields) const {
+void CXDelimitedReader::Split(char* first, char* last,
+                              std::vector<std::string_view>& fields) const {
     fields.clear();
     char* p = first;
     for (;;) {

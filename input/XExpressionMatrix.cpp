@@ -43,8 +43,8 @@ std::string Where(int line, std::size_t column, const std::string& sample) {
 }
 
 // "#1.2", then the numbers of rows and samples.
-void ReadGctPreamble(CXDelimitedReader& reader, std::vector<std::string_view>& fields,
-                     long& rows, long& samples) {
+void ReadGctPreamble(CXDelimitedReader& reader, std::vector<std::string_view>& fields, long& rows,
+                     long& samples) {
     if (!reader.Next(fields) || fields.empty() || fields[0].substr(0, 4) != "#1.2")
         throw Refused("A GCT file begins with the line #1.2.");
     if (!reader.Next(fields) || fields.size() < 2)
@@ -120,9 +120,8 @@ CXExpressionMatrix CXExpressionMatrix::Read(std::istream& is, Format format,
         throw Refused("The GCT file announces " + std::to_string(gctRows) + " genes but has " +
                       std::to_string(rows) + ".");
     if (matrix.geneNames.empty())
-        throw Refused(selection.Use().droppedGenes > 0
-                          ? "Every gene has a missing value."
-                          : "The matrix has no gene lines.");
+        throw Refused(selection.Use().droppedGenes > 0 ? "Every gene has a missing value."
+                                                       : "The matrix has no gene lines.");
     matrix.use = selection.Use();
     return matrix;
 }
@@ -139,9 +138,8 @@ void CXExpressionMatrix::ReadRows(CXDelimitedReader& reader, CXGroupSelection& s
     do {
         const int line = reader.Line();
         if (fields.size() != headerSize)
-            throw Refused("Line " + std::to_string(line) + " has " +
-                          std::to_string(fields.size()) + " fields, the header " +
-                          std::to_string(headerSize) + ".");
+            throw Refused("Line " + std::to_string(line) + " has " + std::to_string(fields.size()) +
+                          " fields, the header " + std::to_string(headerSize) + ".");
         if (geneNames.size() + static_cast<std::size_t>(dropped) >= INT_MAX)
             throw Refused("The matrix has too many lines.");
         const std::size_t start = values.size();
@@ -175,8 +173,7 @@ void CXExpressionMatrix::ReadRows(CXDelimitedReader& reader, CXGroupSelection& s
             continue;
         }
         const std::string_view name = fields[selection.GeneColumn()];
-        if (name.empty())
-            throw Refused("Line " + std::to_string(line) + " has no gene name.");
+        if (name.empty()) throw Refused("Line " + std::to_string(line) + " has no gene name.");
         geneNames.push_back(DataFileName(name));
     } while (reader.Next(fields));
     for (std::size_t c = 0; c < seen.size(); ++c)

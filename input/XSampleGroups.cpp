@@ -116,8 +116,8 @@ CXSampleGroups CXSampleGroups::ReadClassFile(std::istream& is) {
     for (const std::string& label : labels)
         if (std::find(order.begin(), order.end(), label) == order.end()) order.push_back(label);
     if (order.size() > names.size())
-        throw Refused("The class file uses " + std::to_string(order.size()) +
-                      " labels but names " + std::to_string(names.size()) + " classes.");
+        throw Refused("The class file uses " + std::to_string(order.size()) + " labels but names " +
+                      std::to_string(names.size()) + " classes.");
     CXSampleGroups result;
     // Labels that are the class names themselves need no order to match them.
     const bool named = std::all_of(labels.begin(), labels.end(), [&names](const std::string& l) {

@@ -26,9 +26,8 @@ std::optional<std::string> Parse(int argc, const char* const argv[], ImportArgum
     bool groupsGiven = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool takesValue = arg == "--samples" || arg == "--groups" ||
-                                arg == "--gene-column" || arg == "--missing" || arg == "-o" ||
-                                arg == "--output";
+        const bool takesValue = arg == "--samples" || arg == "--groups" || arg == "--gene-column" ||
+                                arg == "--missing" || arg == "-o" || arg == "--output";
         if (takesValue && i + 1 >= argc) return Refusal(arg + " needs a value.");
         if (arg == "--samples")
             args.samples = argv[++i];

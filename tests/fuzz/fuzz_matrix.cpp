@@ -18,8 +18,7 @@ std::string Text(const CXString& s) {
     return std::string(s.GetPChar(), static_cast<std::size_t>(s.GetLength()));
 }
 
-void CheckSameDataSet(const CXMicroArray& read, const CXMicroArray& back,
-                      const std::string& text) {
+void CheckSameDataSet(const CXMicroArray& read, const CXMicroArray& back, const std::string& text) {
     auto where = [&text](const std::string& what) { return what + " in:\n" + text; };
     Check(back.GetGenes() == read.GetGenes() && back.GetSlides_A() == read.GetSlides_A() &&
               back.GetSlides_B() == read.GetSlides_B(),

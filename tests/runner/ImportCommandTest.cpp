@@ -144,8 +144,9 @@ TEST_F(ImportCommand, DataFilesKeepTheirPrecedence) {
 TEST_F(ImportCommand, AMatrixWithoutGroupsFailsItsJob) {
     Write("jobs.txt", "Data file: expr.csv\nTest method: t\nAdjustment: Bonferroni\n;\n");
     EXPECT_EQ(Run("jobs"), 2);
-    EXPECT_NE(Read("jobs.mtlog").find("The matrix expr.csv needs a line 'Groups: SHEET GROUP_A "
-                                      "GROUP_B'."),
+    EXPECT_NE(Read("jobs.mtlog")
+                  .find("The matrix expr.csv needs a line 'Groups: SHEET GROUP_A "
+                        "GROUP_B'."),
               std::string::npos);
 }
 } // namespace
