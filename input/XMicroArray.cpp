@@ -4,6 +4,7 @@
 #include "XMicroArray.h"
 
 #include "XException.h"
+#include "XNumberText.h"
 #include "XTextReader.h"
 #include "XUTSTest.h"
 
@@ -285,28 +286,14 @@ CXString TextOf(std::string_view field) {
     return text;
 }
 
-// from_chars reads a decimal number as strtod does, rounded to the nearest double, only while
-// strtod's decimal point is '.' and the rounding mode is to nearest; a program may change both.
-bool FromCharsReadsAsStrtod() {
-    const char* const point = std::localeconv()->decimal_point;
-    return point[0] == '.' && point[1] == 0 && std::fegetround() == FE_TONEAREST;
-}
-
-constexpr std::ptrdiff_t kLongestQuickField = 24; // "-2.2250738585072014e-308"
-
 // The value of the field at `first` when from_chars reads it whole, up to a separator or the line
-// end; returns the field's end, or nullptr to leave the field to strtod. Of what from_chars reads,
-// only short normal numbers and zeros are kept: longer digit strings and subnormal values go to
-// strtod, as does all that from_chars refuses (a leading '+' or white space, hex floats,
-// overflows). Its "inf" and "nan" would be refused there too.
+// end; returns the field's end, or nullptr to leave the field to strtod.
 const char* QuickValue(const char* first, const char* end, double& value) {
     double x = 0;
-    const std::from_chars_result r = std::from_chars(first, end, x);
-    if (r.ec != std::errc() || r.ptr - first > kLongestQuickField) return nullptr;
-    if (r.ptr != end && ClassOf(*r.ptr) != kSeparator) return nullptr;
-    if (!std::isfinite(x) || (x != 0 && std::fabs(x) < DBL_MIN)) return nullptr;
+    const char* const stop = QuickNumber(first, end, x);
+    if (stop == nullptr || (stop != end && ClassOf(*stop) != kSeparator)) return nullptr;
     value = x;
-    return r.ptr;
+    return stop;
 }
 
 // A missing value ("NA", "-") or a typing slip ("1.5x") must stop the read: atof made 0 or a
@@ -654,6 +641,12 @@ std::vector<int> WriteHeader(std::ostream& os, int slidesA, int slidesB, const C
     os << "\r\n";
     return order;
 }
+// The fewest digits that read back to the same double.
+void WriteShortest(std::ostream& os, double value) {
+    char text[32];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    os.write(text, r.ptr - text);
+}
 } // namespace
 
 std::ostream& operator<<(std::ostream& os, const CXMicroArray& data) {
@@ -675,6 +668,10 @@ std::ostream& operator<<(std::ostream& os, const CXMicroArray& data) {
         os.write(padding.GetPChar(), nameWidth - name.GetLength());
         for (const int s : order) {
             os.put('\t');
+            if (data.outputPrecision == CXMicroArray::kRoundTrip) {
+                WriteShortest(os, data.Expression(g, s));
+                continue;
+            }
             os.width(data.outputWidth);
             os << data.Expression(g, s);
         }

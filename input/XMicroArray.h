@@ -76,6 +76,9 @@ class CXMicroArray final : public IXQuickSort {
     void ToLog2Expressions();
     int ComputeMaxLenGeneNames() const;
 
+    // An output precision that writes every value in the fewest digits that read back to it
+    // exactly, without padding.
+    static constexpr int kRoundTrip = -1;
     void SetExpressionWidth(int width) { outputWidth = width; }
     void SetExpressionPrecision(int precision) { outputPrecision = precision; }
     void SetOutputFormat(int width, int precision) {

@@ -42,6 +42,22 @@ const char* CrossValidationState(const CXJobResults& r) {
     return r.crossValidated ? "\"done\"" : "\"pending\"";
 }
 
+std::string QuotedList(const std::vector<std::string>& names) {
+    std::string list = "[";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += (i > 0 ? ", " : "") + Quoted(names[i]);
+    return list + "]";
+}
+
+// Which samples of a matrix went where; only data sets read from a matrix have it.
+void WriteSamples(std::ostream& out, const CXSampleUse& s) {
+    out << "  \"samples\": {\"group_a\": " << QuotedList(s.groupA)
+        << ", \"group_b\": " << QuotedList(s.groupB)
+        << ", \"left_out\": " << QuotedList(s.leftOut)
+        << ", \"columns_left_out\": " << QuotedList(s.columnsLeftOut)
+        << ", \"genes_dropped_for_missing_values\": " << s.droppedGenes << "},\n";
+}
+
 void WriteLevels(std::ostream& out, const CXJobResults& r) {
     out << "  \"levels\": [";
     for (std::size_t v = 0; v < r.levels.size(); ++v) {
@@ -65,6 +81,7 @@ void WriteJobRecord(std::ostream& out, const CXJobResults& r) {
         << ", \"group_a\": {\"name\": " << Quoted(r.groupA) << ", \"arrays\": " << r.arraysA
         << "}, \"group_b\": {\"name\": " << Quoted(r.groupB) << ", \"arrays\": " << r.arraysB
         << "}, \"taken_to_log2\": " << Bool(r.takenToLog2) << "},\n";
+    if (r.samples) WriteSamples(out, *r.samples);
     out << "  \"test\": {\"name\": " << Quoted(r.test) << ", \"code\": " << Quoted(r.testCode)
         << "},\n";
     out << "  \"procedure\": " << Quoted(r.procedure) << ",\n";

@@ -3,6 +3,9 @@
 // are written from it.
 #pragma once
 
+#include "XSampleUse.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,7 @@ struct CXJobResults {
     int arraysA = 0;
     int arraysB = 0;
     bool takenToLog2 = false;
+    std::optional<CXSampleUse> samples; // for a data set read from an expression matrix
     std::string test;      // its name, such as "t-test" or "L_3 test"
     std::string testCode;  // the report suffix without its '_', such as "ttest" or "L3"
     std::string procedure; // "Westfall and Young" or "Bonferroni"

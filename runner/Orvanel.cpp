@@ -3,6 +3,7 @@
 #include "XCommandLine.h"
 #include "XCommunicator.h"
 #include "XException.h"
+#include "XImportCommand.h"
 #include "XOmbrel.h"
 #include "XSafeFile.h"
 #include "XString.h"
@@ -72,6 +73,7 @@ void QuietUnlessFirst() {
 }
 
 int Run(int argc, char* argv[]) {
+    if (IsImportCommand(argc, argv)) return RunImportCommand(argc, argv, std::cerr);
     const auto parsed = ParseCommandLine(argc, argv);
     if (const auto* error = std::get_if<CXCommandLineError>(&parsed)) return Refuse(*error);
     const CXCommandLine& line = std::get<CXCommandLine>(parsed);

@@ -142,6 +142,12 @@ std::string HelpText() {
     }
     text += "  --                  end of the options, for a FileTitle beginning with '-'\n"
             "\n"
+            "Orvanel import MATRIX --samples SHEET --groups A,B [--gene-column NAME]\n"
+            "               [--missing drop] -o OUT.marr\n"
+            "  writes a CSV, TSV or GCT expression matrix as a data file of groups A and B\n"
+            "  (A's arrays first); SHEET is a sample sheet (sample and group columns) or\n"
+            "  the GCT's CLS file. Errors go to standard error with exit status 1.\n"
+            "\n"
             "Exit status: 0 when every job ran, 2 when a job failed, 1 when the run could\n"
             "not start or could not write its run log. README.md of the Orvanel sources\n"
             "describes job files, data files and reports.\n";

@@ -272,6 +272,10 @@ void CXOmbrel::Initialize() {
         proportions[v] = "0.80";
     }
     outputTitle = CXString();
+    pendingMatrix = CXString();
+    matrixGroups = CXString();
+    matrixGenes = CXString();
+    matrixMissing = CXString();
     nothingToRun = false;
     cvSummaryReady = false;
 }
@@ -290,7 +294,8 @@ char CXOmbrel::EntryOf(const CXString& line, CXString& value) {
 // Hands one line to the reader its key selects. Lines that select nothing are comments.
 void CXOmbrel::DispatchLine(const CXString& line, JobMarks& marks) {
     CXString value;
-    switch (EntryOf(line, value)) {
+    const char key = EntryOf(line, value);
+    switch (key) {
     case ';':
         marks.closed = true;
         return;
@@ -312,6 +317,16 @@ void CXOmbrel::DispatchLine(const CXString& line, JobMarks& marks) {
         ReadData(value);
         marks.data = true;
         break;
+    case 'G':
+    case 'g':
+    case 'I':
+    case 'i':
+    case 'U':
+    case 'u':
+        // Not a keyword of its own: a job without a matrix reads such a line as the comment it
+        // always was.
+        ReadMatrixLine(key, value);
+        return;
     case 'N':
     case 'n':
         ReadNullSamples(value);
@@ -454,6 +469,7 @@ void CXOmbrel::SetUp() {
         nothingToRun = true;
         return;
     }
+    if (pendingMatrix.GetLength() > 0) ReadPendingMatrix();
     if (enumerate) nullSamples = CountSplits(nA, nB);
     CheckJob(marks);
     if (outputTitle.GetLength() == 0) outputTitle = dataTitle;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "XException.h"
+#include "XSampleUse.h"
 #include "XFLVectors.h"
 #include "XJobResults.h"
 #include "XMicroArray.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -72,6 +74,10 @@ class CXOmbrel {
     void ReadCrossVs(const CXString& value);
     void ReadReports(const CXString& value);
     void ReadRNGSeeds(const CXString& value);
+    // The lines that belong to a matrix data file; a job that reads none ignores them, as it
+    // ignored such lines before matrices were read.
+    void ReadMatrixLine(char key, const CXString& value);
+    const std::optional<CXSampleUse>& GetSampleUse() const { return sampleUse; }
     int GetEnumerate() const { return enumerate ? 1 : 0; }
 
     // Settings and job objects, for inspection.
@@ -178,6 +184,16 @@ class CXOmbrel {
     CXString dataTitle;
     int logScale = 1;
     CXMicroArray data{1, 1, 1};
+    // A matrix named by the job's data file line is read once all its lines are known.
+    CXString pendingMatrix;
+    int pendingLogScale = 1;
+    // The values of the job's Groups, Identifiers and Undefined values lines.
+    CXString matrixGroups;
+    CXString matrixGenes;
+    CXString matrixMissing;
+    CXString dataFileName; // as the report names it
+    std::optional<CXSampleUse> sampleUse; // for a data set read from a matrix
+    void ReadPendingMatrix();
     int nA = 0;
     int nB = 0;
     int genes = 0;

@@ -4,6 +4,7 @@
 
 #include "XConsole.h"
 #include "XException.h"
+#include "XExpressionMatrix.h"
 #include "XStringTokenizer.h"
 
 #include <cstdlib>
@@ -89,8 +90,17 @@ void CXOmbrel::ReadData(const CXString& value) {
 
     const CXString fileName = title + ".marr";
     std::ifstream in;
-    if (!OpenForReading(in, fileName))
-        throw CXException((CXString("CXOmbrel::Non-existing data file: ") + fileName).GetPChar());
+    if (!OpenForReading(in, fileName)) {
+        // A data file of that title wins, so that every title that read before reads alike.
+        std::ifstream matrix;
+        if (!CXExpressionMatrix::IsMatrixFile(title.GetPChar()) || !OpenForReading(matrix, title))
+            throw CXException(
+                (CXString("CXOmbrel::Non-existing data file: ") + fileName).GetPChar());
+        pendingMatrix = title;
+        pendingLogScale = onLogScale;
+        return;
+    }
+    pendingMatrix = CXString();
 
     // The data set in memory, its title and counts stay as they are until the new file has
     // been read whole and accepted. A two-field header keeps the group names in force.
@@ -103,6 +113,8 @@ void CXOmbrel::ReadData(const CXString& value) {
 
     data.SwapWith(fresh);
     dataTitle = title;
+    dataFileName = fileName;
+    sampleUse.reset();
     logScale = onLogScale;
     genes = data.GetGenes();
     nA = data.GetSlides_A();
@@ -237,4 +249,69 @@ void CXOmbrel::ReadReports(const CXString& value) {
         }
     }
     if (title) outputTitle = *title;
+}
+
+void CXOmbrel::ReadMatrixLine(char key, const CXString& value) {
+    switch (Upper(key)) {
+    case 'G':
+        matrixGroups = value;
+        break;
+    case 'I':
+        matrixGenes = value;
+        break;
+    default:
+        matrixMissing = value;
+    }
+}
+
+namespace {
+std::string Text(const CXString* token) {
+    return token ? std::string(token->GetPChar()) : std::string();
+}
+
+// The title without its matrix extension, for the report names.
+CXString MatrixTitle(const CXString& fileName) {
+    const std::string name = fileName.GetPChar();
+    return CXString(name.substr(0, name.rfind('.')).c_str());
+}
+} // namespace
+
+// Reads the matrix named on the job's data file line with the job's Groups, Identifiers and
+// Undefined values lines; like a data file, whole or not at all.
+void CXOmbrel::ReadPendingMatrix() {
+    const CXString title = pendingMatrix;
+    pendingMatrix = CXString();
+    const std::vector<CXString> groups = Tokens(matrixGroups);
+    if (!Setting(groups, 0))
+        throw CXException((CXString("CXOmbrel::The matrix ") + title +
+                           " needs a line 'Groups: SHEET GROUP_A GROUP_B'.")
+                              .GetPChar());
+    CXMatrixOptions options;
+    options.groupA = Text(Setting(groups, 1));
+    options.groupB = Text(Setting(groups, 2));
+    options.geneColumn = Text(Setting(Tokens(matrixGenes), 0));
+    const std::vector<CXString> missingWords = Tokens(matrixMissing);
+    if (const CXString* missing = Setting(missingWords, 0)) {
+        options.dropMissing = BeginsWithNoCase(*missing, "DROP");
+        if (!options.dropMissing && !BeginsWithNoCase(*missing, "REFUSE"))
+            throw CXException(
+                (CXString("CXOmbrel::Undefined values are dropped or refused, not ") + *missing)
+                    .GetPChar());
+    }
+    const CXExpressionMatrix matrix =
+        CXExpressionMatrix::ReadFiles(title.GetPChar(), groups[0].GetPChar(), options);
+    CXMicroArray fresh = matrix.DataSet();
+    if (!pendingLogScale) fresh.ToLog2Expressions();
+
+    data.SwapWith(fresh);
+    dataTitle = MatrixTitle(title);
+    dataFileName = title;
+    sampleUse = matrix.Use();
+    logScale = pendingLogScale;
+    genes = data.GetGenes();
+    nA = data.GetSlides_A();
+    nB = data.GetSlides_B();
+    if (matrix.Use().droppedGenes > 0)
+        Warn("dropped " + std::to_string(matrix.Use().droppedGenes) + " of the genes of " +
+             title.GetPChar() + " for missing values.");
 }

@@ -262,7 +262,8 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     r.jobNumber = jobNumber;
     r.firstLine = jobFirstLine;
     r.jobFile = (fileTitle + ".txt").GetPChar();
-    r.dataFile = (dataTitle + ".marr").GetPChar();
+    r.dataFile = dataFileName.GetPChar();
+    r.samples = sampleUse;
     r.genes = genes;
     r.groupA = data.GetName_A().GetPChar();
     r.groupB = data.GetName_B().GetPChar();
@@ -381,7 +382,7 @@ void CXOmbrel::WriteJobDescription(std::ostream& out) const {
     out << "\r\n"
         << "Seeds for random number generator: " << seeds[0] << "  " << seeds[1] << "  " << seeds[2]
         << "  " << seeds[3] << "\r\n\r\n";
-    out << "Data file: " << dataTitle << ".marr\r\n"
+    out << "Data file: " << dataFileName << "\r\n"
         << "  Total genes: " << genes << "\r\n"
         << "  Total arrays in the first  group: " << nA << "\r\n"
         << "  Total arrays in the second group: " << nB << "\r\n"
