@@ -76,6 +76,7 @@ void WriteJobRecord(std::ostream& out, const CXJobResults& r) {
         out << "  \"cross_validation\": null,\n";
     out << "  \"seeds\": [" << r.seeds[0] << ", " << r.seeds[1] << ", " << r.seeds[2] << ", "
         << r.seeds[3] << "],\n";
+    out << "  \"stream\": " << (r.freshStream ? "\"fresh\"" : "\"continued\"") << ",\n";
     WriteLevels(out, r);
     out << "  \"output_files\": {\"report\": " << Quoted(r.report)
         << ", \"table\": " << Quoted(r.table) << ", \"record\": " << Quoted(r.record)

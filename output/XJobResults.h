@@ -47,6 +47,7 @@ struct CXJobResults {
     int leftOutA = 0;
     int leftOutB = 0;
     int seeds[4] = {0, 0, 0, 0};
+    bool freshStream = false; // from the seeds alone, not from where earlier jobs left the stream
     std::vector<std::string> levels; // as written in the job file
     std::vector<std::string> proportions;
     std::string report; // output file names

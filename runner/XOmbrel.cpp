@@ -233,6 +233,7 @@ void CXOmbrel::Initialize() {
     seeds[1] = 34;
     seeds[2] = 56;
     seeds[3] = 78;
+    freshStream = false;
     crossValidations = 0;
     kB = 0;
     kA = 0;
@@ -474,7 +475,10 @@ int CXOmbrel::CountSplits(int a, int b) const {
 }
 
 void CXOmbrel::SetRNGSeeds() {
-    Srand(seeds[0], seeds[1], seeds[2], seeds[3]);
+    if (freshStream)
+        RestartStream(seeds[0], seeds[1], seeds[2], seeds[3]);
+    else
+        Srand(seeds[0], seeds[1], seeds[2], seeds[3]);
 }
 
 namespace {

@@ -202,10 +202,19 @@ void CXOmbrel::ReadCrossVs(const CXString& value) {
     if (const CXString* second = Setting(tokens, 2)) kB = Count(*second);
 }
 
+// Up to four seeds; the word "fresh", anywhere on the line, starts the job from a fully reset
+// stream instead of the one the jobs before it leave.
 void CXOmbrel::ReadRNGSeeds(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
-    for (std::size_t i = 0; i < tokens.size() && i < 4; ++i)
-        seeds[i] = Count(tokens[i]);
+    std::size_t given = 0;
+    for (const CXString& token : tokens) {
+        if (token.GetLength() == 5 && BeginsWithNoCase(token, "FRESH")) {
+            freshStream = true;
+            continue;
+        }
+        if (IsComment(token) && given == 4) break;
+        if (given < 4) seeds[given++] = Count(token);
+    }
 }
 
 // Tokens that begin with a digit are levels, each optionally followed by "/proportion"; the

@@ -279,6 +279,7 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     r.leftOutB = kB;
     for (int i = 0; i < 4; ++i)
         r.seeds[i] = seeds[i];
+    r.freshStream = freshStream;
     for (int v = 1; v <= levels; ++v) {
         r.levels.emplace_back(fwerLevels[v].GetPChar());
         r.proportions.emplace_back(proportions[v].GetPChar());

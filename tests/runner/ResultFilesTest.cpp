@@ -220,3 +220,59 @@ TEST_F(RunnerTest, PictureThatCannotBeWrittenFailsTheJob) {
               std::string::npos)
         << log;
 }
+
+namespace {
+// A job's files as a comparison should see them: the record without the lines that tell where
+// the job stood and how long it took.
+std::string Comparable(const std::string& text) {
+    std::istringstream in(text);
+    std::string kept;
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("\"job\":") == std::string::npos &&
+            line.find("wall_time") == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+} // namespace
+
+// With "fresh" on its Seeds line a job gives the same files alone and wherever it stands in a
+// job file; without it, the jobs before it move its stream.
+TEST_F(RunnerTest, FreshStreamMakesAJobIndependentOfItsPlace) {
+    const auto job = [](const char* seedsWord) {
+        return std::string("Data: small\nT: t\nM: WY\nP: 40\nSeeds: 1 2 3 4") + seedsWord +
+               "\nR: 0.05 0.5 f\n;\n";
+    };
+    const std::string before[] = {
+        "",
+        "Data: small\nT: t\nM: WY\nP: 30\nR: a\n;\n",
+        "Data: small\nT: KS\nM: B\n;\nT: t\nM: B ES\nN: 25 R\nR: b\n;\nT: W\nM: WY\nN: 7\nR: c\n;\n",
+    };
+    const char* const files[] = {"f_ttest.uwy", "f_ttest.uwy.tsv", "f_ttest.uwy.svg",
+                                 "f_ttest.uwy.json"};
+    for (const char* word : {" fresh", ""}) {
+        SCOPED_TRACE(word);
+        std::vector<std::vector<std::string>> runs;
+        for (const std::string& first : before) {
+            // After the job, too: a job that follows must not change it either.
+            RunJobs(first + job(word) + "T: KS\nM: B\nR: d\n;\n");
+            std::vector<std::string> texts;
+            for (const char* name : files)
+                texts.push_back(Comparable(Read(name)));
+            runs.push_back(texts);
+        }
+        const bool fresh = *word != 0;
+        EXPECT_NE(runs[0][3].find(fresh ? "\"stream\": \"fresh\"" : "\"stream\": \"continued\""),
+                  std::string::npos)
+            << runs[0][3];
+        for (std::size_t place = 1; place < runs.size(); ++place)
+            for (std::size_t f = 0; f < runs[0].size(); ++f) {
+                SCOPED_TRACE(files[f]);
+                if (fresh) {
+                    EXPECT_EQ(runs[place][f], runs[0][f]);
+                } else if (f == 1) {
+                    EXPECT_NE(runs[place][f], runs[0][f]); // the counts moved
+                }
+            }
+    }
+}
