@@ -440,6 +440,12 @@ void CXOmbrel::SetUp() {
     if (const auto earlier = reportJobs.find(report); earlier != reportJobs.end())
         Warn(CXConsole::SameReportWarning(ReportFileName(), earlier->second));
     reportJobs[report] = jobNumber;
+    if (!enumerate && (procedureCode == 0 || exact == 0)) {
+        std::vector<std::string> levelTexts;
+        for (int v = 1; v <= levels; ++v)
+            levelTexts.emplace_back(fwerLevels[v].GetPChar());
+        Warn(CXConsole::FewNullSamplesWarning(genes, nullSamples, procedureCode == 0, levelTexts));
+    }
     // The previous job's procedure points at its test: replace the procedure first.
     procedure.reset();
     CreateTest();

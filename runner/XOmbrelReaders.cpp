@@ -73,6 +73,17 @@ void CheckLevel(const CXString& level) {
         throw CXException(
             (CXString("CXOmbrel::FWER levels lie between 0 and 1: ") + level).GetPChar());
 }
+// Genes with a value of 0 or less, which has no logarithm.
+int GenesWithoutLog2(const CXMicroArray& data) {
+    int genes = 0;
+    for (int g = 1; g <= data.GetGenes(); ++g)
+        for (int s = 1; s <= data.GetSlides(); ++s)
+            if (!(data.Expression(g, s) > 0)) {
+                ++genes;
+                break;
+            }
+    return genes;
+}
 } // namespace
 
 void CXOmbrel::ReadData(const CXString& value) {
@@ -99,7 +110,10 @@ void CXOmbrel::ReadData(const CXString& value) {
     in >> fresh;
     if (fresh.GetSlides_A() < 1 || fresh.GetSlides_B() < 1)
         throw CXException("CXOmbrel::Both groups need at least one array.");
-    if (!onLogScale) fresh.ToLog2Expressions();
+    if (!onLogScale) {
+        Warn(CXConsole::UndefinedLogWarning(fileName, GenesWithoutLog2(fresh)));
+        fresh.ToLog2Expressions();
+    }
 
     data.SwapWith(fresh);
     dataTitle = title;
@@ -245,5 +259,7 @@ void CXOmbrel::ReadReports(const CXString& value) {
             proportions[g] = parts.CountTokens() > 0 ? parts.GetNextToken() : CXString("0.80");
         }
     }
-    if (title) outputTitle = *title;
+    if (!title) return;
+    Warn(CXConsole::NumberTitleWarning(*title));
+    outputTitle = *title;
 }

@@ -91,18 +91,25 @@ TEST_F(RunnerTest, ResultsTableMatchesIndependentValues) {
     }
 }
 
-// Whatever the job, the table's ranks, genes, adjusted p-values and counts are the report's.
+// Whatever the job, the table's ranks, genes and counts are the report's; its adjusted p-values
+// are the report's where they are exact or come from a complete enumeration, and over random null
+// samples follow from the report's counts with the observed assignment counted as a sample.
 TEST_F(RunnerTest, ResultsTableAgreesWithTheReport) {
+    enum class Form { Report, StepDown, Bonferroni };
     const struct {
         const char* job;
         const char* report;
+        Form form;
     } cases[] = {
-        {"T: t\nM: WY\nP: 50\n", "small_ttest.uwy"},
-        {"T: W\nM: WY\nN: 40 R\n", "small_W.uwy"},
-        {"T: KS\nM: B\n", "small_KS.ub"},
-        {"T: C\nM: B ES\nN: 30\n", "small_CM.ub"},
-        {"T: E\nM: WY\nN: 20\n", "small_E.uwy"},
-        {"T: t\nM: WY\nN: 30\nC: 4\nR: 0.05 0.5/0.6\n", "small_ttest.uwy"},
+        {"T: t\nM: WY\nP: 50\n", "small_ttest.uwy", Form::StepDown},
+        {"T: W\nM: WY\nN: 40 R\n", "small_W.uwy", Form::StepDown},
+        {"T: KS\nM: B\n", "small_KS.ub", Form::Report},
+        {"T: C\nM: B ES\nN: 30\n", "small_CM.ub", Form::Bonferroni},
+        {"T: t\nM: B ES\nN: 7 R\n", "small_ttest.ub", Form::Bonferroni},
+        {"T: E\nM: WY\nN: 20\n", "small_E.uwy", Form::StepDown},
+        {"T: t\nM: WY\nN: 30\nC: 4\nR: 0.05 0.5/0.6\n", "small_ttest.uwy", Form::StepDown},
+        {"T: t\nM: WY\nP: all\n", "small_ttest.uwy", Form::Report},
+        {"T: KS\nM: B ES\nP: all\n", "small_KS.ub", Form::Report},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.job);
@@ -118,6 +125,7 @@ TEST_F(RunnerTest, ResultsTableAgreesWithTheReport) {
         const bool exact = std::string(c.report).find(".ub") != std::string::npos &&
                            std::string(c.job).find("ES") == std::string::npos;
         EXPECT_EQ(column("count") < header.size(), !exact);
+        double stepDown = 0;
         for (std::size_t r = 1; r < table.size(); ++r) {
             const Fields& t = table[r];
             const Fields& p = report[r];
@@ -128,10 +136,23 @@ TEST_F(RunnerTest, ResultsTableAgreesWithTheReport) {
             std::string adjusted = p[7];
             while (!adjusted.empty() && adjusted.back() == '*')
                 adjusted.pop_back();
-            if (adjusted.back() == 'U')
+            const double adjP = std::strtod(t[column("adj_p")].c_str(), nullptr);
+            if (c.form != Form::Report) {
+                // The report's "count/null samples".
+                const double count = std::strtod(p[8].c_str(), nullptr);
+                const double b = std::strtod(p[8].substr(p[8].find('/') + 1).c_str(), nullptr);
+                const double share = (count + 1) / (b + 1);
+                stepDown = std::max(stepDown, share);
+                EXPECT_EQ(adjP, c.form == Form::StepDown ? stepDown : std::min(1.0, 4 * share));
+                if (c.form == Form::Bonferroni) {
+                    EXPECT_EQ(std::strtod(t[column("raw_p")].c_str(), nullptr), share);
+                }
+            } else if (adjusted.back() == 'U') {
                 EXPECT_EQ(t[column("adj_p")], "1");
-            else
+            } else {
                 ExpectNear(t[column("adj_p")], std::strtod(adjusted.c_str(), nullptr), 1e-7);
+            }
+            EXPECT_GT(adjP, 0);
             if (!exact) {
                 EXPECT_EQ(t[column("count")] + "/" + t[column("null_samples")], p[8]);
             }
@@ -274,5 +295,32 @@ TEST_F(RunnerTest, FreshStreamMakesAJobIndependentOfItsPlace) {
                     EXPECT_NE(runs[place][f], runs[0][f]); // the counts moved
                 }
             }
+    }
+}
+
+// A permutation moves the arrays whatever the genes, so a job on one gene alone draws the null
+// samples of the whole job; its report's count is then the gene's marginal count, and with one
+// gene its Westfall and Young count too. The table's raw p-value of each gene is that count plus
+// one over the null samples plus one.
+TEST_F(RunnerTest, ResampledRawPValuesCountTheObservedAssignment) {
+    const char* const settings = "T: t\nM: WY\nP: 37\nSeeds: 5 6 7 8 fresh\nR: 0.05 0.5\n";
+    RunJobs(std::string("Data: small\n") + settings + ";\n");
+    const std::vector<Fields> table = Split(Read("small_ttest.uwy.tsv"), '\n', '\t');
+    ASSERT_EQ(table.size(), 5u);
+    std::istringstream data(kSmallData);
+    std::string header;
+    std::getline(data, header);
+    for (std::string line; std::getline(data, line);) {
+        const std::string gene = line.substr(0, line.find(' '));
+        SCOPED_TRACE(gene);
+        Write("one.marr", header + "\n" + line + "\n");
+        RunJobs(std::string("Data: one\n") + settings + ";\n");
+        const std::vector<Fields> alone = ReportRows(Read("one_ttest.uwy"));
+        ASSERT_EQ(alone.size(), 2u);
+        const double count = std::strtod(alone[1][8].c_str(), nullptr);
+        const auto row = std::find_if(table.begin() + 1, table.end(),
+                                      [&](const Fields& f) { return f[2] == gene; });
+        ASSERT_NE(row, table.end());
+        EXPECT_EQ(std::strtod((*row)[8].c_str(), nullptr), (count + 1) / 38);
     }
 }
