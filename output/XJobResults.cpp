@@ -14,8 +14,7 @@ double BonferroniPValue(int genes, double p) {
     return std::min(1.0, genes * p);
 }
 
-void CountObservedAsNullSample(CXJobResults& r, const std::vector<int>& marginal,
-                               bool stepDown) {
+void CountObservedAsNullSample(CXJobResults& r, const std::vector<int>& marginal, bool stepDown) {
     double largest = 0;
     for (std::size_t k = 0; k < r.rows.size(); ++k) {
         CXGeneResult& row = r.rows[k];

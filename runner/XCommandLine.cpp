@@ -142,9 +142,26 @@ std::string HelpText() {
     }
     text += "  --                  end of the options, for a FileTitle beginning with '-'\n"
             "\n"
+            "Job file: jobs of 'Keyword: value' lines, each job closed by a line ';'. The\n"
+            "first letter of the keyword selects it; other lines are comments.\n"
+            "  Data file: TITLE [raw]       TITLE.marr; raw values are taken to log2\n"
+            "                               (PREV keeps the data set in memory)\n"
+            "  Test method: t|KS|CM|L p|E [norm]|W|B\n"
+            "  Multiple testing procedure: WY|Bonferroni [estimate]\n"
+            "  Null samples: N [R]          N null samples (R: bootstrap); 'all': every split\n"
+            "  Permutations: N|all\n"
+            "  Cross-validation: J [kA [kB]]\n"
+            "  Seeds: S1 S2 S3 S4 [fresh]   fresh: the same stream wherever the job stands\n"
+            "  Report: LEVEL[/SHARE]... [TITLE]\n"
+            "\n"
+            "Data files:\n"
+            "  .marr  a header line, then per gene its name and one value per array; the\n"
+            "         header gives the two groups' array counts (and names), or one label\n"
+            "         per column\n"
+            "\n"
             "Exit status: 0 when every job ran, 2 when a job failed, 1 when the run could\n"
-            "not start. README.md of the Orvanel sources describes job files, data files\n"
-            "and reports.\n";
+            "not start. README.md (installed in share/doc/orvanel) and the man page\n"
+            "Orvanel(1) describe job files, data files and reports.\n";
     return text;
 }
 

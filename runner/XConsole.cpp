@@ -197,8 +197,9 @@ std::string CXConsole::FewNullSamplesWarning(int genes, int nullSamples, bool st
     if (floor <= level) return "";
     const long long needed = NullSamplesFor(genes, level, stepDown);
     const std::string b = std::to_string(nullSamples);
-    const std::string formula = stepDown ? "1 / (" + b + " + 1)"
-                                         : "min(1, " + std::to_string(genes) + " / (" + b + " + 1))";
+    const std::string formula = stepDown
+                                    ? "1 / (" + b + " + 1)"
+                                    : "min(1, " + std::to_string(genes) + " / (" + b + " + 1))";
     return "no gene can be rejected: with " + b +
            " null samples the smallest adjusted p-value is " + formula + " = " + Short(floor) +
            ", above every level; rejecting at " + levels[loosest] + " takes " +

@@ -70,6 +70,9 @@ void CXOmbrel::Start(const CXString& title) {
     // Without a title the log would be the hidden file ".mtlog"; without a log the run would
     // leave no trace at all.
     if (title.GetLength() == 0) StopWithoutLog("No job file title given.");
+    // A mistyped title would otherwise leave a log of its own behind.
+    std::ifstream in;
+    if (!OpenForReading(in, jobFile)) StopWithoutLog(CXString("No such job file: ") + jobFile);
     if (g_oslog.is_open()) g_oslog.close();
     g_oslog.clear();
     // The first process of a cluster run writes the log; the others' stays closed and takes
@@ -81,12 +84,6 @@ void CXOmbrel::Start(const CXString& title) {
     failedJobs = 0;
     jobNumber = 0;
     reportJobs.clear();
-    std::ifstream in;
-    if (!OpenForReading(in, jobFile)) {
-        g_oslog << "No such input file: " << jobFile << ", The program stopped. \r\n";
-        g_oslog.close();
-        std::exit(1);
-    }
     g_oslog << "Input file: " << jobFile << ". \r\n";
     ReadJobFile(in);
     g_oslog << "  All input file read in. \r\n";

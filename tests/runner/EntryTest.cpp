@@ -65,14 +65,16 @@ TEST_F(OrvanelRun, TwoArgumentsPrintUsageAndWriteNothing) {
     EXPECT_EQ(FileCount(), 0);
 }
 
-TEST_F(OrvanelRun, MissingJobFileIsLoggedAndStops) {
-    EXPECT_EQ(Run("abc"), 1);
-    EXPECT_EQ(Read("abc.mtlog"), "No such input file: abc.txt, The program stopped. \r\n");
-    EXPECT_EQ(FileCount(), 1);
+TEST_F(OrvanelRun, MissingJobFileIsToldAndStopsWithoutALog) {
+    EXPECT_EQ(Run("nosuch"), 1);
+    EXPECT_EQ(errors, "No such job file: nosuch.txt\n");
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(FileCount(), 0);
     // A folder of that name is no job file either.
     fs::create_directory(dir / "folder.txt");
     EXPECT_EQ(Run("folder"), 1);
-    EXPECT_EQ(Read("folder.mtlog"), "No such input file: folder.txt, The program stopped. \r\n");
+    EXPECT_EQ(errors, "No such job file: folder.txt\n");
+    EXPECT_FALSE(fs::exists(dir / "folder.mtlog"));
     EXPECT_FALSE(fs::exists(dir / "Orvanel.txt"));
 }
 
@@ -122,8 +124,9 @@ TEST_F(OrvanelRun, RunWithoutALogStopsWithStatusOne) {
     fs::create_directory(dir / "jobs.mtlog");
     EXPECT_EQ(Run("jobs"), 1);
     EXPECT_EQ(errors, "Can't create the run log: jobs.mtlog\n");
+    // The job file is looked for first: a folder that is not there holds none.
     EXPECT_EQ(Run("missing/jobs"), 1);
-    EXPECT_EQ(errors, "Can't create the run log: missing/jobs.mtlog\n");
+    EXPECT_EQ(errors, "No such job file: missing/jobs.txt\n");
     // An empty title at the prompt would make the hidden log ".mtlog".
     EXPECT_EQ(Run(""), 1);
     EXPECT_EQ(output, "Enter file name: ");
@@ -172,7 +175,10 @@ TEST_F(OrvanelRun, HelpAndVersionGoToStandardOutputAndWriteNothing) {
     ASSERT_EQ(Run("--help"), 0);
     const std::string help = output;
     EXPECT_EQ(help.rfind("Usage: Orvanel [FileTitle]\n", 0), 0u);
-    for (const char* word : {"-h, --help", "--version", "README.md"})
+    for (const char* word :
+         {"-h, --help", "--version", "README.md", "Orvanel(1)", "Data file:", "Test method:",
+          "Multiple testing procedure:", "Null samples:", "Permutations:", "Cross-validation:",
+          "Seeds:", "[fresh]", "Report:", "Data files:", ".marr"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     // Help and version run nothing, whatever follows them.
     for (const char* args : {"-h", "-h jobs", "--help a b", "--version -h"}) {
@@ -230,7 +236,7 @@ TEST_F(OrvanelRun, TitleWithItsTxtRunsThatFileUnlessTitleTxtIsThere) {
     EXPECT_EQ(FileCount(), 2);
     // Neither file there: the log of the shorter title names the missing one.
     EXPECT_EQ(Run("none.txt"), 1);
-    EXPECT_EQ(Read("none.mtlog"), "No such input file: none.txt, The program stopped. \r\n");
+    EXPECT_EQ(errors, "No such job file: none.txt\n");
     Write("jobs.txt.txt", "");
     EXPECT_EQ(Run("jobs.txt"), 0);
     EXPECT_EQ(Read("jobs.txt.mtlog").rfind("Input file: jobs.txt.txt. \r\n", 0), 0u);

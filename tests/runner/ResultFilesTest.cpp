@@ -267,7 +267,8 @@ TEST_F(RunnerTest, FreshStreamMakesAJobIndependentOfItsPlace) {
     const std::string before[] = {
         "",
         "Data: small\nT: t\nM: WY\nP: 30\nR: a\n;\n",
-        "Data: small\nT: KS\nM: B\n;\nT: t\nM: B ES\nN: 25 R\nR: b\n;\nT: W\nM: WY\nN: 7\nR: c\n;\n",
+        "Data: small\nT: KS\nM: B\n;\nT: t\nM: B ES\nN: 25 R\nR: b\n;\nT: W\nM: WY\nN: 7\nR: "
+        "c\n;\n",
     };
     const char* const files[] = {"f_ttest.uwy", "f_ttest.uwy.tsv", "f_ttest.uwy.svg",
                                  "f_ttest.uwy.json"};
