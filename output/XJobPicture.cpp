@@ -20,9 +20,11 @@ constexpr std::size_t kLabelled = 10;
 constexpr std::size_t kStabilityGenes = 30;
 constexpr int kBins = 20;
 
-// Okabe-Ito colours, told apart with the common forms of colour blindness.
-const char* const kStrictColour = "#d55e00";
-const char* const kLooseColour = "#0072b2";
+// Okabe-Ito colours, told apart with the common forms of colour blindness: one per FWER level
+// drawn, strictest first (vermillion, reddish purple, bluish green, blue); with fewer levels
+// the strictest keeps vermillion and the loosest blue.
+constexpr std::size_t kLevelColours = 4;
+const char* const kColours[kLevelColours] = {"#d55e00", "#cc79a7", "#009e73", "#0072b2"};
 const char* const kPlainColour = "#8c8c8c";
 const char* const kReplacement = "\xEF\xBF\xBD"; // U+FFFD
 
@@ -136,11 +138,12 @@ std::string Shortened(const std::string& text, std::size_t most) {
 
 // ---- Numbers ----------------------------------------------------------------------------------
 
+// Room for any finite double in fixed notation with the decimals asked for here (at most 17).
 void AppendFixed(std::string& s, double v, int decimals) {
-    char text[64];
+    char text[400];
     const std::to_chars_result r =
         std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
-    s.append(text, r.ptr);
+    if (r.ec == std::errc()) s.append(text, r.ptr);
 }
 
 // A coordinate to a tenth of a pixel, what the eye can place, without a trailing ".0".
@@ -156,6 +159,10 @@ void Px(std::string& s, double v) {
 void AppendValue(std::string& s, double v) {
     if (std::isnan(v)) {
         s += "NA";
+        return;
+    }
+    if (std::isinf(v)) {
+        s += v > 0 ? "\xE2\x88\x9E" : "\xE2\x88\x92\xE2\x88\x9E"; // U+221E
         return;
     }
     char text[64];
@@ -193,12 +200,23 @@ int Decimals(double step) {
     return d;
 }
 
-// A tick label with the step's decimals and a true minus sign.
-std::string TickText(double v, int decimals) {
-    std::string s;
-    if (std::fabs(v) < 1e-12) return "0";
-    if (v < 0) s = "\xE2\x88\x92"; // U+2212
-    AppendFixed(s, std::fabs(v), decimals);
+// A tick label with a true minus sign: with the step's decimals, or, for values too large or
+// steps too small for plain figures to be read, in powers of ten with the digits that tell
+// one tick from the next.
+std::string TickText(double v, double step) {
+    const double size = std::fabs(v);
+    if (size < 1e-6 * step) return "0";
+    std::string s = v < 0 ? "\xE2\x88\x92" : ""; // U+2212
+    if (size < 1e9 && step >= 1e-6) {
+        AppendFixed(s, size, Decimals(step));
+        return s;
+    }
+    const int digits = std::clamp(
+        static_cast<int>(std::floor(std::log10(size)) - std::floor(std::log10(step))) + 2, 1, 17);
+    char text[64];
+    const std::to_chars_result r =
+        std::to_chars(text, text + sizeof text, size, std::chars_format::general, digits);
+    if (r.ec == std::errc()) s.append(text, r.ptr);
     return s;
 }
 
@@ -215,7 +233,11 @@ struct Frame {
     Box area;
     double xLo, xHi, xStep;
     double yLo, yHi, yStep;
-    double X(double v) const { return area.x0 + (v - xLo) / (xHi - xLo) * (area.x1 - area.x0); }
+    // Halved before they are subtracted, which is exact, so that a range near the largest double
+    // does not overflow.
+    double X(double v) const {
+        return area.x0 + (v / 2 - xLo / 2) / (xHi / 2 - xLo / 2) * (area.x1 - area.x0);
+    }
     double Y(double v) const { return area.y1 - (v - yLo) / (yHi - yLo) * (area.y1 - area.y0); }
 };
 
@@ -280,14 +302,12 @@ void Axes(std::string& s, const Frame& f, std::string_view xTitle, std::string_v
     s += "</g>\n";
     Rect(s, a, "fill=\"none\" stroke=\"#444\" stroke-width=\"1\"");
     s += "<g font-size=\"12\" fill=\"#222\">\n<g text-anchor=\"middle\">\n";
-    const int xDecimals = Decimals(f.xStep);
     for (const double x : xs)
-        Text(s, f.X(x), a.y1 + 17, TickText(x, xDecimals));
+        Text(s, f.X(x), a.y1 + 17, TickText(x, f.xStep));
     s += "</g>\n<g text-anchor=\"end\">\n";
-    const int yDecimals = Decimals(f.yStep);
     double widest = 0;
     for (const double y : ys) {
-        const std::string label = TickText(y, yDecimals);
+        const std::string label = TickText(y, f.yStep);
         widest = std::max(widest, TextWidth(label, 12));
         Text(s, a.x0 - 6, f.Y(y) + 4, label);
     }
@@ -305,32 +325,47 @@ void Axes(std::string& s, const Frame& f, std::string_view xTitle, std::string_v
 
 // ---- What is drawn ----------------------------------------------------------------------------
 
-enum class Level { kNone, kLoosest, kStrictest };
+// The class of a point: the strictest level drawn that its adjusted p-value meets, or none.
+constexpr int kNone = -1;
 
+// The distinct levels of the job, strictest first; of more than four, the three strictest and
+// the loosest, a gene between two of them taking the looser one's colour.
 struct Levels {
-    bool any = false;
-    double strictest = 0, loosest = 0;
-    std::string strictestText, loosestText;
-    bool Distinct() const { return loosest > strictest; }
-    Level Of(double adjP) const {
-        if (!any || !(adjP <= loosest)) return Level::kNone;
-        return adjP <= strictest ? Level::kStrictest : Level::kLoosest;
+    std::vector<double> values;
+    std::vector<std::string> texts;
+    bool Any() const { return !values.empty(); }
+    std::size_t Count() const { return values.size(); }
+    int Of(double adjP) const {
+        for (std::size_t v = 0; v < values.size(); ++v)
+            if (adjP <= values[v]) return static_cast<int>(v);
+        return kNone;
+    }
+    const char* Colour(std::size_t v) const {
+        return v + 1 == values.size() && v > 0 ? kColours[kLevelColours - 1] : kColours[v];
+    }
+    std::string Id(std::size_t v) const {
+        if (v == 0) return "strictest-level";
+        if (v + 1 == values.size()) return "loosest-level";
+        return "level-" + std::to_string(v + 1);
     }
 };
 
 Levels LevelsOf(const CXJobResults& r) {
-    Levels l;
+    std::vector<std::pair<double, std::string>> all;
     for (const std::string& text : r.levels) {
         const double v = std::atof(text.c_str());
-        if (!l.any || v < l.strictest) {
-            l.strictest = v;
-            l.strictestText = text;
-        }
-        if (!l.any || v > l.loosest) {
-            l.loosest = v;
-            l.loosestText = text;
-        }
-        l.any = true;
+        const bool seen =
+            std::any_of(all.begin(), all.end(), [&](const auto& l) { return l.first == v; });
+        if (!seen) all.emplace_back(v, text);
+    }
+    std::sort(all.begin(), all.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    if (all.size() > kLevelColours)
+        all.erase(all.begin() + static_cast<std::ptrdiff_t>(kLevelColours - 1), all.end() - 1);
+    Levels l;
+    for (const auto& [value, text] : all) {
+        l.values.push_back(value);
+        l.texts.push_back(text);
     }
     return l;
 }
@@ -338,40 +373,56 @@ Levels LevelsOf(const CXJobResults& r) {
 struct Point {
     const CXGeneResult* gene;
     double x = 0, y = 0;
-    Level level = Level::kNone;
-    bool zero = false; // raw p = 0, drawn at the top edge
-    int merged = 0;    // genes merged into this point besides its own; -1 when merged itself
+    int level = kNone;
+    bool floor = false; // raw p at the least the job can give: drawn in the band on top
+    int merged = 0;     // genes merged into this point besides its own; -1 when merged itself
 };
 
+// An infinite statistic (no spread within the groups, different means) is the strongest
+// evidence there is: its gene is drawn like any other.
 bool Drawable(const CXGeneResult& g) {
-    return std::isfinite(g.statistic) && std::isfinite(g.log2FoldChange) && !std::isnan(g.rawP) &&
+    return !std::isnan(g.statistic) && std::isfinite(g.log2FoldChange) && !std::isnan(g.rawP) &&
            !std::isnan(g.adjP);
 }
+
+// The least raw p-value the job can give: over random null samples 1/(B + 1), with all splits
+// 1/splits; exact p-values reach it only when they are too small for a double.
+double FloorOf(const CXJobResults& r) {
+    if (!r.HasNullSamples() || r.nullSamples < 1) return 0;
+    if (r.completeEnumeration) return 1.0 / r.nullSamples;
+    return ResampledPValue(0, r.nullSamples);
+}
+
+// Raw p-values at the floor do not tell their genes apart: the band above the plot orders them
+// by their statistic instead, the highest on top.
+constexpr double kBandHeight = 56;
+constexpr double kBandGap = 8;
 
 double MinusLog10(double p) {
     return p >= 1 ? 0.0 : -std::log10(p);
 }
 
-// Symmetric in the fold change, so that up and down read alike; raw p-values of 0 get the top
-// edge, above 1/null samples, the least p-value the null samples can give otherwise.
+bool AnyAtFloor(const std::vector<Point>& points) {
+    return std::any_of(points.begin(), points.end(), [](const Point& p) { return p.floor; });
+}
+
+// Symmetric in the fold change, so that up and down read alike; the floor, when genes sit on
+// it, is within the range. Any finite fold change gives a finite range.
 Frame VolcanoFrame(const std::vector<Point>& points, const CXJobResults& r) {
     double widest = 0, highest = 0;
-    bool zero = false;
     for (const Point& p : points) {
         widest = std::max(widest, std::fabs(p.gene->log2FoldChange));
-        if (p.gene->rawP > 0)
-            highest = std::max(highest, MinusLog10(p.gene->rawP));
-        else
-            zero = true;
+        if (!p.floor) highest = std::max(highest, MinusLog10(p.gene->rawP));
     }
-    if (zero && r.HasNullSamples() && r.nullSamples > 0)
-        highest = std::max(highest, std::log10(static_cast<double>(r.nullSamples)));
+    if (AnyAtFloor(points) && FloorOf(r) > 0) highest = std::max(highest, MinusLog10(FloorOf(r)));
     if (!(widest > 0)) widest = 1;
     if (!(highest > 0)) highest = 1;
     Frame f;
     f.area = {80, 100, 700, 560};
-    f.xStep = NiceStep(2 * widest, 8);
+    if (AnyAtFloor(points)) f.area.y0 += kBandHeight + kBandGap;
+    f.xStep = NiceStep(widest, 4);
     f.xHi = std::ceil(widest * 1.05 / f.xStep) * f.xStep;
+    if (!std::isfinite(f.xHi)) f.xHi = std::numeric_limits<double>::max();
     f.xLo = -f.xHi;
     f.yStep = NiceStep(highest, 6);
     f.yLo = 0;
@@ -380,6 +431,7 @@ Frame VolcanoFrame(const std::vector<Point>& points, const CXJobResults& r) {
 }
 
 std::vector<Point> Points(const CXJobResults& r, const Levels& levels) {
+    const double floor = FloorOf(r);
     std::vector<Point> points;
     points.reserve(r.rows.size());
     for (const CXGeneResult& g : r.rows) {
@@ -387,16 +439,31 @@ std::vector<Point> Points(const CXJobResults& r, const Levels& levels) {
         Point p;
         p.gene = &g;
         p.level = levels.Of(g.adjP);
-        p.zero = !(g.rawP > 0);
+        p.floor = !(g.rawP > floor);
         points.push_back(p);
     }
     return points;
 }
 
+Box Band(const Frame& f) {
+    return {f.area.x0, f.area.y0 - kBandGap - kBandHeight, f.area.x1, f.area.y0 - kBandGap};
+}
+
+// The genes at the floor in the band, in report order, which is by decreasing statistic.
 void Place(std::vector<Point>& points, const Frame& f) {
+    const std::size_t atFloor = static_cast<std::size_t>(
+        std::count_if(points.begin(), points.end(), [](const Point& p) { return p.floor; }));
+    const Box band = Band(f);
+    std::size_t k = 0;
     for (Point& p : points) {
         p.x = f.X(p.gene->log2FoldChange);
-        p.y = p.zero ? f.area.y0 : f.Y(MinusLog10(p.gene->rawP));
+        if (!p.floor) {
+            p.y = f.Y(MinusLog10(p.gene->rawP));
+            continue;
+        }
+        const double share = atFloor > 1 ? static_cast<double>(k) / (atFloor - 1) : 0.5;
+        p.y = band.y0 + 4 + share * (band.y1 - band.y0 - 14);
+        ++k;
     }
 }
 
@@ -410,7 +477,7 @@ std::size_t Merge(std::vector<Point>& points, const Frame& f) {
     std::size_t merged = 0;
     for (std::size_t i = kLabelled; i < points.size(); ++i) {
         Point& p = points[i];
-        if (p.level != Level::kNone) continue;
+        if (p.level != kNone) continue;
         const int col = std::clamp(static_cast<int>(p.x - f.area.x0), 0, width - 1);
         const int row = std::clamp(static_cast<int>(p.y - f.area.y0), 0, height - 1);
         int& o = owner[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
@@ -429,10 +496,10 @@ std::size_t Merge(std::vector<Point>& points, const Frame& f) {
 // ---- Panel 1: the volcano plot ----------------------------------------------------------------
 
 // One element per point, appended to the document: this runs once per gene and allocates nothing
-// once the document has grown. zeroNote follows a raw p-value of 0.
-void AppendPoint(std::string& s, const Point& p, const std::string& zeroNote) {
-    const bool significant = p.level != Level::kNone;
-    if (p.zero) {
+// once the document has grown. floorNote follows a raw p-value at the floor.
+void AppendPoint(std::string& s, const Point& p, const std::string& floorNote) {
+    const bool significant = p.level != kNone;
+    if (p.floor) {
         s += "<path d=\"M";
         Px(s, p.x);
         s += ' ';
@@ -447,11 +514,13 @@ void AppendPoint(std::string& s, const Point& p, const std::string& zeroNote) {
     }
     s += "<title>";
     AppendXml(s, p.gene->gene);
+    s += "\nstatistic: ";
+    AppendValue(s, p.gene->statistic);
     s += "\nlog2 FC: ";
     AppendValue(s, p.gene->log2FoldChange);
     s += "\nraw p: ";
     AppendValue(s, p.gene->rawP);
-    if (p.zero) s += zeroNote;
+    if (p.floor) s += floorNote;
     s += "\nadj. p: ";
     AppendValue(s, p.gene->adjP);
     if (p.merged > 0) {
@@ -459,33 +528,37 @@ void AppendPoint(std::string& s, const Point& p, const std::string& zeroNote) {
         AppendInteger(s, p.merged);
         s += p.merged == 1 ? " more gene on this pixel" : " more genes on this pixel";
     }
-    s += p.zero ? "</title></path>\n" : "</title></circle>\n";
+    s += p.floor ? "</title></path>\n" : "</title></circle>\n";
 }
 
-void WritePoints(std::string& s, const std::vector<Point>& points, const CXJobResults& r) {
-    struct Group {
-        Level level;
-        const char* attributes;
-    };
-    const std::string plain =
-        std::string("id=\"not-significant\" fill=\"") + kPlainColour + "\" fill-opacity=\"0.55\"";
-    const std::string loose = std::string("id=\"loosest-level\" fill=\"") + kLooseColour +
-                              "\" stroke=\"#ffffff\" stroke-width=\"0.6\"";
-    const std::string strict = std::string("id=\"strictest-level\" fill=\"") + kStrictColour +
-                               "\" stroke=\"#ffffff\" stroke-width=\"0.6\"";
-    // The significant genes last, over the crowd, and within a group the best-ranked last.
-    const Group groups[] = {{Level::kNone, plain.c_str()},
-                            {Level::kLoosest, loose.c_str()},
-                            {Level::kStrictest, strict.c_str()}};
-    const std::string zeroNote =
-        r.HasNullSamples() ? " (below 1/" + std::to_string(r.nullSamples) + ")" : "";
+std::string FloorText(const CXJobResults& r) {
+    if (FloorOf(r) <= 0) return "raw p = 0, too small for a double";
+    const std::string b = std::to_string(r.nullSamples);
+    if (r.completeEnumeration) return "raw p at the floor, 1/" + b + " splits";
+    std::string value;
+    AppendValue(value, FloorOf(r));
+    return "raw p at the floor, 1/(" + b + " + 1) = " + value;
+}
+
+void WritePoints(std::string& s, const std::vector<Point>& points, const CXJobResults& r,
+                 const Levels& levels) {
+    const std::string floorNote = " (" + FloorText(r) + ")";
+    // The significant genes last, over the crowd, the strictest level on top, and within a group
+    // the best-ranked last.
     s += "<g id=\"points\">\n";
-    for (const Group& group : groups) {
-        s += "<g ";
-        s += group.attributes;
-        s += ">\n";
+    for (int level = kNone; level < static_cast<int>(levels.Count()); ++level) {
+        if (level == kNone) {
+            s += "<g id=\"not-significant\" fill=\"";
+            s += kPlainColour;
+            s += "\" fill-opacity=\"0.55\">\n";
+        } else {
+            const std::size_t v = levels.Count() - 1 - static_cast<std::size_t>(level);
+            s += "<g id=\"" + levels.Id(v) + "\" fill=\"" + levels.Colour(v) +
+                 "\" stroke=\"#ffffff\" stroke-width=\"0.6\">\n";
+        }
+        const int wanted = level == kNone ? kNone : static_cast<int>(levels.Count()) - 1 - level;
         for (auto p = points.rbegin(); p != points.rend(); ++p)
-            if (p->level == group.level && p->merged >= 0) AppendPoint(s, *p, zeroNote);
+            if (p->level == wanted && p->merged >= 0) AppendPoint(s, *p, floorNote);
         s += "</g>\n";
     }
     s += "</g>\n";
@@ -502,8 +575,8 @@ constexpr double kLabelSize = 11;
 
 // The pixels a point's marker covers.
 Box Marker(const Point& p) {
-    return p.zero ? Box{p.x - 4.5, p.y, p.x + 4.5, p.y + 8}
-                  : Box{p.x - 3.5, p.y - 3.5, p.x + 3.5, p.y + 3.5};
+    return p.floor ? Box{p.x - 4.5, p.y, p.x + 4.5, p.y + 8}
+                   : Box{p.x - 3.5, p.y - 3.5, p.x + 3.5, p.y + 3.5};
 }
 
 // The labelled points and the labels placed so far are never covered; the points of the next
@@ -515,6 +588,7 @@ constexpr double kCoverCost = 20;
 // Beside the point when there is room, else the nearest free place up or down the plot, further
 // out if need be, tied to the point by a thin line. The best-ranked gene chooses first.
 std::vector<Label> PlaceLabels(const std::vector<Point>& points, const Frame& f) {
+    const double top = AnyAtFloor(points) ? Band(f).y0 : f.area.y0;
     const std::size_t n = std::min(kLabelled, points.size());
     std::vector<Box> taken;
     for (std::size_t i = 0; i < n; ++i)
@@ -522,14 +596,14 @@ std::vector<Label> PlaceLabels(const std::vector<Point>& points, const Frame& f)
     std::vector<Box> spared;
     for (std::size_t i = n; i < std::min(kSpared, points.size()); ++i)
         if (points[i].merged >= 0) spared.push_back(Marker(points[i]));
-    const Box inside = {f.area.x0 + 2, f.area.y0 + 2, f.area.x1 - 2, f.area.y1 - 2};
+    const Box inside = {f.area.x0 + 2, top + 2, f.area.x1 - 2, f.area.y1 - 2};
     std::vector<Label> labels;
     for (std::size_t i = 0; i < n; ++i) {
         const Point& p = points[i];
         Label label;
         label.text = Shortened(p.gene->gene, 24);
         label.px = p.x;
-        label.py = p.zero ? p.y + 4 : p.y;
+        label.py = p.floor ? p.y + 4 : p.y;
         const double w = TextWidth(label.text, kLabelSize) + 4;
         const double h = 14;
         double best = std::numeric_limits<double>::infinity();
@@ -591,7 +665,7 @@ double LegendEntry(std::string& s, double x, double y, const char* colour, bool 
     return y + 18;
 }
 
-std::size_t Drawn(const std::vector<Point>& points, Level level) {
+std::size_t Drawn(const std::vector<Point>& points, int level) {
     return static_cast<std::size_t>(std::count_if(
         points.begin(), points.end(), [&](const Point& p) { return p.level == level; }));
 }
@@ -602,28 +676,20 @@ double VolcanoLegend(std::string& s, const std::vector<Point>& points, const CXJ
     double y = f.area.y1 + 64;
     const double x = f.area.x0;
     s += "<g id=\"volcano-legend\" font-size=\"12\" fill=\"#222\">\n";
-    if (levels.any) {
-        y = LegendEntry(s, x, y, kStrictColour, false,
-                        "adj. p \xE2\x89\xA4 " + levels.strictestText + ": " +
-                            Count(Drawn(points, Level::kStrictest), "gene", "genes"));
-        if (levels.Distinct())
-            y = LegendEntry(s, x, y, kLooseColour, false,
-                            levels.strictestText + " < adj. p \xE2\x89\xA4 " + levels.loosestText +
-                                ": " + Count(Drawn(points, Level::kLoosest), "gene", "genes"));
-    }
+    for (std::size_t v = 0; v < levels.Count(); ++v)
+        y = LegendEntry(s, x, y, levels.Colour(v), false,
+                        (v == 0 ? std::string() : levels.texts[v - 1] + " < ") +
+                            "adj. p \xE2\x89\xA4 " + levels.texts[v] + ": " +
+                            Count(Drawn(points, static_cast<int>(v)), "gene", "genes"));
     y = LegendEntry(s, x, y, kPlainColour, false,
-                    (levels.any ? "adj. p > " + levels.loosestText : std::string("all genes")) +
-                        ": " + Count(Drawn(points, Level::kNone), "gene", "genes"));
-    const std::size_t zeros = static_cast<std::size_t>(
-        std::count_if(points.begin(), points.end(), [](const Point& p) { return p.zero; }));
-    if (zeros > 0) {
-        const std::string why = r.HasNullSamples()
-                                    ? "below 1/null samples = 1/" + std::to_string(r.nullSamples)
-                                    : std::string("too small for a double");
-        y = LegendEntry(s, x, y, "#555", true,
-                        "raw p = 0 (" + why +
-                            "), at the top edge: " + Count(zeros, "gene", "genes"));
-    }
+                    (levels.Any() ? "adj. p > " + levels.texts.back() : std::string("all genes")) +
+                        ": " + Count(Drawn(points, kNone), "gene", "genes"));
+    const std::size_t atFloor = static_cast<std::size_t>(
+        std::count_if(points.begin(), points.end(), [](const Point& p) { return p.floor; }));
+    if (atFloor > 0)
+        y = LegendEntry(
+            s, x, y, "#555", true,
+            FloorText(r) + ", in the band on top by statistic: " + Count(atFloor, "gene", "genes"));
     s += "</g>\n<g id=\"notes\" font-size=\"12\" font-style=\"italic\" fill=\"#555\">\n";
     const std::size_t left = r.rows.size() - points.size();
     if (points.empty()) {
@@ -655,8 +721,20 @@ double Volcano(std::string& s, const CXJobResults& r, const Levels& levels,
     Text(s, f.area.x0, f.area.y0 - 12, "Volcano plot",
          "font-size=\"15\" font-weight=\"bold\" fill=\"#222\"");
     const std::string xTitle =
-        "log2 fold change (mean log2 " + r.groupA + " \xE2\x88\x92 mean log2 " + r.groupB + ")";
-    Axes(s, f, Shortened(xTitle, 80), "\xE2\x88\x92log10(raw p-value)");
+        "log2 fold change (" + Shortened(r.groupA, 24) + " / " + Shortened(r.groupB, 24) + ")";
+    Axes(s, f, xTitle, "\xE2\x88\x92log10(raw p-value)");
+    // Which way is which group's: the fold change is the first group's over the second's.
+    s += "<g font-size=\"11\" fill=\"#555\">\n";
+    Text(s, f.area.x0 + 4, f.area.y1 - 6, "\xE2\x86\x90 higher in " + Shortened(r.groupB, 20));
+    Text(s, f.area.x1 - 4, f.area.y1 - 6, "higher in " + Shortened(r.groupA, 20) + " \xE2\x86\x92",
+         "text-anchor=\"end\"");
+    s += "</g>\n";
+    if (AnyAtFloor(points)) {
+        const Box band = Band(f);
+        Rect(s, band, "id=\"floor-band\" fill=\"#f4f4f4\" stroke=\"#bbb\" stroke-width=\"1\"");
+        Text(s, band.x1 - 4, band.y1 - 4, FloorText(r) + ": ordered by statistic, highest on top",
+             "font-size=\"10\" font-style=\"italic\" fill=\"#666\" text-anchor=\"end\"");
+    }
     s += "<line x1=\"";
     Px(s, f.X(0));
     s += "\" y1=\"";
@@ -666,7 +744,7 @@ double Volcano(std::string& s, const CXJobResults& r, const Levels& levels,
     s += "\" y2=\"";
     Px(s, f.area.y1);
     s += "\" stroke=\"#999\" stroke-width=\"1\"/>\n";
-    WritePoints(s, points, r);
+    WritePoints(s, points, r, levels);
     WriteLabels(s, PlaceLabels(points, f));
     return VolcanoLegend(s, points, r, levels, f, merged);
 }

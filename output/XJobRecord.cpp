@@ -100,6 +100,7 @@ void WriteJobRecord(std::ostream& out, const CXJobResults& r) {
     out << "  \"cross_validation_state\": " << CrossValidationState(r) << ",\n";
     out << "  \"seeds\": [" << r.seeds[0] << ", " << r.seeds[1] << ", " << r.seeds[2] << ", "
         << r.seeds[3] << "],\n";
+    out << "  \"stream\": " << (r.freshStream ? "\"fresh\"" : "\"continued\"") << ",\n";
     WriteLevels(out, r);
     out << "  \"output_files\": {\"report\": " << Quoted(r.report)
         << ", \"table\": " << Quoted(r.table) << ", \"record\": " << Quoted(r.record)

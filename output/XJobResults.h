@@ -20,6 +20,9 @@ struct CXGeneResult {
     double signedStatistic = 0;
     double rawP = 0; // NaN where undefined
     double adjP = 0; // capped at 1
+    // The report's adjusted value: over random null samples count / null samples, which does
+    // not count the observed assignment; not capped.
+    double reportAdjP = 0;
     double holm = 0;
     double bh = 0;
     double by = 0;
@@ -51,6 +54,7 @@ struct CXJobResults {
     int leftOutA = 0;
     int leftOutB = 0;
     int seeds[4] = {0, 0, 0, 0};
+    bool freshStream = false; // from the seeds alone, not from where earlier jobs left the stream
     std::vector<std::string> levels; // as written in the job file
     std::vector<std::string> proportions;
     std::string report; // output file names
@@ -69,6 +73,19 @@ struct CXJobResults {
     // Every job but an exact Bonferroni one draws null samples.
     bool HasNullSamples() const { return !exact; }
 };
+
+// Over random null samples the observed assignment counts as one of them, as in a permutation
+// test it must, so that no p-value is 0: (count + 1) / (null samples + 1).
+double ResampledPValue(long long count, long long nullSamples);
+// One of `genes` p-values adjusted by Bonferroni's rule, capped at 1.
+double BonferroniPValue(int genes, double p);
+// Rewrites the raw and adjusted p-values of a job over random null samples in that form:
+// `marginal` holds for each row the null samples that reach the gene's own statistic. Westfall
+// and Young's adjusted value of a rank is the largest of (count + 1) / (null samples + 1) over
+// the ranks up to it, the rows' counts being the step-down counts; Bonferroni's adjusts the raw
+// value. Undefined p-values stay undefined.
+void CountObservedAsNullSample(CXJobResults& results, const std::vector<int>& marginal,
+                               bool stepDown);
 
 // A number as R's read.delim and Python's float() read it back exactly: the shortest text that
 // rounds to the same double; "NA", "Inf" and "-Inf" for the values that are not finite.

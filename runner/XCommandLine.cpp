@@ -142,6 +142,29 @@ std::string HelpText() {
     }
     text += "  --                  end of the options, for a FileTitle beginning with '-'\n"
             "\n"
+            "Job file: jobs of 'Keyword: value' lines, each job closed by a line ';'. The\n"
+            "first letter of the keyword selects it; other lines are comments.\n"
+            "  Data file: TITLE [raw]       TITLE.marr; raw values are taken to log2\n"
+            "                               (PREV keeps the data set in memory)\n"
+            "  Test method: t|KS|CM|L p|E [norm]|W|B\n"
+            "  Multiple testing procedure: WY|Bonferroni [estimate]\n"
+            "  Null samples: N [R]          N null samples (R: bootstrap); 'all': every split\n"
+            "  Permutations: N|all\n"
+            "  Cross-validation: J [kA [kB]]\n"
+            "  Seeds: S1 S2 S3 S4 [fresh]   fresh: the same stream wherever the job stands\n"
+            "  Report: LEVEL[/SHARE]... [TITLE]\n"
+            "  Groups: SHEET A B            with a matrix: sample sheet or CLS file, groups\n"
+            "  Identifiers: COLUMN          with a matrix: the gene-name column\n"
+            "  Undefined values: drop       with a matrix: drop genes with missing values\n"
+            "\n"
+            "Data files:\n"
+            "  .marr  a header line, then per gene its name and one value per array; the\n"
+            "         header gives the two groups' array counts (and names), or one label\n"
+            "         per column\n"
+            "  .csv .tsv .txt .gct  an expression matrix (genes in rows, a header of sample\n"
+            "         names) with a Groups line naming a sample sheet or CLS file and the\n"
+            "         groups A and B\n"
+            "\n"
             "Orvanel import MATRIX --samples SHEET --groups A,B [--gene-column NAME]\n"
             "               [--missing drop] -o OUT.marr\n"
             "  writes a CSV, TSV or GCT expression matrix as a data file of groups A and B\n"
@@ -149,8 +172,9 @@ std::string HelpText() {
             "  the GCT's CLS file. Errors go to standard error with exit status 1.\n"
             "\n"
             "Exit status: 0 when every job ran, 2 when a job failed, 1 when the run could\n"
-            "not start or could not write its run log. README.md of the Orvanel sources\n"
-            "describes job files, data files and reports.\n";
+            "not start or could not write its run log. README.md (installed in\n"
+            "share/doc/orvanel) and the man page Orvanel(1) describe job files, data files\n"
+            "and reports.\n";
     return text;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -142,6 +143,86 @@ std::string CXConsole::SeparatorWarning(const char* what, const CXString& value)
 std::string CXConsole::SameReportWarning(const CXString& report, int earlierJob) {
     return std::string("its report ") + report.GetPChar() + " is also that of job " +
            std::to_string(earlierJob) + "; give one of them an output title of its own.";
+}
+
+std::string CXConsole::NumberTitleWarning(const CXString& title) {
+    double value = 0;
+    if (title.GetLength() < 2 || title[0] != '.' || !AtofWhole(title, value)) return "";
+    return Quoted(title) + " is taken as the output title, since only words that begin with a " +
+           "digit are levels; write \"0" + title.GetPChar() + "\" if it is a level.";
+}
+
+std::string CXConsole::UndefinedLogWarning(const CXString& dataFile, int genes) {
+    if (genes == 0) return "";
+    return std::to_string(genes) + (genes == 1 ? " gene" : " genes") + " of " +
+           dataFile.GetPChar() +
+           " have values of 0 or below, which have no log2: their statistics and p-values are "
+           "undefined.";
+}
+
+namespace {
+// The smallest adjusted p-value the results table can give over B random null samples.
+double Floor(int genes, long long nullSamples, bool stepDown) {
+    const double p = ResampledPValue(0, nullSamples);
+    return stepDown ? p : BonferroniPValue(genes, p);
+}
+
+// The fewest null samples whose floor reaches the level; -1 beyond 10^15.
+long long NullSamplesFor(int genes, double level, bool stepDown) {
+    const double estimate = std::ceil((stepDown ? 1.0 : genes) / level) - 1;
+    if (!(estimate < 1e15)) return -1;
+    long long b = std::max(1LL, static_cast<long long>(estimate));
+    while (Floor(genes, b, stepDown) > level)
+        ++b;
+    while (b > 1 && Floor(genes, b - 1, stepDown) <= level)
+        --b;
+    return b;
+}
+
+std::string Short(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", value);
+    return text;
+}
+} // namespace
+
+std::string CXConsole::FewNullSamplesWarning(int genes, int nullSamples, bool stepDown,
+                                             const std::vector<std::string>& levels) {
+    if (nullSamples < 1 || levels.empty()) return "";
+    std::size_t loosest = 0;
+    for (std::size_t v = 1; v < levels.size(); ++v)
+        if (std::atof(levels[v].c_str()) > std::atof(levels[loosest].c_str())) loosest = v;
+    const double level = std::atof(levels[loosest].c_str());
+    const double floor = Floor(genes, nullSamples, stepDown);
+    if (floor <= level) return "";
+    const long long needed = NullSamplesFor(genes, level, stepDown);
+    const std::string b = std::to_string(nullSamples);
+    const std::string formula = stepDown
+                                    ? "1 / (" + b + " + 1)"
+                                    : "min(1, " + std::to_string(genes) + " / (" + b + " + 1))";
+    return "no gene can be rejected: with " + b +
+           " null samples the smallest adjusted p-value is " + formula + " = " + Short(floor) +
+           ", above every level; rejecting at " + levels[loosest] + " takes " +
+           (needed < 0 ? std::string("more than 10^15") : "at least " + std::to_string(needed)) +
+           " null samples.";
+}
+
+std::string CXConsole::ReportMarksWarning(const CXJobResults& r) {
+    int marked = 0;
+    for (const CXGeneResult& row : r.rows)
+        for (const std::string& text : r.levels) {
+            const double level = std::atof(text.c_str());
+            if (row.reportAdjP <= level && !(row.adjP <= level)) {
+                ++marked;
+                break;
+            }
+        }
+    if (marked == 0) return "";
+    return "the report marks " + std::to_string(marked) + (marked == 1 ? " gene" : " genes") +
+           " at a level that the results table does not: the report's p-values are count / " +
+           "null samples, the table's (count + 1) / (null samples + 1), which counts the observed "
+           "assignment as one of the null samples; the rejections counted on standard output are "
+           "the table's. More null samples narrow the difference.";
 }
 
 void CXConsole::Warn(const CXString& jobFile, int job, const std::string& text) {

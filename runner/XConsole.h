@@ -7,6 +7,7 @@
 #include "XString.h"
 
 #include <string>
+#include <vector>
 
 class CXConsole {
   public:
@@ -19,6 +20,16 @@ class CXConsole {
     // `what` names the line, as in "permutations".
     static std::string SeparatorWarning(const char* what, const CXString& value);
     static std::string SameReportWarning(const CXString& report, int earlierJob);
+    // An output title such as ".05": most likely a level written without its leading 0.
+    static std::string NumberTitleWarning(const CXString& title);
+    // Genes whose values, taken to log2, include 0 or less: their statistics are undefined.
+    static std::string UndefinedLogWarning(const CXString& dataFile, int genes);
+    // Random null samples too few for the smallest adjusted p-value the table can give, (1 or
+    // genes) / (null samples + 1), to reach the loosest level.
+    static std::string FewNullSamplesWarning(int genes, int nullSamples, bool stepDown,
+                                             const std::vector<std::string>& levels);
+    // Genes that the report's count / null samples mark at a level the table's p-values miss.
+    static std::string ReportMarksWarning(const CXJobResults& results);
 
     // Writes the warning, when there is one, as one line on standard error that names the job
     // file and the job's ordinal in it.

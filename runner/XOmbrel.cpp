@@ -72,6 +72,9 @@ void CXOmbrel::Start(const CXString& title) {
     // Without a title the log would be the hidden file ".mtlog"; without a log the run would
     // leave no trace at all.
     if (title.GetLength() == 0) StopWithoutLog("No job file title given.");
+    // A mistyped title would otherwise leave a log of its own behind.
+    std::ifstream in;
+    if (!OpenForReading(in, jobFile)) StopWithoutLog(CXString("No such job file: ") + jobFile);
     if (g_oslog.is_open()) g_oslog.close();
     g_oslog.clear();
     // The first process of a cluster run writes the log; the others' stays closed and takes
@@ -85,12 +88,6 @@ void CXOmbrel::Start(const CXString& title) {
     reportJobs.clear();
     logName = logFile;
     logFailed = false;
-    std::ifstream in;
-    if (!OpenForReading(in, jobFile)) {
-        g_oslog << "No such input file: " << jobFile << ", The program stopped. \r\n";
-        CloseLog();
-        std::exit(1);
-    }
     g_oslog << "Input file: " << jobFile << ". \r\n";
     ReadJobFile(in);
     g_oslog << "  All input file read in. \r\n";
@@ -260,6 +257,7 @@ void CXOmbrel::Initialize() {
     seeds[1] = 34;
     seeds[2] = 56;
     seeds[3] = 78;
+    freshStream = false;
     crossValidations = 0;
     kB = 0;
     kA = 0;
@@ -482,6 +480,12 @@ void CXOmbrel::SetUp() {
     if (const auto earlier = reportJobs.find(report); earlier != reportJobs.end())
         Warn(CXConsole::SameReportWarning(ReportFileName(), earlier->second));
     reportJobs[report] = jobNumber;
+    if (!enumerate && (procedureCode == 0 || exact == 0)) {
+        std::vector<std::string> levelTexts;
+        for (int v = 1; v <= levels; ++v)
+            levelTexts.emplace_back(fwerLevels[v].GetPChar());
+        Warn(CXConsole::FewNullSamplesWarning(genes, nullSamples, procedureCode == 0, levelTexts));
+    }
     // The previous job's procedure points at its test: replace the procedure first.
     procedure.reset();
     CreateTest();
@@ -517,7 +521,10 @@ int CXOmbrel::CountSplits(int a, int b) const {
 }
 
 void CXOmbrel::SetRNGSeeds() {
-    Srand(seeds[0], seeds[1], seeds[2], seeds[3]);
+    if (freshStream)
+        RestartStream(seeds[0], seeds[1], seeds[2], seeds[3]);
+    else
+        Srand(seeds[0], seeds[1], seeds[2], seeds[3]);
 }
 
 namespace {

@@ -82,6 +82,7 @@ class CXOmbrel {
 
     // Settings and job objects, for inspection.
     int GetSeed(int i) const { return seeds[i - 1]; }
+    bool GetFreshStream() const { return freshStream; }
     const CXString& GetDataTitle() const { return dataTitle; }
     int GetLogScale() const { return logScale; }
     const CXMicroArray& GetData() const { return data; }
@@ -181,6 +182,9 @@ class CXOmbrel {
     std::deque<int> jobLines; // the line number of each string of the job list
     CXString fileTitle;
     int seeds[4] = {12, 34, 56, 78};
+    // The job starts from the stream a fresh process has after seeding, not from where the
+    // jobs before it left the stream: its results then do not depend on its place in the file.
+    bool freshStream = false;
     CXString dataTitle;
     int logScale = 1;
     CXMicroArray data{1, 1, 1};

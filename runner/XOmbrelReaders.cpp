@@ -74,6 +74,17 @@ void CheckLevel(const CXString& level) {
         throw CXException(
             (CXString("CXOmbrel::FWER levels lie between 0 and 1: ") + level).GetPChar());
 }
+// Genes with a value of 0 or less, which has no logarithm.
+int GenesWithoutLog2(const CXMicroArray& data) {
+    int genes = 0;
+    for (int g = 1; g <= data.GetGenes(); ++g)
+        for (int s = 1; s <= data.GetSlides(); ++s)
+            if (!(data.Expression(g, s) > 0)) {
+                ++genes;
+                break;
+            }
+    return genes;
+}
 } // namespace
 
 void CXOmbrel::ReadData(const CXString& value) {
@@ -109,7 +120,10 @@ void CXOmbrel::ReadData(const CXString& value) {
     in >> fresh;
     if (fresh.GetSlides_A() < 1 || fresh.GetSlides_B() < 1)
         throw CXException("CXOmbrel::Both groups need at least one array.");
-    if (!onLogScale) fresh.ToLog2Expressions();
+    if (!onLogScale) {
+        Warn(CXConsole::UndefinedLogWarning(fileName, GenesWithoutLog2(fresh)));
+        fresh.ToLog2Expressions();
+    }
 
     data.SwapWith(fresh);
     dataTitle = title;
@@ -214,10 +228,19 @@ void CXOmbrel::ReadCrossVs(const CXString& value) {
     if (const CXString* second = Setting(tokens, 2)) kB = Count(*second);
 }
 
+// Up to four seeds; the word "fresh", anywhere on the line, starts the job from a fully reset
+// stream instead of the one the jobs before it leave.
 void CXOmbrel::ReadRNGSeeds(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
-    for (std::size_t i = 0; i < tokens.size() && i < 4; ++i)
-        seeds[i] = Count(tokens[i]);
+    std::size_t given = 0;
+    for (const CXString& token : tokens) {
+        if (token.GetLength() == 5 && BeginsWithNoCase(token, "FRESH")) {
+            freshStream = true;
+            continue;
+        }
+        if (IsComment(token) && given == 4) break;
+        if (given < 4) seeds[given++] = Count(token);
+    }
 }
 
 // Tokens that begin with a digit are levels, each optionally followed by "/proportion"; the
@@ -248,7 +271,9 @@ void CXOmbrel::ReadReports(const CXString& value) {
             proportions[g] = parts.CountTokens() > 0 ? parts.GetNextToken() : CXString("0.80");
         }
     }
-    if (title) outputTitle = *title;
+    if (!title) return;
+    Warn(CXConsole::NumberTitleWarning(*title));
+    outputTitle = *title;
 }
 
 void CXOmbrel::ReadMatrixLine(char key, const CXString& value) {

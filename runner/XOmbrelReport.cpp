@@ -5,6 +5,7 @@
 #include "XCommunicator.h"
 #include "XOmbrel.h"
 
+#include "XConsole.h"
 #include "XException.h"
 #include "XJobPicture.h"
 #include "XJobRecord.h"
@@ -282,6 +283,7 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     r.leftOutB = kB;
     for (int i = 0; i < 4; ++i)
         r.seeds[i] = seeds[i];
+    r.freshStream = freshStream;
     for (int v = 1; v <= levels; ++v) {
         r.levels.emplace_back(fwerLevels[v].GetPChar());
         r.proportions.emplace_back(proportions[v].GetPChar());
@@ -295,7 +297,7 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
 
     // Tests with a direction carry the sign of the difference of the groups' log2 means.
     const bool directed = testCode == 0 || testCode == 6;
-    std::vector<double> raw(static_cast<std::size_t>(genes));
+    std::vector<int> marginal(static_cast<std::size_t>(genes));
     r.rows.resize(static_cast<std::size_t>(genes));
     for (int p = 1; p <= genes; ++p) {
         const int g = procedure->IndexAt(p);
@@ -316,11 +318,24 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
         row.statistic = procedure->GetStatisticAt(p);
         row.signedStatistic = directed && row.log2FoldChange < 0 ? -row.statistic : row.statistic;
         row.rawP = procedure->GetRawPValAt(p);
-        const double q = procedure->GetAdjPValAt(p);
-        row.adjP = q > 1 ? 1.0 : q;
+        row.reportAdjP = procedure->GetAdjPValAt(p);
+        row.adjP = row.reportAdjP > 1 ? 1.0 : row.reportAdjP;
         row.count = procedure->GetCountAt(p);
-        raw[static_cast<std::size_t>(p - 1)] = row.rawP;
+        // Westfall and Young keep the step-down counts; the marginal count is exact in the
+        // quotient, a whole number below 2^31 over another.
+        marginal[static_cast<std::size_t>(p - 1)] =
+            procedureCode == 1 || std::isnan(row.rawP)
+                ? row.count
+                : static_cast<int>(std::lround(row.rawP * nullSamples));
     }
+    // A complete enumeration holds the observed split already.
+    if (r.HasNullSamples() && !enumerate) {
+        CountObservedAsNullSample(r, marginal, procedureCode == 0);
+        Warn(CXConsole::ReportMarksWarning(r));
+    }
+    std::vector<double> raw;
+    for (const CXGeneResult& row : r.rows)
+        raw.push_back(row.rawP);
     const std::vector<double> holm = HolmAdjust(raw);
     const std::vector<double> bh = BHAdjust(raw);
     const std::vector<double> by = BYAdjust(raw);

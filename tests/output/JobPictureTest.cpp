@@ -375,8 +375,8 @@ TEST(JobPicture, PointsAreTheGenesDrawnWithTheirValues) {
     EXPECT_EQ(Names(points), (std::multiset<std::string>{"GA", "GB", "GD"}));
     for (const DrawnPoint& p : points)
         if (p.lines[0] == "GB") {
-            EXPECT_EQ(p.lines, (std::vector<std::string>{"GB", "log2 FC: -1.25", "raw p: 0.02",
-                                                         "adj. p: 0.3"}));
+            EXPECT_EQ(p.lines, (std::vector<std::string>{"GB", "statistic: 1", "log2 FC: -1.25",
+                                                         "raw p: 0.02", "adj. p: 0.3"}));
         }
     EXPECT_EQ(NotesOf(svg), std::vector<std::string>{
                                 "1 gene with an undefined statistic or p-value is left out."});
@@ -387,11 +387,18 @@ TEST(JobPicture, PointsAreTheGenesDrawnWithTheirValues) {
                                 "2 genes with an undefined statistic or p-value are left out."});
 }
 
-// The strictest level is the smallest FWER level, the loosest the largest, in whatever order and
-// with whatever repeats the job file gives them; a gene at a level exactly counts as under it.
+// Each distinct level has a colour of its own, strictest first, in whatever order and with
+// whatever repeats the job file gives them; a gene at a level exactly counts as under it. Of more
+// than four levels the three strictest and the loosest are drawn.
 TEST(JobPicture, ColouredPointsAreTheGenesAtOrBelowTheLevelsOfTheTable) {
     const std::vector<std::vector<std::string>> levelSets = {
-        {"0.01", "0.05", "0.10"}, {"0.1", "0.025", "0.025", "0.01"}, {"0.05"}, {}};
+        {"0.01", "0.05", "0.10"},
+        {"0.1", "0.025", "0.025", "0.01"},
+        {"0.05"},
+        {},
+        {"0.05", "0.5", "0.01"},
+        {"0.001", "0.01", "0.025", "0.05", "0.1"},
+        {"0.01", "0.05", "0.1", "0.5"}};
     std::vector<CXGeneResult> rows;
     const double adjusted[] = {0,     0.001, 0.01,    0.0100001, 0.025, 0.04,  0.05,
                                0.051, 0.1,   0.10001, 0.5,       1,     0.0099};
@@ -402,24 +409,35 @@ TEST(JobPicture, ColouredPointsAreTheGenesAtOrBelowTheLevelsOfTheTable) {
         SCOPED_TRACE(levels.empty() ? "no level" : levels.front());
         const CXJobResults r = Job(rows, levels);
         // Without a level nothing is coloured.
-        double strictest = -1, loosest = -1;
-        for (std::size_t v = 0; v < levels.size(); ++v) {
-            const double l = std::atof(levels[v].c_str());
-            strictest = v == 0 ? l : std::min(strictest, l);
-            loosest = v == 0 ? l : std::max(loosest, l);
-        }
-        std::multiset<std::string> strict, loose, plain;
+        std::set<double> distinct;
+        for (const std::string& level : levels)
+            distinct.insert(std::atof(level.c_str()));
+        std::vector<double> drawn(distinct.begin(), distinct.end());
+        if (drawn.size() > 4) drawn.erase(drawn.begin() + 3, drawn.end() - 1);
+        std::map<std::string, std::multiset<std::string>> expected;
         const std::vector<std::vector<std::string>> table = TableRows(r);
         const std::size_t adj = static_cast<std::size_t>(
             std::find(table[0].begin(), table[0].end(), "adj_p") - table[0].begin());
         for (std::size_t k = 1; k < table.size(); ++k) {
             const double q = std::strtod(table[k][adj].c_str(), nullptr);
-            (q <= strictest ? strict : q <= loosest ? loose : plain).insert(table[k][2]);
+            std::string group = "not-significant";
+            for (std::size_t v = drawn.size(); v-- > 0;)
+                if (q <= drawn[v])
+                    group = v == 0                  ? "strictest-level"
+                            : v + 1 == drawn.size() ? "loosest-level"
+                                                    : "level-" + std::to_string(v + 1);
+            expected[group].insert(table[k][2]);
         }
-        const std::vector<DrawnPoint> points = PointsOf(Parsed(r));
-        EXPECT_EQ(Names(points, "strictest-level"), strict);
-        EXPECT_EQ(Names(points, "loosest-level"), loose);
-        EXPECT_EQ(Names(points, "not-significant"), plain);
+        const Node svg = Parsed(r);
+        const std::vector<DrawnPoint> points = PointsOf(svg);
+        for (const char* group :
+             {"strictest-level", "level-2", "level-3", "loosest-level", "not-significant"})
+            EXPECT_EQ(Names(points, group), expected[group]) << group;
+        // One colour per group, none shared.
+        std::set<std::string> colours;
+        for (const Node& group : svg.ById("points")->children)
+            colours.insert(group.Attribute("fill"));
+        EXPECT_EQ(colours.size(), drawn.size() + 1);
     }
 }
 
@@ -477,13 +495,15 @@ TEST(JobPicture, TopTenLabelsKeepApartInsideThePlot) {
         const auto number = [](const Node* n, const char* key) {
             return std::strtod(n->Attribute(key).c_str(), nullptr);
         };
-        // The plot area is the first rectangle with a frame and no fill.
+        // The plot area is the first rectangle with a frame and no fill; the band of the genes
+        // at the floor above it belongs to the plot.
         std::vector<const Node*> rects;
         svg.Each("rect", rects);
         const Node* area = *std::find_if(rects.begin(), rects.end(), [](const Node* n) {
             return n->Attribute("fill") == "none";
         });
-        const double ax0 = number(area, "x"), ay0 = number(area, "y");
+        const Node* band = svg.ById("floor-band");
+        const double ax0 = number(area, "x"), ay0 = number(band ? band : area, "y");
         const double ax1 = ax0 + number(area, "width"), ay1 = ay0 + number(area, "height");
         for (std::size_t a = 0; a < boxes.size(); ++a) {
             const double x0 = number(boxes[a], "x"), y0 = number(boxes[a], "y");
@@ -590,7 +610,8 @@ TEST(JobPicture, DegenerateDataSetsGiveAWholePicture) {
         for (const long b : bars)
             sum += b;
         EXPECT_EQ(sum, static_cast<long>(drawn));
-        EXPECT_EQ(text.find("raw p = 0 (below 1/null samples = 1/1000)") != std::string::npos,
+        EXPECT_EQ(text.find("raw p at the floor, 1/(1000 + 1) = 0.000999, in the band on top by "
+                            "statistic") != std::string::npos,
                   c.zeroLegend);
     }
 }
@@ -677,14 +698,15 @@ TEST(JobPicture, CrowdedPixelsAreMergedAboveFiftyThousandGenes) {
     const Node svg = Parsed(r);
     const std::vector<DrawnPoint> points = PointsOf(svg);
     EXPECT_LT(points.size(), 60000u);
-    EXPECT_EQ(Names(points, "strictest-level").size() + Names(points, "loosest-level").size(),
+    EXPECT_EQ(Names(points, "strictest-level").size() + Names(points, "level-2").size() +
+                  Names(points, "loosest-level").size(),
               1000u);
     long genes = 0;
     for (const DrawnPoint& p : points) {
         genes += 1;
-        if (p.lines.size() == 5) {
+        if (p.lines.size() == 6) {
             EXPECT_EQ(p.group, "not-significant");
-            genes += std::strtol(p.lines[4].c_str() + 4, nullptr, 10); // "and k more genes ..."
+            genes += std::strtol(p.lines[5].c_str() + 4, nullptr, 10); // "and k more genes ..."
         }
     }
     EXPECT_EQ(genes, 60000);
@@ -693,4 +715,105 @@ TEST(JobPicture, CrowdedPixelsAreMergedAboveFiftyThousandGenes) {
     EXPECT_EQ(notes[0].find(std::to_string(60000 - points.size()) + " genes significant at no "
                                                                     "level share a pixel"),
               0u);
+}
+
+// ---- Axes and the floor -----------------------------------------------------------------------
+
+namespace {
+// The texts of the x axis's tick labels, read as numbers (a true minus sign as '-').
+std::vector<double> XTicks(const Node& svg, double y) {
+    std::vector<const Node*> texts;
+    svg.Each("text", texts);
+    std::vector<double> ticks;
+    for (const Node* t : texts) {
+        if (std::fabs(std::strtod(t->Attribute("y").c_str(), nullptr) - y) > 0.05) continue;
+        std::string text = t->text;
+        if (text.rfind("\xE2\x88\x92", 0) == 0) text = "-" + text.substr(3);
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        EXPECT_TRUE(*end == '\0' && std::isfinite(v)) << t->text;
+        ticks.push_back(v);
+    }
+    return ticks;
+}
+} // namespace
+
+// Any finite fold change, however large or small, gives ticks that read as distinct numbers in
+// order, inside the plot.
+TEST(JobPicture, TicksAreWellFormedForAnyFiniteFoldChange) {
+    for (const double lfc : {1e63, -1e63, 1e300, -1e308, std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::max(), 1e-20, 3.7e15, 0.3}) {
+        SCOPED_TRACE(lfc);
+        const CXJobResults r = Job({Gene("GA", lfc, 0.01, 0.02), Gene("GB", -lfc / 3, 0.5, 1)});
+        const Node svg = Parsed(r);
+        ExpectPlainCoordinates(svg);
+        // Tick labels of the volcano plot's x axis stand 17 pixels under its area (y = 560).
+        const std::vector<double> ticks = XTicks(svg, 577);
+        ASSERT_GE(ticks.size(), 3u);
+        for (std::size_t k = 1; k < ticks.size(); ++k)
+            EXPECT_LT(ticks[k - 1], ticks[k]) << k;
+        // The axis ends at the largest double where a tick beyond it is none.
+        const double step = ticks[1] - ticks[0];
+        EXPECT_LE(ticks.front(), std::min(lfc, -lfc / 3) + step);
+        EXPECT_GE(ticks.back(), std::max(lfc, -lfc / 3) - step);
+        std::vector<const Node*> circles;
+        svg.ById("points")->Each("circle", circles);
+        ASSERT_EQ(circles.size(), 2u);
+        for (const Node* c : circles) {
+            const double x = std::strtod(c->Attribute("cx").c_str(), nullptr);
+            EXPECT_TRUE(x >= 80 && x <= 700) << x;
+        }
+    }
+}
+
+// Genes whose raw p-value is the floor of the null samples are told apart in a band above the
+// plot, by decreasing statistic from the top; a gene with an infinite statistic is among them,
+// with its tooltip.
+TEST(JobPicture, GenesAtTheFloorAreOrderedByTheirStatistic) {
+    std::vector<CXGeneResult> rows;
+    const double floor = 1.0 / 1001;
+    for (int k = 0; k < 12; ++k) {
+        rows.push_back(Gene("F" + std::to_string(k), 1.5, floor, 0.005));
+        rows.back().statistic = k == 0 ? std::numeric_limits<double>::infinity() : 30.0 - k;
+    }
+    for (int k = 0; k < 30; ++k)
+        rows.push_back(Gene("n" + std::to_string(k), (k % 6) / 3.0 - 1, 0.01 + k / 40.0, 1));
+    const Node svg = Parsed(Job(rows));
+    ExpectPlainCoordinates(svg);
+    const Node* band = svg.ById("floor-band");
+    ASSERT_NE(band, nullptr);
+    const double top = std::strtod(band->Attribute("y").c_str(), nullptr);
+    const double bottom = top + std::strtod(band->Attribute("height").c_str(), nullptr);
+    std::map<std::string, double> y;
+    std::vector<const Node*> marks;
+    svg.ById("points")->Each("path", marks);
+    for (const Node* m : marks) {
+        const std::string d = m->Attribute("d");
+        const double at = std::strtod(d.c_str() + d.find(' ') + 1, nullptr);
+        const std::vector<std::string> lines = Lines(m->Child("title")->text);
+        y[lines[0]] = at;
+        EXPECT_TRUE(at >= top && at + 8 <= bottom) << lines[0];
+        EXPECT_NE(lines[3].find("(raw p at the floor, 1/(1000 + 1) = 0.000999)"), std::string::npos)
+            << lines[3];
+        if (lines[0] == "F0") {
+            EXPECT_EQ(lines[1], "statistic: \xE2\x88\x9E");
+        }
+    }
+    ASSERT_EQ(y.size(), 12u);
+    for (int k = 1; k < 12; ++k)
+        EXPECT_LT(y["F" + std::to_string(k - 1)], y["F" + std::to_string(k)]) << k;
+    // No band when no gene is at the floor.
+    rows.erase(rows.begin(), rows.begin() + 12);
+    EXPECT_EQ(Parsed(Job(rows)).ById("floor-band"), nullptr);
+}
+
+// The x axis names the groups in the order of the fold change, and which side is whose.
+TEST(JobPicture, FoldChangeAxisNamesTheGroups) {
+    CXJobResults r = Job({Gene("GA", 1, 0.01, 0.02), Gene("GB", -1, 0.5, 1)});
+    r.groupA = "Tumour";
+    r.groupB = "Normal";
+    const std::string text = Picture(r);
+    for (const char* part : {">log2 fold change (Tumour / Normal)<",
+                             ">\xE2\x86\x90 higher in Normal<", ">higher in Tumour \xE2\x86\x92<"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
 }

@@ -125,7 +125,7 @@ TEST(CommandLine, TitleEndingInTxtNamesTheJobFileUnlessTitleTxtIsThere) {
     } cases[] = {
         {"one.txt", "one"},
         {"both.txt", "both.txt"},
-        // Neither file is there: the run log says which one is missing, under the shorter title.
+        // Neither file is there: the message names the one under the shorter title as missing.
         {"none.txt", "none"},
         // Start takes a folder for a job file that is not there.
         {"folder.txt", "folder"},

@@ -71,14 +71,16 @@ TEST_F(OrvanelRun, TwoArgumentsPrintUsageAndWriteNothing) {
     EXPECT_EQ(FileCount(), 0);
 }
 
-TEST_F(OrvanelRun, MissingJobFileIsLoggedAndStops) {
-    EXPECT_EQ(Run("abc"), 1);
-    EXPECT_EQ(Read("abc.mtlog"), "No such input file: abc.txt, The program stopped. \r\n");
-    EXPECT_EQ(FileCount(), 1);
+TEST_F(OrvanelRun, MissingJobFileIsToldAndStopsWithoutALog) {
+    EXPECT_EQ(Run("nosuch"), 1);
+    EXPECT_EQ(errors, "No such job file: nosuch.txt\n");
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(FileCount(), 0);
     // A folder of that name is no job file either.
     fs::create_directory(dir / "folder.txt");
     EXPECT_EQ(Run("folder"), 1);
-    EXPECT_EQ(Read("folder.mtlog"), "No such input file: folder.txt, The program stopped. \r\n");
+    EXPECT_EQ(errors, "No such job file: folder.txt\n");
+    EXPECT_FALSE(fs::exists(dir / "folder.mtlog"));
     EXPECT_FALSE(fs::exists(dir / "Orvanel.txt"));
 }
 
@@ -128,8 +130,9 @@ TEST_F(OrvanelRun, RunWithoutALogStopsWithStatusOne) {
     fs::create_directory(dir / "jobs.mtlog");
     EXPECT_EQ(Run("jobs"), 1);
     EXPECT_EQ(errors, "Can't create the run log: jobs.mtlog\n");
+    // The job file is looked for first: a folder that is not there holds none.
     EXPECT_EQ(Run("missing/jobs"), 1);
-    EXPECT_EQ(errors, "Can't create the run log: missing/jobs.mtlog\n");
+    EXPECT_EQ(errors, "No such job file: missing/jobs.txt\n");
     // An empty title at the prompt would make the hidden log ".mtlog".
     EXPECT_EQ(Run(""), 1);
     EXPECT_EQ(output, "Enter file name: ");
@@ -244,7 +247,10 @@ TEST_F(OrvanelRun, HelpAndVersionGoToStandardOutputAndWriteNothing) {
     ASSERT_EQ(Run("--help"), 0);
     const std::string help = output;
     EXPECT_EQ(help.rfind("Usage: Orvanel [FileTitle]\n", 0), 0u);
-    for (const char* word : {"-h, --help", "--version", "README.md"})
+    for (const char* word :
+         {"-h, --help", "--version", "README.md", "Orvanel(1)", "Data file:", "Test method:",
+          "Multiple testing procedure:", "Null samples:", "Permutations:", "Cross-validation:",
+          "Seeds:", "[fresh]", "Report:", "Data files:", ".marr"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     // Help and version run nothing, whatever follows them.
     for (const char* args : {"-h", "-h jobs", "--help a b", "--version -h"}) {
@@ -302,7 +308,7 @@ TEST_F(OrvanelRun, TitleWithItsTxtRunsThatFileUnlessTitleTxtIsThere) {
     EXPECT_EQ(FileCount(), 2);
     // Neither file there: the log of the shorter title names the missing one.
     EXPECT_EQ(Run("none.txt"), 1);
-    EXPECT_EQ(Read("none.mtlog"), "No such input file: none.txt, The program stopped. \r\n");
+    EXPECT_EQ(errors, "No such job file: none.txt\n");
     Write("jobs.txt.txt", "");
     EXPECT_EQ(Run("jobs.txt"), 0);
     EXPECT_EQ(Read("jobs.txt.mtlog").rfind("Input file: jobs.txt.txt. \r\n", 0), 0u);
@@ -311,7 +317,8 @@ TEST_F(OrvanelRun, TitleWithItsTxtRunsThatFileUnlessTitleTxtIsThere) {
 // Each warning is one line on standard error; the run log and the reports stay as they would
 // be without it.
 TEST_F(OrvanelRun, LikelyMistakesInJobFilesAreWarnedOnStandardError) {
-    Write("small.marr", "2 2\ng1 1 2 3 4\ng2 4 3 2 1\n");
+    Write("small.marr", "2 2\ng1 1 2 3 4\ng2 4 3 2 1\ng3 1 2 3 5\ng4 2 2 3 4\n");
+    Write("zero.marr", "2 2\ng1 1 2 3 4\ng2 4 0 2 1\ng3 1 2 -3 5\n");
     const auto at = [](int job, const std::string& text) {
         return "Orvanel: warning: jobs.txt: job " + std::to_string(job) + ": " + text + "\n";
     };
@@ -326,7 +333,7 @@ TEST_F(OrvanelRun, LikelyMistakesInJobFilesAreWarnedOnStandardError) {
         {"Data: small\nT: t\nAdjustment: BH\n;\n",
          at(1, "procedure \"BH\" selects the Bonferroni procedure by its first letter; write "
                "\"Bonferroni\" if that is what you mean.")},
-        {"Data: small\nT: t\nM: Yekutieli\nP: 5\n;\n",
+        {"Data: small\nT: t\nM: Yekutieli\nP: 20\n;\n",
          at(1, "procedure \"Yekutieli\" selects the Westfall and Young procedure by its first "
                "letter; write \"WY\" if that is what you mean.")},
         // One digit after the L gives the power: the 0 goes unread.
@@ -335,7 +342,7 @@ TEST_F(OrvanelRun, LikelyMistakesInJobFilesAreWarnedOnStandardError) {
                "\"L1\" if that is what you mean.") +
              at(2, "test method \"L-3\" selects the Lp test with p = 1 by its first letter; "
                    "write \"L1\" if that is what you mean.")},
-        {"Data: small\nT: Normalized Euclidean\nM: WY\nN: 5\n;\n",
+        {"Data: small\nT: Normalized Euclidean\nM: WY\nN: 20\n;\n",
          at(1, "test method \"Normalized\" selects the N-test with Euclidean kernel by its first "
                "letter; write \"E\" if that is what you mean.")},
         {"Data: small\nT: Mann-Whitney\nM: Bonferroni-Holm\n;\n",
@@ -346,13 +353,37 @@ TEST_F(OrvanelRun, LikelyMistakesInJobFilesAreWarnedOnStandardError) {
         // A failed job counts in the ordinals.
         {"T: Durbin\n;\nData: small\nT: t\nM: WY\nPermutations: 1,000\n;\n",
          at(2, "permutations \"1,000\" is read as 1, 000 (commas separate numbers); write 1000 "
-               "for one number.")},
+               "for one number.") +
+             at(2, "no gene can be rejected: with 1 null samples the smallest adjusted p-value is "
+                   "1 / (1 + 1) = 0.5, above every level; rejecting at 0.10 takes at least 9 null "
+                   "samples.") +
+             at(2, "the report marks 4 genes at a level that the results table does not: the "
+                   "report's p-values are count / null samples, the table's (count + 1) / (null "
+                   "samples + 1), which counts the observed assignment as one of the null "
+                   "samples; the rejections counted on standard output are the table's. More null "
+                   "samples narrow the difference.")},
         {"Data: small\nT: t\nM: WY\nNull samples: 10,000 R\n;\n",
          at(1, "null samples \"10,000\" is read as 10, 000 (commas separate numbers); write "
                "10000 for one number.")},
         {"Data: small\nT: t\nM: B\nCross-validation: 2,000,000\n;\n",
          at(1, "cross-validation \"2,000,000\" is read as 2, 000, 000 (commas separate "
                "numbers); write 2000000 for one number.")},
+        // Four genes need 4 / (B + 1) <= 0.05; the cases close to that bound on both sides.
+        {"Data: small\nT: t\nM: B ES\nN: 78\nR: 0.05 0.01\n;\nT: t\nM: B ES\nN: 79\nR: 0.05 b\n;\n",
+         at(1, "no gene can be rejected: with 78 null samples the smallest adjusted p-value is "
+               "min(1, 4 / (78 + 1)) = 0.05063, above every level; rejecting at 0.05 takes at "
+               "least 79 null samples.")},
+        {"Data: small\nT: t\nM: WY\nP: 98\nR: 0.01\n;\nT: t\nM: WY\nP: all\nR: 0.01 b\n;\n",
+         at(1, "no gene can be rejected: with 98 null samples the smallest adjusted p-value is "
+               "1 / (98 + 1) = 0.0101, above every level; rejecting at 0.01 takes at least 99 "
+               "null samples.")},
+        {"Data: small\nT: t\nM: B\nR: .05 x\n;\nT: t\nM: B\nR: .a\n;\n",
+         at(1, "\".05\" is taken as the output title, since only words that begin with a digit "
+               "are levels; write \"0.05\" if it is a level.")},
+        {"Data: small raw\nT: t\nM: B\n;\n", ""},
+        {"Data: zero, raw\nT: t\nM: B\n;\nData: zero\nT: t\nM: B\nR: b\n;\n",
+         at(1, "2 genes of zero.marr have values of 0 or below, which have no log2: their "
+               "statistics and p-values are undefined.")},
         {"Data: small\nT: t\nM: B\n;\nT: KS\nM: B\n;\nT: t\nM: B\n;\n",
          at(3, "its report small_ttest.ub is also that of job 1" + sameReport)},
         {"Data: small\nT: t\nM: B\nR: 0.05 ./small\n;\nT: t\nM: B\n;\nT: t\nM: B\n;\n",
@@ -399,7 +430,7 @@ TEST_F(OrvanelRun, DocumentedWordsAndPlainCountsGetNoWarning) {
         jobs += "T: " + test + "\nM: B\nR: 0.05 t" + std::to_string(++title) + "\n;\n";
     std::istringstream procedureNames(procedures);
     for (std::string procedure; std::getline(procedureNames, procedure, '|');)
-        jobs += "T: t\nM: " + procedure + "\nP: 2\nR: 0.05 p" + std::to_string(++title) + "\n;\n";
+        jobs += "T: t\nM: " + procedure + "\nP: 2\nR: 1 p" + std::to_string(++title) + "\n;\n";
     // Counts and lists of numbers without thousands separators, and seeds, which may be listed
     // with commas; one report per procedure, and a cross-validation job writes its own twice.
     jobs += "T: t\nM: WY\nPermutations: 1000 // once 1,000\n;\n"
@@ -419,7 +450,19 @@ TEST_F(OrvanelRun, BundledJobFilesGetNoWarning) {
         const fs::path data = fs::path(jobs).replace_extension(".marr");
         fs::copy_file(data, dir / data.filename());
         Run(jobs.stem().string());
-        EXPECT_EQ(errors, "");
+        // The golden run's counts are few: the report's figures mark genes of three jobs that
+        // the table's p-values, which count the observed assignment too, do not.
+        std::string expected;
+        if (jobs.stem() == "golden")
+            for (const char* job : {"1: the report marks 1 gene", "4: the report marks 3 genes",
+                                    "5: the report marks 1 gene"})
+                expected += std::string("Orvanel: warning: golden.txt: job ") + job +
+                            " at a level that the results table does not: the report's p-values "
+                            "are count / null samples, the table's (count + 1) / (null samples + "
+                            "1), which counts the observed assignment as one of the null samples; "
+                            "the rejections counted on standard output are the table's. More null "
+                            "samples narrow the difference.\n";
+        EXPECT_EQ(errors, expected);
     }
 }
 

@@ -1,16 +1,18 @@
-// Whole runs of Orvanel checked byte for byte: the golden run, whose log and reports
-// tests/runner/golden/make_golden.py works out independently of the program, and the bundled
-// example.
+// Whole runs of Orvanel checked byte for byte: the golden run, whose log, reports and results
+// tables' p-values tests/runner/golden/make_golden.py works out independently of the program, and
+// the bundled example.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -20,6 +22,34 @@ std::string ReadFile(const fs::path& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The columns gene, raw_p, adj_p, count and null_samples of a results table, tab-separated.
+std::string PValueColumns(const std::string& table) {
+    std::istringstream in(table);
+    std::string header;
+    std::getline(in, header);
+    std::vector<std::string> names;
+    std::istringstream fields(header);
+    for (std::string name; std::getline(fields, name, '\t');)
+        names.push_back(name);
+    const auto at = [&](const char* name) {
+        return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) -
+                                        names.begin());
+    };
+    const std::size_t kept[] = {at("gene"), at("raw_p"), at("adj_p"), at("count"),
+                                at("null_samples")};
+    std::string out = "gene\traw_p\tadj_p\tcount\tnull_samples\n";
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, '\t');)
+            cells.push_back(cell);
+        for (std::size_t k = 0; k < 5; ++k)
+            out += (k > 0 ? "\t" : "") + (kept[k] < cells.size() ? cells[kept[k]] : "?");
+        out += "\n";
+    }
+    return out;
 }
 
 class GoldenRun : public ::testing::Test {
@@ -59,6 +89,12 @@ TEST_F(GoldenRun, LogAndReportsMatchTheWorkedOutFiles) {
             SCOPED_TRACE(name);
             ASSERT_TRUE(fs::exists(dir / name));
             EXPECT_EQ(ReadFile(dir / name), ReadFile(golden / name));
+        }
+        // Over random null samples the table's p-values count the observed assignment too.
+        for (const char* report : {"wy_ttest.uwy", "es_ttest.ub", "cv_ttest.uwy"}) {
+            SCOPED_TRACE(report);
+            EXPECT_EQ(PValueColumns(ReadFile(dir / (std::string(report) + ".tsv"))),
+                      ReadFile(golden / (std::string(report) + ".pvalues")));
         }
         // The time lines vary; the step line ends the file.
         const std::string progress = ReadFile(dir / "wy_ttest.progress");

@@ -43,12 +43,13 @@ Check CrossValidation(int count, int kA, int kB) {
     };
 }
 
-Check Seeds(int s1, int s2, int s3, int s4) {
+Check Seeds(int s1, int s2, int s3, int s4, bool fresh = false) {
     return [=](const CXOmbrel& r) {
         EXPECT_EQ(r.GetSeed(1), s1);
         EXPECT_EQ(r.GetSeed(2), s2);
         EXPECT_EQ(r.GetSeed(3), s3);
         EXPECT_EQ(r.GetSeed(4), s4);
+        EXPECT_EQ(r.GetFreshStream(), fresh);
     };
 }
 
@@ -170,6 +171,12 @@ const LineCase kLineCases[] = {
     {"Seeds: -1 +2 0 4", "", Seeds(-1, 2, 0, 4)},
     {"Seeds: 1 2 3 99999999999", "CXOmbrel::Number out of range: 99999999999", Seeds(1, 2, 3, 78)},
     {"Seeds:", "", Seeds(12, 34, 56, 78)},
+    {"Seeds: 1 2 3 4 fresh", "", Seeds(1, 2, 3, 4, true)},
+    {"Seeds: FRESH, 5", "", Seeds(5, 34, 56, 78, true)},
+    {"Seeds: 1 fresh 2 3 4 5", "", Seeds(1, 2, 3, 4, true)},
+    {"Seeds: 1 2 3 4 // fresh", "", Seeds(1, 2, 3, 4)},
+    {"Seeds: 1 2 3 4 freshly", "", Seeds(1, 2, 3, 4)},
+    {"Seeds: 1 freshly", "CXOmbrel::Not a whole number: freshly", Seeds(1, 34, 56, 78)},
     // Report levels and output title.
     {"Report: 0.01 0.05/0.9 myrun", "", Reports({"0.01/0.80", "0.05/0.9"}, "myrun_ttest")},
     {"Report: 0.05", "", Reports({"0.05/0.80"}, "small_ttest")},

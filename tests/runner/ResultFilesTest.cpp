@@ -97,18 +97,25 @@ TEST_F(RunnerTest, ResultsTableMatchesIndependentValues) {
     }
 }
 
-// Whatever the job, the table's ranks, genes, adjusted p-values and counts are the report's.
+// Whatever the job, the table's ranks, genes and counts are the report's; its adjusted p-values
+// are the report's where they are exact or come from a complete enumeration, and over random null
+// samples follow from the report's counts with the observed assignment counted as a sample.
 TEST_F(RunnerTest, ResultsTableAgreesWithTheReport) {
+    enum class Form { Report, StepDown, Bonferroni };
     const struct {
         const char* job;
         const char* report;
+        Form form;
     } cases[] = {
-        {"T: t\nM: WY\nP: 50\n", "small_ttest.uwy"},
-        {"T: W\nM: WY\nN: 40 R\n", "small_W.uwy"},
-        {"T: KS\nM: B\n", "small_KS.ub"},
-        {"T: C\nM: B ES\nN: 30\n", "small_CM.ub"},
-        {"T: E\nM: WY\nN: 20\n", "small_E.uwy"},
-        {"T: t\nM: WY\nN: 30\nC: 4\nR: 0.05 0.5/0.6\n", "small_ttest.uwy"},
+        {"T: t\nM: WY\nP: 50\n", "small_ttest.uwy", Form::StepDown},
+        {"T: W\nM: WY\nN: 40 R\n", "small_W.uwy", Form::StepDown},
+        {"T: KS\nM: B\n", "small_KS.ub", Form::Report},
+        {"T: C\nM: B ES\nN: 30\n", "small_CM.ub", Form::Bonferroni},
+        {"T: t\nM: B ES\nN: 7 R\n", "small_ttest.ub", Form::Bonferroni},
+        {"T: E\nM: WY\nN: 20\n", "small_E.uwy", Form::StepDown},
+        {"T: t\nM: WY\nN: 30\nC: 4\nR: 0.05 0.5/0.6\n", "small_ttest.uwy", Form::StepDown},
+        {"T: t\nM: WY\nP: all\n", "small_ttest.uwy", Form::Report},
+        {"T: KS\nM: B ES\nP: all\n", "small_KS.ub", Form::Report},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.job);
@@ -124,6 +131,7 @@ TEST_F(RunnerTest, ResultsTableAgreesWithTheReport) {
         const bool exact = std::string(c.report).find(".ub") != std::string::npos &&
                            std::string(c.job).find("ES") == std::string::npos;
         EXPECT_EQ(column("count") < header.size(), !exact);
+        double stepDown = 0;
         for (std::size_t r = 1; r < table.size(); ++r) {
             const Fields& t = table[r];
             const Fields& p = report[r];
@@ -134,10 +142,23 @@ TEST_F(RunnerTest, ResultsTableAgreesWithTheReport) {
             std::string adjusted = p[7];
             while (!adjusted.empty() && adjusted.back() == '*')
                 adjusted.pop_back();
-            if (adjusted.back() == 'U')
+            const double adjP = std::strtod(t[column("adj_p")].c_str(), nullptr);
+            if (c.form != Form::Report) {
+                // The report's "count/null samples".
+                const double count = std::strtod(p[8].c_str(), nullptr);
+                const double b = std::strtod(p[8].substr(p[8].find('/') + 1).c_str(), nullptr);
+                const double share = (count + 1) / (b + 1);
+                stepDown = std::max(stepDown, share);
+                EXPECT_EQ(adjP, c.form == Form::StepDown ? stepDown : std::min(1.0, 4 * share));
+                if (c.form == Form::Bonferroni) {
+                    EXPECT_EQ(std::strtod(t[column("raw_p")].c_str(), nullptr), share);
+                }
+            } else if (adjusted.back() == 'U') {
                 EXPECT_EQ(t[column("adj_p")], "1");
-            else
+            } else {
                 ExpectNear(t[column("adj_p")], std::strtod(adjusted.c_str(), nullptr), 1e-7);
+            }
+            EXPECT_GT(adjP, 0);
             if (!exact) {
                 EXPECT_EQ(t[column("count")] + "/" + t[column("null_samples")], p[8]);
             }
@@ -312,4 +333,88 @@ TEST_F(RunnerTest, JobRemovesTheTemporaryFilesThatKilledRunsLeft) {
     for (const std::string& name : stale)
         EXPECT_FALSE(Exists(name)) << name;
     EXPECT_TRUE(Exists(live));
+}
+
+namespace {
+// A job's files as a comparison should see them: the record without the lines that tell where
+// the job stood and how long it took.
+std::string Comparable(const std::string& text) {
+    std::istringstream in(text);
+    std::string kept;
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("\"job\":") == std::string::npos &&
+            line.find("wall_time") == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+} // namespace
+
+// With "fresh" on its Seeds line a job gives the same files alone and wherever it stands in a
+// job file; without it, the jobs before it move its stream.
+TEST_F(RunnerTest, FreshStreamMakesAJobIndependentOfItsPlace) {
+    const auto job = [](const char* seedsWord) {
+        return std::string("Data: small\nT: t\nM: WY\nP: 40\nSeeds: 1 2 3 4") + seedsWord +
+               "\nR: 0.05 0.5 f\n;\n";
+    };
+    const std::string before[] = {
+        "",
+        "Data: small\nT: t\nM: WY\nP: 30\nR: a\n;\n",
+        "Data: small\nT: KS\nM: B\n;\nT: t\nM: B ES\nN: 25 R\nR: b\n;\nT: W\nM: WY\nN: 7\nR: "
+        "c\n;\n",
+    };
+    const char* const files[] = {"f_ttest.uwy", "f_ttest.uwy.tsv", "f_ttest.uwy.svg",
+                                 "f_ttest.uwy.json"};
+    for (const char* word : {" fresh", ""}) {
+        SCOPED_TRACE(word);
+        std::vector<std::vector<std::string>> runs;
+        for (const std::string& first : before) {
+            // After the job, too: a job that follows must not change it either.
+            RunJobs(first + job(word) + "T: KS\nM: B\nR: d\n;\n");
+            std::vector<std::string> texts;
+            for (const char* name : files)
+                texts.push_back(Comparable(Read(name)));
+            runs.push_back(texts);
+        }
+        const bool fresh = *word != 0;
+        EXPECT_NE(runs[0][3].find(fresh ? "\"stream\": \"fresh\"" : "\"stream\": \"continued\""),
+                  std::string::npos)
+            << runs[0][3];
+        for (std::size_t place = 1; place < runs.size(); ++place)
+            for (std::size_t f = 0; f < runs[0].size(); ++f) {
+                SCOPED_TRACE(files[f]);
+                if (fresh) {
+                    EXPECT_EQ(runs[place][f], runs[0][f]);
+                } else if (f == 1) {
+                    EXPECT_NE(runs[place][f], runs[0][f]); // the counts moved
+                }
+            }
+    }
+}
+
+// A permutation moves the arrays whatever the genes, so a job on one gene alone draws the null
+// samples of the whole job; its report's count is then the gene's marginal count, and with one
+// gene its Westfall and Young count too. The table's raw p-value of each gene is that count plus
+// one over the null samples plus one.
+TEST_F(RunnerTest, ResampledRawPValuesCountTheObservedAssignment) {
+    const char* const settings = "T: t\nM: WY\nP: 37\nSeeds: 5 6 7 8 fresh\nR: 0.05 0.5\n";
+    RunJobs(std::string("Data: small\n") + settings + ";\n");
+    const std::vector<Fields> table = Split(Read("small_ttest.uwy.tsv"), '\n', '\t');
+    ASSERT_EQ(table.size(), 5u);
+    std::istringstream data(kSmallData);
+    std::string header;
+    std::getline(data, header);
+    for (std::string line; std::getline(data, line);) {
+        const std::string gene = line.substr(0, line.find(' '));
+        SCOPED_TRACE(gene);
+        Write("one.marr", header + "\n" + line + "\n");
+        RunJobs(std::string("Data: one\n") + settings + ";\n");
+        const std::vector<Fields> alone = ReportRows(Read("one_ttest.uwy"));
+        ASSERT_EQ(alone.size(), 2u);
+        const double count = std::strtod(alone[1][8].c_str(), nullptr);
+        const auto row = std::find_if(table.begin() + 1, table.end(),
+                                      [&](const Fields& f) { return f[2] == gene; });
+        ASSERT_NE(row, table.end());
+        EXPECT_EQ(std::strtod((*row)[8].c_str(), nullptr), (count + 1) / 38);
+    }
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the golden run of the job runner tests: its inputs (golden.txt, golden.marr) and, worked
 out here independently from the rules of the job file, the tests and the report, the files Orvanel
-must write for them: the run log and the four reports. Nothing here calls or reads the program's
-code.
+must write for them: the run log and the four reports, and for the three jobs over random null
+samples the p-value columns of their results tables (<report>.pvalues). Nothing here calls or
+reads the program's code.
 
 The run has six jobs on 8 genes and 3 + 3 arrays: a Westfall and Young t-test over permutations,
 an exact Bonferroni Kolmogorov-Smirnov test, a job that fails in a reader (which ends the whole
@@ -249,7 +250,9 @@ def observed(statistic):
     return stats, dec_sort(stats)
 
 
-def westfall_young(assign, b_count):
+def westfall_young(assign, b_count, reach=None):
+    """reach, when given, collects per ranked position the null samples in which the gene's own
+    statistic reaches its observed one."""
     stats, order = observed(assign.t_statistic)
     counts = [0] * (M + 1)
     for _ in range(b_count):
@@ -261,6 +264,8 @@ def westfall_young(assign, b_count):
                 q = s
             if q >= stats[order[e] - 1]:
                 counts[e] += 1
+            if reach is not None and s >= stats[order[e] - 1]:
+                reach[e] += 1
     adjusted = [0.0] * (M + 1)
     a = 0.0
     for e in range(1, M + 1):
@@ -486,6 +491,32 @@ def cross_validation(job, columns, assign):
     return text, log
 
 
+def number(value):
+    """The shortest text that reads back as the value, as the results table writes it."""
+    text = repr(value)
+    return text[:-2] if text.endswith(".0") else text
+
+
+def p_value_columns(job, order, counts, marginal):
+    """The results table's gene, raw_p, adj_p, count and null_samples columns of a job over
+    random null samples: the observed assignment counts as one of them, (count + 1) / (B + 1);
+    Westfall and Young's adjusted value is the largest such share of the step-down counts over
+    the ranks up to the gene's, Bonferroni's min(1, genes x raw p)."""
+    lines = ["gene\traw_p\tadj_p\tcount\tnull_samples"]
+    b = job.b_count
+    largest = 0.0
+    for p in range(1, M + 1):
+        raw = (marginal[p] + 1) / (b + 1)
+        if job.procedure == "wy":
+            largest = max(largest, (counts[p] + 1) / (b + 1))
+            adjusted = largest
+        else:
+            adjusted = min(1.0, M * raw)
+        lines.append("\t".join([GENES[order[p] - 1][0], number(raw), number(adjusted),
+                                str(counts[p]), str(b)]))
+    return "".join(line + "\n" for line in lines)
+
+
 JOB_LOG = (EL + "*** Process a new job ... " + EL + "         Compute statistics ... done! " + EL
            + "         Compute adjusted p-values ... done!" + EL)
 
@@ -503,8 +534,10 @@ def main():
     job = Job("wy", "t", "wy", True, 100, False, [("0.05", "0.80"), ("0.25", "0.80")],
               default_seeds)
     RNG.seed(*job.seeds)
-    results = westfall_young(Assignment(), job.b_count)
+    reach = [0] * (M + 1)
+    results = westfall_young(Assignment(), job.b_count, reach)
     files[job.file_name()] = report(job, result_columns(job, *results))
+    files[job.file_name() + ".pvalues"] = p_value_columns(job, results[1], results[3], reach)
     log += JOB_LOG
 
     job = Job("ks", "ks", "bonferroni", True, 100, False, default_levels, default_seeds)
@@ -518,14 +551,19 @@ def main():
               [3, 5, 7, 11])
     RNG.seed(*job.seeds)
     assign = Assignment()
-    files[job.file_name()] = report(job, result_columns(job, *bonferroni_estimated(assign, 50)))
+    results = bonferroni_estimated(assign, 50)
+    files[job.file_name()] = report(job, result_columns(job, *results))
+    files[job.file_name() + ".pvalues"] = p_value_columns(job, results[1], results[3], results[3])
     log += JOB_LOG
 
     job = Job("cv", "t", "wy", True, 20, False, [("0.1", "0.5"), ("0.5", "0.75")],
               default_seeds, cross=6, ka=1, kb=1)
     RNG.seed(*job.seeds)
     assign = Assignment(1, 1)
-    columns = result_columns(job, *westfall_young(assign, job.b_count))
+    reach = [0] * (M + 1)
+    results = westfall_young(assign, job.b_count, reach)
+    columns = result_columns(job, *results)
+    files[job.file_name() + ".pvalues"] = p_value_columns(job, results[1], results[3], reach)
     cv_text, cv_log = cross_validation(job, columns, assign)
     files[job.file_name()] = report(job, columns, cv_text)
     log += JOB_LOG + cv_log

@@ -4,7 +4,9 @@ job on the runner tests' small data set (4 genes, 3 Normal + 3 Tumour arrays, lo
 group means, log2 fold changes, t statistics, two-sided p-values of Student's t with 4 degrees of
 freedom (closed form), Bonferroni, and Holm, Benjamini-Hochberg and Benjamini-Yekutieli
 adjustments written out from their definitions. Prints the rows for the table in
-tests/runner/ResultFilesTest.cpp.
+tests/runner/ResultFilesTest.cpp. The p-values of jobs over random null samples, (count + 1) /
+(null samples + 1) and their Westfall and Young and Bonferroni forms, are worked out with the
+random number stream in make_golden.py.
 
 Run it from anywhere: python3 tests/runner/golden/make_results_table.py
 """
