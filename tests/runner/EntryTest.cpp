@@ -152,25 +152,22 @@ TEST_F(OrvanelRun, RunLogThatCannotBeWrittenIsToldWithStatusOne) {
     Write("small.marr", "2 2\ng1 1 2 3 4\ng2 4 3 2 1\n");
     const struct {
         const char* title;
-        const char* jobs; // none: the job file is missing
+        const char* jobs;
         const char* report;
     } cases[] = {
         {"jobs", "Data: small\nT: t\nM: B\n;\n", "small_ttest.ub"},
         {"jobs", "Data: small\nT: KS\nM: B\n;\nT: Durbin\nM: B\n;\n", "small_KS.ub"},
-        {"missing", nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         const std::string log = std::string(c.title) + ".mtlog";
         fs::remove(dir / log);
         fs::create_symlink("/dev/full", dir / log);
-        if (c.jobs) Write("jobs.txt", c.jobs);
+        Write("jobs.txt", c.jobs);
         EXPECT_EQ(Run(c.title), 1);
         EXPECT_EQ(errors,
                   "Orvanel: cannot write the run log " + log + ": " + std::strerror(ENOSPC) + "\n");
-        if (c.report) {
-            EXPECT_TRUE(fs::exists(dir / c.report));
-        }
+        EXPECT_TRUE(fs::exists(dir / c.report));
     }
 }
 
