@@ -47,12 +47,31 @@ void CXBonferroniProc::Run(CXProgress* progress, CXString* name, int& p, int& b)
                 defined ? static_cast<double>(GetCountAt(p)) / nullSamples : UndefinedPValue();
         }
     } else {
+        ExactPValues(t);
         for (p = 1; p <= m; ++p) {
-            GetRawPValAt(p) = t.ComputePValue(GetStatisticAt(p));
             double& adjusted = GetAdjPValAt(p);
             adjusted = m;
             adjusted *= GetRawPValAt(p);
         }
     }
     RestoreData();
+}
+
+// The tests' distributions for untied genes are built at their first p-value, on this thread;
+// the tied genes, each counted on its own, go to the workers, a gene's p-value the same on any.
+void CXBonferroniProc::ExactPValues(const IXUTSTest& t) {
+    std::vector<int> tied;
+    for (int p = 1; p <= hypotheses; ++p) {
+        if (t.HasTiedPValue(GetSampleAt(p)))
+            tied.push_back(p);
+        else
+            GetRawPValAt(p) = t.ComputePValue(GetStatisticAt(p));
+    }
+    if (tied.empty()) return;
+    CXWorkers& workers = CXWorkers::Shared();
+    workers.Start(static_cast<int>(tied.size()), [&](int task, int) {
+        const int p = tied[static_cast<std::size_t>(task)];
+        GetRawPValAt(p) = t.TiedPValue(GetSampleAt(p));
+    });
+    workers.Finish();
 }

@@ -1,5 +1,5 @@
-// CXBonferroniProc: multiplies each gene's unadjusted p-value, exact or estimated from null
-// samples of its own, by the number of genes.
+// CXBonferroniProc: multiplies each gene's unadjusted p-value, exact (given the gene's ties) or
+// estimated from null samples of its own, by the number of genes.
 #pragma once
 
 #include "XTSMTest.h"
@@ -15,6 +15,8 @@ class CXBonferroniProc final : public CXTSMTest {
 
   private:
     void Run(CXProgress* progress, CXString* name, int& p, int& b);
+    // Every gene's exact unadjusted p-value, given its ties where it has any.
+    void ExactPValues(const IXUTSTest& t);
 
     int resampling;
 };

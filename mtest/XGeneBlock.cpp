@@ -14,6 +14,8 @@ void CXGeneBlock::Build(const std::vector<const CXSVector*>& genes, bool withVal
     order.assign(withOrder ? cells : 0, 0);
     sorted.assign(orderKind == Order::Sort ? cells : 0, 0.0);
     views.assign(m, CXGeneView());
+    runEnds.clear();
+    std::vector<std::size_t> firstRun(orderKind == Order::FromIndex ? m : 0);
     std::vector<double> row(static_cast<std::size_t>(n));
     for (std::size_t e = 0; e < m; ++e) {
         const CXSVector& gene = *genes[e];
@@ -31,6 +33,9 @@ void CXGeneBlock::Build(const std::vector<const CXSVector*>& genes, bool withVal
         if (orderKind == Order::FromIndex) {
             for (int k = 0; k < n; ++k)
                 o[k] = gene.IndexAt(k + 1) - 1;
+            firstRun[e] = runEnds.size();
+            view.runs = static_cast<int>(gene.RunEnds().size());
+            runEnds.insert(runEnds.end(), gene.RunEnds().begin(), gene.RunEnds().end());
         } else {
             std::iota(o, o + n, 0);
             // NaN first, as the sorts of the data set place it.
@@ -45,6 +50,9 @@ void CXGeneBlock::Build(const std::vector<const CXSVector*>& genes, bool withVal
             sorted[first + static_cast<std::size_t>(k)] = row[static_cast<std::size_t>(o[k])];
         view.sorted = &sorted[first];
     }
+    // Pointed at once the block of runs has stopped growing.
+    for (std::size_t e = 0; e < firstRun.size(); ++e)
+        if (views[e].runs > 0) views[e].runEnd = &runEnds[firstRun[e]];
     bytesPerGene = static_cast<std::size_t>(n) *
                    ((values.empty() ? 0 : sizeof(double)) + (withOrder ? sizeof(int) : 0) +
                     (sorted.empty() ? 0 : sizeof(double)));

@@ -10,8 +10,8 @@
 
 class CXGeneBlock final {
   public:
-    // How a gene's ascending order is found: not at all, from its sort index (the rank tests,
-    // whose walks must visit ties in the order the index gives), or by sorting a copy here.
+    // How a gene's ascending order is found: not at all, from its sort index and its runs of
+    // tied values (the rank tests), or by sorting a copy here.
     enum class Order { None, FromIndex, Sort };
 
     // The genes in the order given; values by slide unless withValues is false.
@@ -26,6 +26,7 @@ class CXGeneBlock final {
     std::vector<double> values;
     std::vector<int> order;
     std::vector<double> sorted;
+    std::vector<int> runEnds; // of the tied genes only, one after the other
     std::vector<CXGeneView> views;
     std::size_t bytesPerGene = 0;
 };

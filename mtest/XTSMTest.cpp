@@ -38,6 +38,7 @@ void CXTSMTest::PrepareData() {
         CXSVector& gene = dataSet->GetArraysAt(g);
         for (int p = 1; p <= n; ++p)
             gene.IndexAt(p) = keptOrders[k++];
+        gene.FindRuns();
     }
     ordersKept = false;
 }

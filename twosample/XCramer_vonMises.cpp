@@ -2,6 +2,8 @@
 // exact in 64 bits, and its exact tail probability.
 #include "XCramer_vonMises.h"
 
+#include "XTiedDist.h"
+
 CXCramer_vonMises::CXCramer_vonMises(int nA, int nB, int kA, int kB)
     : IXUTSTest(nA, nB, kA, kB), weights("CXCramer_vonMises", nA + nB, 2) {
     CXCramer_vonMises::SetNoCrossValidation();
@@ -28,6 +30,12 @@ void CXCramer_vonMises::EstimateBatch(const CXGeneView& gene, const CXLaneGroup&
 double CXCramer_vonMises::ComputePValue(double t) const {
     if (!distribution) distribution = std::make_unique<CXCMDist>(mA, mB);
     return distribution->GetTailProb(t);
+}
+
+double CXCramer_vonMises::TiedPValue(const CXSVector& gene) const {
+    const std::int64_t q = weights.SumOfTerms(gene, [](std::int64_t s) { return s * s; });
+    return TiedTailProbability(TiedStatistic::SumOfPowers, 2, weights.RunSizesInUse(gene), mA, mB,
+                               q);
 }
 
 void CXCramer_vonMises::Refresh() {

@@ -22,6 +22,9 @@ class CXCramer_vonMises final : public IXUTSTest {
     // after a change of the group sizes builds the distribution, which throws when
     // its table would outgrow its budget.
     double ComputePValue(double t) const override;
+    // Exact given the ties: the splits of the runs of tied values of the slides in use.
+    bool HasTiedPValue(const CXSVector& gene) const override { return weights.TiesInUse(gene); }
+    double TiedPValue(const CXSVector& gene) const override;
 
     bool UsesSlideWeights() const override { return true; }
     void StoreNullSample(CXNullBatch& batch) const override { weights.Store(batch); }

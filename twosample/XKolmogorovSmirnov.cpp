@@ -2,6 +2,8 @@
 // probability.
 #include "XKolmogorovSmirnov.h"
 
+#include "XTiedDist.h"
+
 CXKolmogorovSmirnov::CXKolmogorovSmirnov(int nA, int nB, int kA, int kB)
     : IXUTSTest(nA, nB, kA, kB), weights("CXKolmogorovSmirnov", nA + nB, 1) {
     CXKolmogorovSmirnov::SetNoCrossValidation();
@@ -26,6 +28,11 @@ void CXKolmogorovSmirnov::EstimateBatch(const CXGeneView& gene, const CXLaneGrou
 
 double CXKolmogorovSmirnov::ComputePValue(double d) const {
     return distribution->GetTailProb(d);
+}
+
+double CXKolmogorovSmirnov::TiedPValue(const CXSVector& gene) const {
+    return TiedTailProbability(TiedStatistic::MaxAbs, 1, weights.RunSizesInUse(gene), mA, mB,
+                               weights.MaxAbsRunningSum(gene));
 }
 
 void CXKolmogorovSmirnov::Refresh() {

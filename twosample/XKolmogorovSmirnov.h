@@ -4,6 +4,7 @@
 #pragma once
 
 #include "XKSDist.h"
+#include "XSVector.h"
 #include "XSlideWeights.h"
 #include "XUTSTest.h"
 
@@ -19,6 +20,9 @@ class CXKolmogorovSmirnov final : public IXUTSTest {
     double ComputeStatistic(const CXSVector& values) const override;
     // P(D >= d) for the current group sizes, all values distinct.
     double ComputePValue(double d) const override;
+    // Exact given the ties: the splits of the runs of tied values of the slides in use.
+    bool HasTiedPValue(const CXSVector& gene) const override { return weights.TiesInUse(gene); }
+    double TiedPValue(const CXSVector& gene) const override;
 
     bool UsesSlideWeights() const override { return true; }
     void StoreNullSample(CXNullBatch& batch) const override { weights.Store(batch); }

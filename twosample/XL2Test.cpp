@@ -28,6 +28,9 @@ void CXL2Test::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, d
 }
 
 double CXL2Test::ComputePValue(double t) const {
+    // T = 0, where the series of the limiting distribution has no value: a gene whose values are
+    // all tied, for one. Every statistic reaches it.
+    if (t <= 0.0) return 1.0;
     const double p = 1.0 - CVMP(t);
     return p > 0.0 ? p : 0.0;
 }

@@ -2,6 +2,8 @@
 // and its exact tail probability.
 #include "XLpTest.h"
 
+#include "XTiedDist.h"
+
 CXLpTest::CXLpTest(int nA, int nB, int kA, int kB, int power, int prebuild)
     : IXUTSTest(nA, nB, kA, kB), weights("CXLpTest", nA + nB, power), power(power),
       prebuild(prebuild) {
@@ -30,6 +32,14 @@ void CXLpTest::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, d
 double CXLpTest::ComputePValue(double t) const {
     if (!distribution) distribution = std::make_unique<CXLpDist>(mA, mB, power, prebuild);
     return distribution->GetTailProb(t);
+}
+
+// A power below 1 acts as 1, in the lattice sums and in the counts alike.
+double CXLpTest::TiedPValue(const CXSVector& gene) const {
+    const std::int64_t p =
+        weights.SumOfTerms(gene, [this](std::int64_t s) { return nPPowerOf(s); });
+    return TiedTailProbability(TiedStatistic::SumOfPowers, power < 1 ? 1 : power,
+                               weights.RunSizesInUse(gene), mA, mB, p);
 }
 
 void CXLpTest::Refresh() {

@@ -25,6 +25,9 @@ class CXLpTest final : public IXUTSTest {
     // first call after a change of the group sizes builds the distribution, which
     // throws when its tables would outgrow their budget.
     double ComputePValue(double t) const override;
+    // Exact given the ties: the splits of the runs of tied values of the slides in use.
+    bool HasTiedPValue(const CXSVector& gene) const override { return weights.TiesInUse(gene); }
+    double TiedPValue(const CXSVector& gene) const override;
 
     bool UsesSlideWeights() const override { return true; }
     void StoreNullSample(CXNullBatch& batch) const override { weights.Store(batch); }

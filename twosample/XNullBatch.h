@@ -18,6 +18,10 @@ struct CXGeneView {
     const double* values = nullptr; // values[s]: the value of slide s
     const int* order = nullptr;     // order[k]: the slide of the k-th smallest value (NaN first)
     const double* sorted = nullptr; // sorted[k] = values[order[k]]
+    // The runs of tied values of the ascending order, as CXSVector::RunEnds gives them: none for
+    // a gene without ties, which the rank statistics walk position by position.
+    int runs = 0;
+    const int* runEnd = nullptr;
 };
 
 // kLanes assignments of slides to groups; lanes beyond `lanes` repeat the last one in use, so

@@ -32,9 +32,28 @@ void CXSVector::AscSort() {
         [this](int a, int b) {
             if (a != b) std::swap(IndexAt(a), IndexAt(b));
         });
+    FindRuns();
+}
+
+void CXSVector::DecSort() {
+    IXQuickSort::DecSort();
+    FindRuns();
+}
+
+void CXSVector::FindRuns() {
+    runEnds.clear();
+    const int n = GetSize();
+    bool tied = false;
+    for (int p = 2; p <= n && !tied; ++p)
+        tied = CompareWithTolerance((*this)[p - 1], (*this)[p], 1e-30) == 0;
+    if (!tied) return;
+    for (int p = 2; p <= n; ++p)
+        if (CompareWithTolerance((*this)[p - 1], (*this)[p], 1e-30) != 0) runEnds.push_back(p - 1);
+    runEnds.push_back(n);
 }
 
 void CXSVector::ReSetSampleSize(int n) {
     ReSetSize(n);
     ReSetLength(n);
+    runEnds.clear();
 }

@@ -5,6 +5,8 @@
 #include "XQuickSort.h"
 #include "XVector.h"
 
+#include <vector>
+
 // Three-way comparison of two doubles, equal within the tolerance. A value that is not a number
 // orders below every number and equal to another such value, so that a sort always terminates
 // and places undefined values first; equal infinities compare equal.
@@ -25,10 +27,27 @@ class CXSVector final : public CXVector<double>, public IXQuickSort {
 
     // Orders positions by the values they name; ties within 1e-30.
     int Compare(int a, int b) const override;
-    // The sort's very steps with the comparison inlined: the procedures sort every gene.
+    // The sort's very steps with the comparison inlined: the procedures sort every gene. Both
+    // sorts find the runs of tied values of the order they leave.
     void AscSort() override;
+    void DecSort() override;
+
+    // Runs of tied values in the current order: neighbours whose comparison finds them equal
+    // (undefined values among themselves) share a run. Empty when no two neighbours tie, the
+    // common case that the rank statistics walk position by position; otherwise RunEnds()[r] is
+    // one past the last position of run r, counted from 0, the last one the length. Made once
+    // per sort; FindRuns is for an index set from outside.
+    bool HasTies() const { return !runEnds.empty(); }
+    const std::vector<int>& RunEnds() const { return runEnds; }
+    void FindRuns();
 
     // Resizes the values (contents discarded) and the index, which returns to natural order.
     void ReSetSampleSize(int n);
-    void UnSort() { RestoreToNaturalOrder(); }
+    void UnSort() {
+        RestoreToNaturalOrder();
+        runEnds.clear();
+    }
+
+  private:
+    std::vector<int> runEnds;
 };

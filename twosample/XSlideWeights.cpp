@@ -70,6 +70,7 @@ void CXSlideWeights::DrawWithReplacement(const CXVector<int>& pool, int (*drawPo
 }
 
 int CXSlideWeights::MaxAbsRunningSum(const CXSVector& gene) const {
+    if (gene.HasTies()) return MaxAbsOverRuns(gene);
     const int* const order = &gene.IndexAt(1);
     const int* const weight = weights.GetData();
     // Highest and lowest running sum apart: two short dependency chains instead of one
@@ -91,6 +92,56 @@ int CXSlideWeights::MaxAbsRunningSum(const CXSVector& gene) const {
     for (; i < slides; ++i)
         step(order[i]);
     return highest > -lowest ? highest : -lowest;
+}
+
+int CXSlideWeights::MaxAbsOverRuns(const CXSVector& gene) const {
+    const int* const order = &gene.IndexAt(1);
+    const int* const weight = weights.GetData();
+    int running = 0;
+    int largest = 0;
+    int k = 0;
+    for (const int end : gene.RunEnds()) {
+        for (; k < end; ++k)
+            running += weight[order[k] - 1];
+        const int a = running < 0 ? -running : running;
+        largest = a > largest ? a : largest;
+    }
+    return largest;
+}
+
+bool CXSlideWeights::TiesInUse(const CXSVector& gene) const {
+    const int* const order = &gene.IndexAt(1);
+    const int* const use = inUse.GetData();
+    int k = 0;
+    for (const int end : gene.RunEnds()) {
+        int used = 0;
+        for (; k < end; ++k)
+            used += use[order[k] - 1];
+        if (used > 1) return true;
+    }
+    return false;
+}
+
+std::vector<int> CXSlideWeights::RunSizesInUse(const CXSVector& gene) const {
+    const int* const order = &gene.IndexAt(1);
+    const int* const use = inUse.GetData();
+    std::vector<int> sizes;
+    const auto add = [&sizes](int used) {
+        if (used > 0) sizes.push_back(used);
+    };
+    if (!gene.HasTies()) {
+        for (int k = 0; k < slides; ++k)
+            add(use[order[k] - 1]);
+        return sizes;
+    }
+    int k = 0;
+    for (const int end : gene.RunEnds()) {
+        int used = 0;
+        for (; k < end; ++k)
+            used += use[order[k] - 1];
+        add(used);
+    }
+    return sizes;
 }
 
 void CXSlideWeights::Store(CXNullBatch& batch) const {
@@ -160,20 +211,74 @@ template <int Power>
         out[l] = total[l];
 }
 
+// Tied genes: the slides of a run are added up first, and only the sums at the run's end count,
+// once for every slide in use of the run. endOfRun(running, used) sees them.
+template <typename EndOfRun>
+[[gnu::always_inline]] inline void RunWalk(const CXGeneView& gene, const CXLaneGroup& group,
+                                           EndOfRun endOfRun) {
+    int running[kLanes] = {};
+    int k = 0;
+    for (int r = 0; r < gene.runs; ++r) {
+        int used = 0;
+        for (; k < gene.runEnd[r]; ++k) {
+            const int slide = gene.order[k];
+            const int* const w = group.weight + static_cast<std::size_t>(slide) * kLanes;
+            for (int l = 0; l < kLanes; ++l)
+                running[l] += w[l];
+            used += group.inUse[slide];
+        }
+        endOfRun(running, used);
+    }
+}
+
+[[gnu::always_inline]] inline void MaxRunWalk(const CXGeneView& gene, const CXLaneGroup& group,
+                                              int* out) {
+    int largest[kLanes] = {};
+    RunWalk(gene, group, [&](const int* running, int) {
+        for (int l = 0; l < kLanes; ++l) {
+            const int a = running[l] < 0 ? -running[l] : running[l];
+            largest[l] = a > largest[l] ? a : largest[l];
+        }
+    });
+    for (int l = 0; l < kLanes; ++l)
+        out[l] = largest[l];
+}
+
+template <int Power>
+[[gnu::always_inline]] inline void PowerRunWalk(const CXGeneView& gene, const CXLaneGroup& group,
+                                                int power, std::int64_t* out) {
+    std::int64_t total[kLanes] = {};
+    RunWalk(gene, group, [&](const int* running, int used) {
+        for (int l = 0; l < kLanes; ++l)
+            total[l] += used * Raise<Power>(running[l], power);
+    });
+    for (int l = 0; l < kLanes; ++l)
+        out[l] = total[l];
+}
+
+template <int Power>
+[[gnu::always_inline]] inline void PowerWalkOf(const CXGeneView& gene, const CXLaneGroup& group,
+                                               int power, std::int64_t* out) {
+    if (gene.runs > 0)
+        PowerRunWalk<Power>(gene, group, power, out);
+    else
+        PowerWalk<Power>(gene, group, power, out);
+}
+
 [[gnu::always_inline]] inline void AnyPowerWalk(const CXGeneView& gene, const CXLaneGroup& group,
                                                 int power, std::int64_t* out) {
     switch (power) {
     case 1:
-        PowerWalk<1>(gene, group, power, out);
+        PowerWalkOf<1>(gene, group, power, out);
         return;
     case 2:
-        PowerWalk<2>(gene, group, power, out);
+        PowerWalkOf<2>(gene, group, power, out);
         return;
     case 3:
-        PowerWalk<3>(gene, group, power, out);
+        PowerWalkOf<3>(gene, group, power, out);
         return;
     default:
-        PowerWalk<0>(gene, group, power, out);
+        PowerWalkOf<0>(gene, group, power, out);
         return;
     }
 }
@@ -212,6 +317,41 @@ template <int Power>
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), largest);
 }
 
+// Tied genes: a run's weights summed into the running sums, their slides in use counted.
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256i
+AddRunAvx2(const CXGeneView& gene, const CXLaneGroup& group, int& k, int end, __m256i running,
+           int& used) {
+    used = 0;
+    for (; k < end; ++k) {
+        const int slide = gene.order[k];
+        running = _mm256_add_epi32(running, LoadWeights(group, slide));
+        used += group.inUse[slide];
+    }
+    return running;
+}
+
+[[gnu::target("avx2")]] void MaxRunWalkAvx2(const CXGeneView& gene, const CXLaneGroup& group,
+                                            int* out) {
+    __m256i running = _mm256_setzero_si256();
+    __m256i largest = running;
+    int k = 0;
+    int used = 0;
+    for (int r = 0; r < gene.runs; ++r) {
+        running = AddRunAvx2(gene, group, k, gene.runEnd[r], running, used);
+        largest = _mm256_max_epi32(largest, _mm256_abs_epi32(running));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), largest);
+}
+
+// t times a small count, lane by lane: both halves of t through the 32-bit multiplier. The
+// products are terms of an exact lattice sum and fit 64 bits.
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256i TimesAvx2(__m256i t, int count) {
+    const __m256i c = _mm256_set1_epi64x(count);
+    const __m256i low = _mm256_mul_epu32(t, c);
+    const __m256i high = _mm256_mul_epu32(_mm256_srli_epi64(t, 32), c);
+    return _mm256_add_epi64(low, _mm256_slli_epi64(high, 32));
+}
+
 template <int Power>
 [[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256i RaiseAvx2(__m256i a) {
     if (Power == 1) return a;
@@ -247,17 +387,47 @@ template <int Power>
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4), high);
 }
 
+template <int Power>
+[[gnu::target("avx2")]] void PowerRunWalkAvx2(const CXGeneView& gene, const CXLaneGroup& group,
+                                              std::int64_t* out) {
+    __m256i running = _mm256_setzero_si256();
+    __m256i low = running;  // lanes 0..3
+    __m256i high = running; // lanes 4..7
+    int k = 0;
+    int used = 0;
+    for (int r = 0; r < gene.runs; ++r) {
+        running = AddRunAvx2(gene, group, k, gene.runEnd[r], running, used);
+        const __m256i a = _mm256_abs_epi32(running);
+        const __m256i termLow = RaiseAvx2<Power>(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(a)));
+        const __m256i termHigh =
+            RaiseAvx2<Power>(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(a, 1)));
+        low = _mm256_add_epi64(low, TimesAvx2(termLow, used));
+        high = _mm256_add_epi64(high, TimesAvx2(termHigh, used));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4), high);
+}
+
+template <int Power>
+[[gnu::target("avx2")]] void PowerWalkOfAvx2(const CXGeneView& gene, const CXLaneGroup& group,
+                                             std::int64_t* out) {
+    if (gene.runs > 0)
+        PowerRunWalkAvx2<Power>(gene, group, out);
+    else
+        PowerWalkAvx2<Power>(gene, group, out);
+}
+
 [[gnu::target("avx2")]] void AnyPowerWalkAvx2(const CXGeneView& gene, const CXLaneGroup& group,
                                               int power, std::int64_t* out) {
     switch (power) {
     case 1:
-        PowerWalkAvx2<1>(gene, group, out);
+        PowerWalkOfAvx2<1>(gene, group, out);
         return;
     case 2:
-        PowerWalkAvx2<2>(gene, group, out);
+        PowerWalkOfAvx2<2>(gene, group, out);
         return;
     case 3:
-        PowerWalkAvx2<3>(gene, group, out);
+        PowerWalkOfAvx2<3>(gene, group, out);
         return;
     default:
         AnyPowerWalk(gene, group, power, out);
@@ -266,7 +436,10 @@ template <int Power>
 }
 
 void MaxWalkPlain(const CXGeneView& gene, const CXLaneGroup& group, int* out) {
-    MaxWalk(gene, group, out);
+    if (gene.runs > 0)
+        MaxRunWalk(gene, group, out);
+    else
+        MaxWalk(gene, group, out);
 }
 void PowerWalkPlain(const CXGeneView& gene, const CXLaneGroup& group, int power,
                     std::int64_t* out) {
@@ -276,7 +449,9 @@ void PowerWalkPlain(const CXGeneView& gene, const CXLaneGroup& group, int power,
 } // namespace
 
 void CXSlideWeights::MaxAbsRunningSums(const CXGeneView& gene, const CXLaneGroup& group, int* out) {
-    if (BatchKernelsUseAvx2())
+    if (BatchKernelsUseAvx2() && gene.runs > 0)
+        MaxRunWalkAvx2(gene, group, out);
+    else if (BatchKernelsUseAvx2())
         MaxWalkAvx2(gene, group, out);
     else
         MaxWalkPlain(gene, group, out);

@@ -112,6 +112,10 @@ double IXUTSTest::ComputePValue(double) const {
     return 0.1;
 }
 
+double IXUTSTest::TiedPValue(const CXSVector&) const {
+    throw CXException("IXUTSTest::This test has no exact p-value for tied values!");
+}
+
 void IXUTSTest::SetReplacement() {
     replacement = 1;
 }

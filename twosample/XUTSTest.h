@@ -20,6 +20,19 @@ class IXUTSTest {
     // Unadjusted p-value of a statistic: 0.1 here, for tests whose p-values come from null
     // samples only.
     virtual double ComputePValue(double statistic) const;
+    // The unadjusted p-value of a gene (sorted as the statistic needs it) whose observed
+    // statistic, under the current assignment, is given: the exact p-value given the gene's
+    // tied values where the test has one and the gene's slides in use contain a tie, else
+    // ComputePValue(statistic).
+    double ComputeGenePValue(const CXSVector& gene, double statistic) const {
+        return HasTiedPValue(gene) ? TiedPValue(gene) : ComputePValue(statistic);
+    }
+    // Whether ComputeGenePValue takes TiedPValue for the gene: never here.
+    virtual bool HasTiedPValue(const CXSVector&) const { return false; }
+    // The share of all splits of the gene's slides in use, ties as they stand, whose statistic
+    // reaches the one of the current assignment. Reads nothing that changes between draws and
+    // builds no table, so several threads may call it at once; throws here.
+    virtual double TiedPValue(const CXSVector& gene) const;
 
     // Batched evaluation: null samples are stored in a CXNullBatch as they are drawn and later
     // evaluated, possibly on other threads, through the two const functions below, which read

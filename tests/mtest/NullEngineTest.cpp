@@ -200,6 +200,48 @@ TEST(NullEngineTest, BatchedCountsEqualTheSerialLoopForEveryTestAndThreadCount) 
 }
 
 // More null samples a gene than one batch holds: Bonferroni's genes then take several batches.
+// Exact Bonferroni: the tied genes' p-values, counted on the workers, equal at every thread count
+// the gene-aware p-value taken on this thread, and so do the untied genes' exact ones.
+TEST(NullEngineTest, ExactPValuesOfTiedGenesOnEveryThreadCount) {
+    for (const TestKind& kind : kKinds)
+        for (const bool crossValidation : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (crossValidation ? " CV" : " full"));
+            std::vector<double> reference;
+            for (const int threads : {1, 3, 8}) {
+                CXWorkers::SetSharedThreads(threads);
+                CXMicroArray data = MakeData();
+                std::unique_ptr<IXUTSTest> test =
+                    kind.make(kA, kB, crossValidation ? 2 : 0, crossValidation ? 1 : 0);
+                RestartStream(5, 6, 7, 8);
+                if (crossValidation) test->SetCrossValidation();
+                CXBonferroniProc proc(data.GetGenes(), 0);
+                proc.SetData(&data);
+                proc.SetTest(test.get());
+                proc.ComputeStatistics();
+                proc.ComputeAdjPVals();
+                std::vector<double> raw;
+                for (int i = 1; i <= proc.GetHypotheses(); ++i) {
+                    raw.push_back(proc.GetRawPValAt(i));
+                    EXPECT_TRUE(SameBits(proc.GetAdjPValAt(i), data.GetGenes() * raw.back())) << i;
+                }
+                if (threads == 1) {
+                    data.AscSortExpressionsByGenes();
+                    for (int i = 1; i <= proc.GetHypotheses(); ++i)
+                        EXPECT_TRUE(SameBits(
+                            raw[static_cast<std::size_t>(i - 1)],
+                            test->ComputeGenePValue(proc.GetSampleAt(i), proc.GetStatisticAt(i))))
+                            << i;
+                    reference = raw;
+                    continue;
+                }
+                ASSERT_EQ(raw.size(), reference.size());
+                for (std::size_t i = 0; i < raw.size(); ++i)
+                    EXPECT_TRUE(SameBits(raw[i], reference[i])) << i;
+            }
+        }
+    CXWorkers::SetSharedThreads(0);
+}
+
 TEST(NullEngineTest, GenesWithMoreNullSamplesThanABatchHolds) {
     for (const TestKind& kind : {kKinds[0], kKinds[1], kKinds[3]}) {
         SCOPED_TRACE(kind.name);

@@ -1,5 +1,6 @@
 // The multiple testing procedures against cases worked by hand and against complete enumeration.
 #include "XBonferroniProc.h"
+#include "XCramer_vonMises.h"
 #include "XKolmogorovSmirnov.h"
 #include "XMicroArray.h"
 #include "XRNG.h"
@@ -15,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -556,5 +559,44 @@ TEST(CompleteEnumerationTest, RankTestSharesAreTheExactPValues) {
         for (int i = 1; i <= 4; ++i)
             EXPECT_NEAR(proc.GetRawPValAt(i), test.ComputePValue(proc.GetStatisticAt(i)), 1e-12)
                 << i;
+    }
+}
+
+// A gene that is 0 on every array of a 20 + 20 design, beside genes with distinct values: its
+// distance is 0 and its p-value 1 under the exact rank tests and Westfall and Young's maxT, so no
+// level rejects it.
+TEST(TiedGenes, ConstantGeneIsNeverRejected) {
+    Matrix rows(6, std::vector<double>(40, 0.0));
+    for (std::size_t g = 1; g < rows.size(); ++g)
+        for (std::size_t s = 0; s < 40; ++s)
+            rows[g][s] = static_cast<double>((s * 17 + g * 5) % 41) + (s < 20 ? 0.5 * g : 0.0);
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<IXUTSTest>()> make;
+        bool westfallYoung;
+    } cases[] = {
+        {"KS Bonferroni", [] { return std::make_unique<CXKolmogorovSmirnov>(20, 20, 0, 0); },
+         false},
+        {"CvM Bonferroni", [] { return std::make_unique<CXCramer_vonMises>(20, 20, 0, 0); }, false},
+        {"KS Westfall and Young",
+         [] { return std::make_unique<CXKolmogorovSmirnov>(20, 20, 0, 0); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CXMicroArray data = MakeData(rows, 20);
+        std::unique_ptr<IXUTSTest> test = c.make();
+        std::unique_ptr<CXTSMTest> proc;
+        if (c.westfallYoung)
+            proc = std::make_unique<CXWestfallYoungProc>(6);
+        else
+            proc = std::make_unique<CXBonferroniProc>(6, 0);
+        Srand(1, 2, 3, 4);
+        AdjustAll(*proc, data, *test, 200);
+        for (int i = 1; i <= 6; ++i) {
+            if (proc->IndexAt(i) != 1) continue;
+            EXPECT_EQ(proc->GetStatisticAt(i), 0.0);
+            EXPECT_EQ(proc->GetRawPValAt(i), 1.0);
+            EXPECT_GE(proc->GetAdjPValAt(i), 1.0);
+        }
     }
 }

@@ -177,3 +177,28 @@ TEST(SVectorTest, InlinedSortGivesTheGenericPermutation) {
             ASSERT_EQ(gene.IndexAt(p), generic.IndexAt(p)) << "round " << round << ", " << p;
     }
 }
+
+// Neighbours in the ascending order tie when the sort's comparison finds them equal: within
+// 1e-30, equal infinities, and undefined values among themselves, which come first.
+TEST(SVectorTest, SortFindsTheRunsOfTiedValues) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::vector<double> values;
+        std::vector<int> runEnds; // empty: no ties
+    } cases[] = {
+        {{3, 1, 2}, {}},         {{2, 1, 2, 0}, {1, 2, 4}},
+        {{0, 1e-31, 1}, {2, 3}}, {{nan, 1, nan, 1, inf, inf}, {2, 4, 6}},
+        {{5, 5, 5, 5}, {4}},
+    };
+    for (const Case& c : cases) {
+        CXSVector gene(static_cast<int>(c.values.size()));
+        for (int p = 1; p <= gene.GetSize(); ++p)
+            gene.GetAt(p) = c.values[static_cast<std::size_t>(p - 1)];
+        gene.AscSort();
+        EXPECT_EQ(gene.RunEnds(), c.runEnds) << c.values.size();
+        EXPECT_EQ(gene.HasTies(), !c.runEnds.empty());
+        gene.UnSort();
+        EXPECT_FALSE(gene.HasTies());
+    }
+}
