@@ -136,6 +136,25 @@ TEST(TTestTest, PValueAgainstIndependentStudentTail) {
             << "df " << c.nA + c.nB - 2 << ", t " << c.t;
 }
 
+TEST(TTestTest, PValueKeepsTheDigitsOfAFarTail) {
+    // mpmath, 60 digits: I_x(df / 2, 1 / 2), x = df / (df + t^2), from the exact double t. The
+    // former 2 (1 - P(T <= t)) was 4e-9 and 1.3e-7 off for the first and third, and 0 for the
+    // other two.
+    const struct {
+        int nA, nB;
+        double t, p;
+    } cases[] = {
+        {4, 5, 50.0, 3.3512525955500402e-10},
+        {4, 5, 1e4, 2.6410407775493194e-26},
+        {10, 10, 12.5, 2.6084271509315211e-10},
+        {2, 2, 1e9, 1.0e-18},
+    };
+    for (const auto& c : cases) {
+        const double p = CXTTest(c.nA, c.nB, 0, 0).ComputePValue(c.t);
+        EXPECT_NEAR(p, c.p, 1e-12 * c.p) << "df " << c.nA + c.nB - 2 << ", t " << c.t;
+    }
+}
+
 TEST(TTestTest, PValueEdges) {
     const CXTTest t(4, 5, 0, 0);
     EXPECT_EQ(t.ComputePValue(0.0), 1.0);
