@@ -5,6 +5,7 @@
 #include "XException.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -213,8 +214,107 @@ double StudentsTP(int df, double t) {
     return t >= 0.0 ? 1.0 - 0.5 * h : 0.5 * h;
 }
 
+namespace {
+// The Student tail in the form I_x(a, 1/2), a = df / 2, x = df / (df + t^2), y = 1 - x, with the
+// logarithms of x and y taken without forming 1 - x and without overflow of t^2.
+struct TailArguments {
+    double x = 0;
+    double y = 0;
+    double logX = 0;
+    double logY = 0;
+};
+
+TailArguments StudentsTailArguments(double df, double t) {
+    TailArguments g;
+    // Beyond 2^500, t^2 / df would overflow; its inverse r = df / t^2 is then below 2^-969.
+    if (t < 0x1p500) {
+        const double q = t * t / df;
+        g.logX = -std::log1p(q);
+        g.logY = -std::log1p(1 / q);
+        g.x = 1 / (1 + q);
+        g.y = q / (1 + q);
+        return g;
+    }
+    const double r = df / t / t;
+    g.logY = -std::log1p(r);
+    g.logX = std::log(df) - 2 * std::log(t) + g.logY;
+    g.x = std::exp(g.logX);
+    g.y = 1 / (1 + r);
+    return g;
+}
+
+// 1 / (a B(a, 1/2)) = Gamma(a + 1/2) / (Gamma(a + 1) sqrt(pi)) for a = df / 2. Up to a = 20 by the
+// ratio of successive values, (a + 1/2) / (a + 1), from a = 1/2 or 1 (at most 40 roundings);
+// above, by the asymptotic series of ln Gamma(a + 1/2) - ln Gamma(a), whose first omitted term
+// is below 1e-19 there. The difference of two log-gamma values would lose digits for large a.
+double InverseBetaHalf(int df) {
+    constexpr double kPi = 3.14159265358979323846;
+    if (df <= 40) {
+        double c = df % 2 == 1 ? 2 / kPi : 0.5;
+        for (int k = 2 - df % 2; k < df; k += 2) {
+            const double a = 0.5 * k;
+            c = c * (a + 0.5) / (a + 1);
+        }
+        return c;
+    }
+    const double a = 0.5 * df;
+    const double w = 1 / (a * a);
+    // (2^(1-k) - 2) B_k / (k (k - 1)) for k = 2, 4, ..., 12, each over a^(k-1).
+    const double series =
+        (-1.0 / 8 +
+         w * (1.0 / 192 +
+              w * (-1.0 / 640 + w * (17.0 / 14336 + w * (-31.0 / 18432 + w * (691.0 / 180224)))))) /
+        a;
+    return std::exp(series - 0.5 * std::log(a * kPi));
+}
+
+// The continued fraction of I_x(a, b) (modified Lentz), to 1e-15. For large a and x near 1 the
+// steps 1 + aa d cancel to about 1 - x, so in double they would cost up to 1e-10 at a = 5e5: the
+// 64-bit significand of x86's long double keeps the error below 1e-12 for df up to 10^6 (a
+// platform whose long double is double keeps about 1e-11 there, and 1e-12 up to df = 10^4).
+double TailFraction(double a, double b, double x, double y) {
+    constexpr int kSteps = 1000000;
+    constexpr long double kTolerance = 1e-15L;
+    constexpr long double kFloor = 1e-300L;
+    const auto away = [&](long double v) { return std::fabs(v) < kFloor ? kFloor : v; };
+    const long double A = a, B = b, X = x;
+    const long double qab = A + B;
+    const long double qap = A + 1;
+    const long double qam = A - 1;
+    long double c = 1;
+    // For x near 1, 1 - (a + b) x / (a + 1) is (1 - b + (a + b) y) / (a + 1), which does not
+    // cancel.
+    long double d = 1 / away(x > 0.5 ? (1 - B + qab * y) / qap : 1 - qab * X / qap);
+    long double h = d;
+    for (int m = 1; m <= kSteps; ++m) {
+        const int m2 = 2 * m;
+        long double aa = m * (B - m) * X / ((qam + m2) * (A + m2));
+        d = 1 / away(1 + aa * d);
+        c = away(1 + aa / c);
+        h *= d * c;
+        aa = -(A + m) * (qab + m) * X / ((A + m2) * (qap + m2));
+        d = 1 / away(1 + aa * d);
+        c = away(1 + aa / c);
+        const long double del = d * c;
+        h *= del;
+        if (std::fabs(del - 1) < kTolerance) return static_cast<double>(h);
+    }
+    throw CXException("Function StudentsTPC::Not convergent!");
+}
+} // namespace
+
 double StudentsTPC(int df, double t) {
-    return BetaI(0.5 * df, 0.5, df / (df + t * t));
+    t = std::fabs(t);
+    if (std::isnan(t) || df <= 0) return std::numeric_limits<double>::quiet_NaN();
+    if (t == 0) return 1.0;
+    if (std::isinf(t)) return 0.0;
+    const double a = 0.5 * df;
+    const TailArguments g = StudentsTailArguments(df, t);
+    // x^a y^(1/2) / (a B(a, 1/2)), in one exponential so that no factor underflows on its own.
+    const double front = std::exp(a * g.logX + 0.5 * g.logY) * InverseBetaHalf(df);
+    if (g.x < (a + 1.0) / (a + 2.5)) return front * TailFraction(a, 0.5, g.x, g.y);
+    // 1 - I_y(1/2, a): near 1, where the subtraction keeps the relative precision.
+    return 1.0 - front * (a / 0.5) * TailFraction(0.5, a, g.y, g.x);
 }
 
 double FDistP(int df1, int df2, double f) {

@@ -33,8 +33,10 @@ double NormalP(double x);
 // Chi-square distribution function P(X <= x) and its upper tail P(X > x).
 double ChiSquareP(int df, double x);
 double ChiSquarePC(int df, double x);
-// Student t distribution function P(T <= t) and the two-sided tail P(|T| >= |t|).
+// Student t distribution function P(T <= t), from the tail below.
 double StudentsTP(int df, double t);
+// The two-sided tail P(|T| >= |t|), taken directly so that a small tail keeps its relative
+// precision (about 1e-13 down to 1e-300); NaN for a NaN t or df <= 0.
 double StudentsTPC(int df, double t);
 // Upper tail P(F > f) of the F distribution with df1 and df2 degrees of freedom.
 double FDistP(int df1, int df2, double f);

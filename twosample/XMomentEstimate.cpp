@@ -36,9 +36,10 @@
 // 0. Range. A gene is used only when its computed Qt' lies in [2^-200, 2^200] (NaN fails), which
 // makes every value in use finite with |x| <= 2^100; counts are at most n. No operation can then
 // overflow (every sum is below 2^232, and z <= 2^216). A product or quotient that underflows
-// errs by up to 2^-1075 beyond the model; there are fewer than 4n + 20 of them in an evaluation
-// and the factors that carry them on are below 2^102, so they move d by less than 2^-1050 and z
-// by less than 2^-950. The d-bounds get the floor 2^-700 added and the z-bounds 2^-800, which
+// errs by up to 2^-1075 beyond the model; there are fewer than 8n + 20 of them in an evaluation
+// (the second passes of steps 2 and 3 included, whose deviations are below 2^101) and the
+// factors that carry them on are below 2^102, so they move d by less than 2^-1050 and z by less
+// than 2^-950. The d-bounds get the floor 2^-700 added and the z-bounds 2^-800, which
 // dwarf both; a final value that underflows moves by 2^-1075, far below the bound >= r E0 >=
 // 2^-808 (step 6; r >= 2^-108), and rho' below stays >= 2^-1016, a normal number. A slide left
 // out with a value that is not finite (or whose square is not) makes the lanes NaN, which step 7
@@ -55,8 +56,13 @@
 //
 // 2. Serial pooled t (IXUTSTest::ComputeStatistic). px = fl(fl(sx sx) / mA) is within
 // 2 mA u Q_A (Lemma P, eps = (mA - 1) u, j = 2, P_A^2 <= mA Q_A); fl(qx - px) adds u Q_A:
-// (3 mA + 1) u Q_A. within = fl(ax + ay) adds u (Q_A + Q_B); scale = within k (1 + theta_4)
-// (k's three roundings and the product) adds 4 u k (Q_A + Q_B):
+// (3 mA + 1) u Q_A. A group whose ax cancels (ax < 2^-30 qx) takes instead the second pass
+// ax = sum fl(fl(x - mu')^2) about mu' = fl(sx / mA), |mu' - S_A / mA| <= mA u P_A / mA: the
+// terms carry theta_3 and the sum gamma_{mA-1}, so ax is within (mA + 2) u of
+// sum (x - mu')^2 = W_A + mA (mu' - S_A / mA)^2 <= W_A + mA^2 u^2 Q_A, and as W_A <= Q_A,
+// within (mA + 3) u Q_A of W_A to first order: inside the one-pass bound, so what follows holds
+// whichever way each group is summed. within = fl(ax + ay) adds u (Q_A + Q_B);
+// scale = within k (1 + theta_4) (k's three roundings and the product) adds 4 u k (Q_A + Q_B):
 //   |scale - Z| <= (3 mMax + 6) u k (Q_A + Q_B).
 // d = fl(fl(sx / mA) - fl(sy / mB)): |d - D| <= mMax u (P_A / mA + P_B / mB) + u |d|, and the
 // statistic is |d| / sqrt(scale) (1 + theta_2).
@@ -64,8 +70,11 @@
 // 3. Serial Welch (CXWelch::ComputeStatistic), a group of m. The mean (terms x / m) is within
 // gamma_m P / m, the mean square (terms fl(x / m) x) within gamma_{m+1} Q / m; fl(mean mean) is
 // within (2m + 1) u Q / m (Lemma P on P / m, P^2 / m^2 <= Q / m); diff = fl(square - mean^2)
-// within (3m + 3) u Q / m; var / m = diff / (m - 1) (1 + theta_3) within (3m + 6) u h Q; the
-// final sum adds u (h_A Q_A + h_B Q_B):
+// within (3m + 3) u Q / m. Where diff cancels (diff < 2^-30 square), the second pass
+// diff = sum fl(fl(fl(x - mean) / m) fl(x - mean)) has terms with theta_4 and the sum
+// gamma_{m-1}, and the mean errs by at most m u P / m, so as in step 2 it is within
+// (m + 3) u Q / m of W / m to first order, inside the one-pass bound. var / m =
+// diff / (m - 1) (1 + theta_3) within (3m + 6) u h Q; the final sum adds u (h_A Q_A + h_B Q_B):
 //   |den - Z| <= u ((3 mA + 7) h_A Q_A + (3 mB + 7) h_B Q_B),
 // and d and the statistic as in 2.
 //

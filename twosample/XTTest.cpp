@@ -10,7 +10,8 @@ double CXTTest::ComputePValue(double t) const {
     // The incomplete beta function does not converge on NaN and would throw, abandoning a whole
     // job for one constant gene; the undefined value is passed on instead.
     if (std::isnan(t)) return t;
-    return 2 * (1 - StudentsTP(mA + mB - 2, t));
+    // The tail itself: 2 (1 - P(T <= t)) would lose the digits of a small p to the subtraction.
+    return StudentsTPC(mA + mB - 2, t);
 }
 
 void CXTTest::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,

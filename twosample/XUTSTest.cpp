@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "XException.h"
+#include "XGroupSquares.h"
 #include "XRNG.h"
 
 #include <cmath>
@@ -32,7 +33,8 @@ IXUTSTest::IXUTSTest(int nA, int nB, int kA, int kB)
 namespace {
 // The pooled t statistic of the values x(1..mA) and y(1..mB), shared by the serial statistic and
 // the batched one so that both round alike. The two groups are summed side by side: four
-// independent chains of additions instead of two, each sum still taken in slide order.
+// independent chains of additions instead of two, each sum still taken in slide order. A group
+// whose one-pass sum of squared deviations has cancelled is read a second time.
 template <typename X, typename Y> double PooledT(int mA, int mB, X x, Y y) {
     double sx = 0, qx = 0, sy = 0, qy = 0;
     const int common = mA < mB ? mA : mB;
@@ -54,7 +56,11 @@ template <typename X, typename Y> double PooledT(int mA, int mB, X x, Y y) {
         sy += b;
         qy += b * b;
     }
-    const double within = (qx - sx * sx / mA) + (qy - sy * sy / mB);
+    double ax = qx - sx * sx / mA;
+    if (LostToCancellation(ax, qx)) ax = SquaredDeviations(mA, sx / mA, 1.0, x);
+    double ay = qy - sy * sy / mB;
+    if (LostToCancellation(ay, qy)) ay = SquaredDeviations(mB, sy / mB, 1.0, y);
+    const double within = ax + ay;
     const double scale = within / (mA + mB - 2) * (1.0 / mA + 1.0 / mB);
     return std::fabs(sx / mA - sy / mB) / std::sqrt(scale);
 }

@@ -2,12 +2,14 @@
 #include "XWelch.h"
 
 #include "XException.h"
+#include "XGroupSquares.h"
 #include "XMomentEstimate.h"
 
 #include <cmath>
 
 namespace {
-// Shared by the serial and the batched statistic, so that both round alike.
+// Shared by the serial and the batched statistic, so that both round alike. A group whose mean
+// square less the squared mean has cancelled takes its mean squared deviation in a second pass.
 template <typename X, typename Y> double Welch(int mA, int mB, X x, Y y) {
     double meanX = 0, squareX = 0, meanY = 0, squareY = 0;
     for (int i = 1; i <= mA; ++i) {
@@ -22,8 +24,12 @@ template <typename X, typename Y> double Welch(int mA, int mB, X x, Y y) {
         meanY += w;
         squareY += w * b;
     }
-    const double varX = (squareX - meanX * meanX) * mA / (mA - 1);
-    const double varY = (squareY - meanY * meanY) * mB / (mB - 1);
+    double spreadX = squareX - meanX * meanX;
+    if (LostToCancellation(spreadX, squareX)) spreadX = SquaredDeviations(mA, meanX, mA, x);
+    double spreadY = squareY - meanY * meanY;
+    if (LostToCancellation(spreadY, squareY)) spreadY = SquaredDeviations(mB, meanY, mB, y);
+    const double varX = spreadX * mA / (mA - 1);
+    const double varY = spreadY * mB / (mB - 1);
     return std::fabs(meanX - meanY) / std::sqrt(varX / mA + varY / mB);
 }
 } // namespace

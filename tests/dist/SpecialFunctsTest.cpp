@@ -10,6 +10,7 @@
 //                   against Simpson integration of the density), and for F with df1 = 2
 //                   P(F > f) = (d2 / (d2 + 2f))^(d2/2).
 //   inverse normal: python3's statistics.NormalDist().inv_cdf.
+//   Student tail:   students_t_tail.txt, written by make_students_t_tail.py with mpmath.
 // The tolerances reflect the Lanczos log-gamma (about 1e-10 absolute for large arguments), which
 // every incomplete gamma and beta value inherits through its prefactor.
 #include "XException.h"
@@ -21,9 +22,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <iomanip>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -331,6 +334,30 @@ TEST(SpecialFunctsTest, StudentsTAgainstFiniteSums) {
     for (const auto& c : pc)
         EXPECT_TRUE(Close(StudentsTPC(c.n, c.x), c.ref, c.tol))
             << "StudentsTPC(" << c.n << ", " << c.x << ")";
+}
+
+TEST(SpecialFunctsTest, StudentsTwoSidedTailAgainstMpmathTable) {
+    // The tail is taken directly, never as 1 - P(T <= t): 1e-12 relative from 1 down to 1e-300,
+    // for 1 to 10^6 degrees of freedom, t from 1e-300 to 6e299 (where t^2 overflows).
+    std::ifstream in(ORVANEL_SOURCE_DIR "/tests/dist/students_t_tail.txt");
+    ASSERT_TRUE(in) << "students_t_tail.txt";
+    int rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        int df = 0;
+        double t = 0, p = 0;
+        ASSERT_TRUE(fields >> df >> t >> p) << line;
+        EXPECT_TRUE(Close(StudentsTPC(df, t), p, 1e-12))
+            << "StudentsTPC(" << df << ", " << t << ")";
+        EXPECT_TRUE(Close(StudentsTPC(df, -t), p, 1e-12))
+            << "StudentsTPC(" << df << ", " << -t << ")";
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+    EXPECT_TRUE(std::isnan(StudentsTPC(5, std::nan(""))));
+    EXPECT_TRUE(std::isnan(StudentsTPC(0, 1.0)));
+    EXPECT_EQ(StudentsTPC(5, std::numeric_limits<double>::infinity()), 0.0);
 }
 
 TEST(SpecialFunctsTest, FAndBinomialAgainstClosedForms) {

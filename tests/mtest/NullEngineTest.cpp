@@ -79,9 +79,9 @@ const TestKind kKinds[] = {
 constexpr int kA = 6;
 constexpr int kB = 5;
 
-// Genes of every awkward kind: shifted and plain normal values, small integers full of ties, a
-// constant gene, a gene that is constant within each group, repeated genes (equal statistics
-// across genes), one with a NaN and one with an infinity.
+// Genes of every awkward kind: shifted and plain normal values, small integers full of ties,
+// values far from 0 with a small spread, a constant gene, a gene that is constant within each
+// group, repeated genes (equal statistics across genes), one with a NaN and one with an infinity.
 CXMicroArray MakeData() {
     const int genes = 48;
     CXMicroArray data(genes, kA, kB);
@@ -99,7 +99,11 @@ CXMicroArray MakeData() {
                 v = small(random);
                 break;
             case 2:
-                v = 1e6 + 1e-3 * normal(random);
+                // Far from 0 with a small spread, where the t and Welch statistics take their
+                // second pass over a group.
+                v = g == 8    ? 1e8 + normal(random)
+                    : g == 14 ? 5 + 1e-6 * normal(random)
+                              : 1e6 + 1e-3 * normal(random);
                 break;
             case 3:
                 v = g == 3 ? 7.0 : normal(random);

@@ -229,6 +229,17 @@ const Kind kKinds[] = {
          return Fill(r, n, [](std::mt19937_64& g) { return 1e6 + 1e-3 * Normal(g); });
      },
      false},
+    // Far from 0 with a small spread: the serial statistics take their second pass.
+    {"offset 1e8 spread 1",
+     [](std::mt19937_64& r, int n) {
+         return Fill(r, n, [](std::mt19937_64& g) { return 1e8 + Normal(g); });
+     },
+     false},
+    {"offset 5 spread 1e-6",
+     [](std::mt19937_64& r, int n) {
+         return Fill(r, n, [](std::mt19937_64& g) { return 5 + 1e-6 * Normal(g); });
+     },
+     false},
     {"magnitudes",
      [](std::mt19937_64& r, int n) {
          return Fill(r, n, [](std::mt19937_64& g) {

@@ -108,6 +108,37 @@ TEST(TTestTest, StatisticsFollowTheCurrentAssignment) {
     }
 }
 
+TEST(TTestTest, StatisticsOfValuesFarFromZeroWithASmallSpread) {
+    // Offset + spread * deviation for A = 0.31, -1.17, 0.84, 1.52, -0.43, 0.07 and B = -0.92,
+    // 0.61, -1.08, 0.23, 0.55, rounded to doubles. References from those doubles in exact
+    // rational arithmetic (Python fractions; the square root by mpmath at 50 digits). The
+    // tolerances are what the rounding of the means allows (6 u |mean| / |difference|). The
+    // one-pass sums of squares gave the first gene a NaN t and a Welch statistic 3% off, and the
+    // others errors of 3e-6 and 1e-3 (t), 1e-4 and 7e-5 (Welch).
+    const struct {
+        double offset, spread;
+        double pooled, welch, tolerance;
+    } cases[] = {
+        {1e8, 1.0, 0.57929221636288681, 0.58777250882828064, 3e-7},
+        {1e6, 1.0, 0.57929222125205686, 0.58777251370059103, 3e-9},
+        {5.0, 1e-6, 0.57929222074335827, 0.58777251318805625, 1e-8},
+    };
+    const double a[] = {0.31, -1.17, 0.84, 1.52, -0.43, 0.07};
+    const double b[] = {-0.92, 0.61, -1.08, 0.23, 0.55};
+    for (const auto& c : cases) {
+        std::vector<double> values;
+        for (double d : a)
+            values.push_back(c.offset + c.spread * d);
+        for (double d : b)
+            values.push_back(c.offset + c.spread * d);
+        const CXSVector gene = Gene(values);
+        EXPECT_NEAR(CXTTest(6, 5, 0, 0).ComputeStatistic(gene), c.pooled, c.tolerance * c.pooled)
+            << c.offset;
+        EXPECT_NEAR(CXWelch(6, 5, 0, 0).ComputeStatistic(gene), c.welch, c.tolerance * c.welch)
+            << c.offset;
+    }
+}
+
 TEST(TTestTest, PValueAgainstIndependentStudentTail) {
     // Two-sided tails P(|T| >= t), from the closed-form series of the t distribution function
     // for integer degrees of freedom, confirmed by Simpson integration of the density.
@@ -134,6 +165,25 @@ TEST(TTestTest, PValueAgainstIndependentStudentTail) {
     for (const auto& c : cases)
         EXPECT_NEAR(CXTTest(c.nA, c.nB, 0, 0).ComputePValue(c.t), c.p, 1e-10)
             << "df " << c.nA + c.nB - 2 << ", t " << c.t;
+}
+
+TEST(TTestTest, PValueKeepsTheDigitsOfAFarTail) {
+    // mpmath, 60 digits: I_x(df / 2, 1 / 2), x = df / (df + t^2), from the exact double t. The
+    // former 2 (1 - P(T <= t)) was 4e-9 and 1.3e-7 off for the first and third, and 0 for the
+    // other two.
+    const struct {
+        int nA, nB;
+        double t, p;
+    } cases[] = {
+        {4, 5, 50.0, 3.3512525955500402e-10},
+        {4, 5, 1e4, 2.6410407775493194e-26},
+        {10, 10, 12.5, 2.6084271509315211e-10},
+        {2, 2, 1e9, 1.0e-18},
+    };
+    for (const auto& c : cases) {
+        const double p = CXTTest(c.nA, c.nB, 0, 0).ComputePValue(c.t);
+        EXPECT_NEAR(p, c.p, 1e-12 * c.p) << "df " << c.nA + c.nB - 2 << ", t " << c.t;
+    }
 }
 
 TEST(TTestTest, PValueEdges) {
