@@ -43,6 +43,12 @@ bool IsNTest(int code) {
     return code == 4 || code == 5;
 }
 
+// Every job but an exact Bonferroni one draws null samples; a count or 'all' carried over from
+// an earlier job means nothing to one that draws none.
+bool DrawsNullSamples(int procedureCode, int exact) {
+    return !(procedureCode == 1 && exact == 1);
+}
+
 // The progress reporter counts the steps of a whole job, (null samples + 1) x (cross-validation
 // samples + 1), in an int; a negative count means none.
 long long StepTotal(int nullSamples, int crossValidations) {
@@ -369,8 +375,8 @@ void CXOmbrel::CheckJob(const JobMarks& marks) const {
         throw CXException("CXOmbrel::Cross-validation leaves too few arrays in a group.");
     // Each cross-validation sample holds a count per level; beyond a million they only fill the
     // memory and the report.
-    if (StepTotal(nullSamples, crossValidations) > INT_MAX ||
-        crossValidations > kMaxCrossValidations)
+    const int drawn = DrawsNullSamples(procedureCode, exact) ? nullSamples : 0;
+    if (StepTotal(drawn, crossValidations) > INT_MAX || crossValidations > kMaxCrossValidations)
         throw CXException("CXOmbrel::Too many null samples or cross-validation samples.");
 }
 
@@ -427,7 +433,7 @@ void CXOmbrel::SetUp() {
         nothingToRun = true;
         return;
     }
-    if (enumerate) nullSamples = CountSplits(nA, nB);
+    if (enumerate && DrawsNullSamples(procedureCode, exact)) nullSamples = CountSplits(nA, nB);
     CheckJob(marks);
     if (outputTitle.GetLength() == 0) outputTitle = dataTitle;
     outputTitle += TestSuffix();

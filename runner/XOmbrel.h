@@ -34,6 +34,8 @@ class CXOmbrel {
     static constexpr int kMaxLevels = 100;
     static constexpr int kMaxCrossValidations = 1000000;
     static constexpr long long kMaxSplits = 100000000;
+    // The largest power of the Lp test: (m + n) x lcm^p must fit 64 bits for some lcm >= 2.
+    static constexpr int kMaxPower = 61;
 
     CXOmbrel();
     virtual ~CXOmbrel();
@@ -210,5 +212,8 @@ class CXOmbrel {
     // Only the report written after the cross-validation pass carries its summary.
     bool cvSummaryReady = false;
     CXJobResults results;
+    // The full-data adjusted p-values in report order, not capped at 1 as the record's: a gene
+    // above 1 is rejected at no level, and earns no cross-validation mark.
+    std::vector<double> adjustedPValues;
     std::chrono::steady_clock::time_point jobStarted;
 };

@@ -293,6 +293,7 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     // Tests with a direction carry the sign of the difference of the groups' log2 means.
     const bool directed = testCode == 0 || testCode == 6;
     std::vector<double> raw(static_cast<std::size_t>(genes));
+    adjustedPValues.assign(static_cast<std::size_t>(genes), 0.0);
     r.rows.resize(static_cast<std::size_t>(genes));
     for (int p = 1; p <= genes; ++p) {
         const int g = procedure->IndexAt(p);
@@ -315,6 +316,7 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
         row.rawP = procedure->GetRawPValAt(p);
         const double q = procedure->GetAdjPValAt(p);
         row.adjP = q > 1 ? 1.0 : q;
+        adjustedPValues[static_cast<std::size_t>(p - 1)] = q;
         row.count = procedure->GetCountAt(p);
         raw[static_cast<std::size_t>(p - 1)] = row.rawP;
     }
@@ -399,7 +401,8 @@ void CXOmbrel::ComputeRejects() {
     const std::vector<double> level = Values(fwerLevels, levels);
     test->SetCrossValidation();
     // Every cross-validation sample has its own, smaller set of splits.
-    if (enumerate) procedure->SetNullSamples(CountSplits(nA - kA, nB - kB));
+    if (enumerate && results.HasNullSamples())
+        procedure->SetNullSamples(CountSplits(nA - kA, nB - kB));
     for (int i = 1; i <= crossValidations; ++i) {
         CXString number;
         number.Format(i, 5);
@@ -434,9 +437,10 @@ void CXOmbrel::SetOutput_CV() {
 
     for (int r = 1; r <= genes; ++r) {
         CXString* row = resultTable[r];
-        // The full-data results as the table shows them.
-        const int g = atoi(row[1]);
-        const double q = atof(row[7]);
+        // The full-data results as computed: the table shows q / genes for a q above 1.
+        const std::size_t at = static_cast<std::size_t>(r - 1);
+        const int g = results.rows[at].index;
+        const double q = adjustedPValues[at];
         for (int v = 1; v <= levels; ++v) {
             const std::size_t k = static_cast<std::size_t>(v - 1);
             const int count = geneRejects[v][g];
