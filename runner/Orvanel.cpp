@@ -95,6 +95,9 @@ int main(int argc, char* argv[]) {
     // Past a file-size limit a write then fails, and the job with it, instead of the signal
     // ending the whole run.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Standard output closed early (`Orvanel jobs | head -1`) is no failure of the jobs: its
+    // writes fail quietly, and the jobs, the log and the exit status go on as before.
+    std::signal(SIGPIPE, SIG_IGN);
     CXCommunicator::Start(argc, argv);
     QuietUnlessFirst();
     const int status = Run(argc, argv);

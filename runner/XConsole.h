@@ -18,6 +18,9 @@ class CXConsole {
     // A count written with thousands separators: the commas split it into several numbers.
     // `what` names the line, as in "permutations".
     static std::string SeparatorWarning(const char* what, const CXString& value);
+    // A second word on a Permutations line, which takes none: bootstrap samples are asked for
+    // on a Null samples line.
+    static std::string PermutationWordWarning(const CXString& word, const CXString& count);
     static std::string SameReportWarning(const CXString& report, int earlierJob);
 
     // Writes the warning, when there is one, as one line on standard error that names the job

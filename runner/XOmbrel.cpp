@@ -56,6 +56,18 @@ long long StepTotal(int nullSamples, int crossValidations) {
     const long long j = std::max(crossValidations, 0);
     return (b + 1) * (j + 1);
 }
+// A byte-order mark of UTF-16 (an editor's "Unicode"), or a NUL among the first two bytes as
+// UTF-16 without one has for every ASCII character: read as text, no line would select a
+// reader and the run would do nothing. Leaves the stream at its start.
+bool IsUtf16(std::istream& in) {
+    char head[2] = {1, 1};
+    in.read(head, 2);
+    in.clear();
+    in.seekg(0);
+    const unsigned char a = static_cast<unsigned char>(head[0]);
+    const unsigned char b = static_cast<unsigned char>(head[1]);
+    return (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF) || a == 0 || b == 0;
+}
 } // namespace
 
 CXOmbrel::CXOmbrel() = default;
@@ -90,6 +102,13 @@ void CXOmbrel::Start(const CXString& title) {
     std::ifstream in;
     if (!OpenForReading(in, jobFile)) {
         g_oslog << "No such input file: " << jobFile << ", The program stopped. \r\n";
+        g_oslog.close();
+        std::exit(1);
+    }
+    if (IsUtf16(in)) {
+        const char* const told = "the job file is UTF-16; save it as UTF-8";
+        std::cerr << "Orvanel: " << jobFile << ": " << told << "\n";
+        g_oslog << "Input file: " << jobFile << ": " << told << ", The program stopped. \r\n";
         g_oslog.close();
         std::exit(1);
     }

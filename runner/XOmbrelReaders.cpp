@@ -218,6 +218,9 @@ void CXOmbrel::ReadPermutations(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
     nullSamples = NullSampleCount(tokens);
     bootstrap = 0;
+    // A digit follows only where commas split a count, which the warning above tells of.
+    if (const CXString* word = Setting(tokens, 1); word && !IsDigit((*word)[0]))
+        Warn(CXConsole::PermutationWordWarning(*word, tokens[0]));
 }
 
 void CXOmbrel::ReadCrossVs(const CXString& value) {
