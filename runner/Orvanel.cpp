@@ -2,6 +2,7 @@
 // of the file.
 #include "XCommandLine.h"
 #include "XCommunicator.h"
+#include "XConsole.h"
 #include "XException.h"
 #include "XOmbrel.h"
 #include "XSafeFile.h"
@@ -81,6 +82,8 @@ int Run(int argc, char* argv[]) {
         return 0;
     }
     CXWorkers::SetSharedThreads(line.threads);
+    if (const CXWorkers& workers = CXWorkers::Shared(); workers.Threads() < workers.Requested())
+        CXConsole::WarnOfThreads(workers.Threads(), workers.Requested());
     // Only the first process reads the console.
     if (!line.titleGiven && CXCommunicator::Size() > 1) {
         std::cerr << "Orvanel: a run on several processes needs the job file title on the "

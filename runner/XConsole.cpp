@@ -154,6 +154,11 @@ void CXConsole::Warn(const CXString& jobFile, int job, const std::string& text) 
     std::cerr << "Orvanel: warning: " << jobFile << ": job " << job << ": " << text << '\n';
 }
 
+void CXConsole::WarnOfThreads(int started, int requested) {
+    std::cerr << "Orvanel: warning: only " << started << " of " << requested
+              << " threads could be started; the jobs run on " << started << ".\n";
+}
+
 std::string CXConsole::JobDoneLine(const CXJobResults& r) {
     std::string line = "Orvanel: job " + std::to_string(r.jobNumber) + " (line " +
                        std::to_string(r.firstLine) + ") done: " + r.report + "; rejected at";

@@ -27,6 +27,9 @@ class CXConsole {
     // file and the job's ordinal in it.
     static void Warn(const CXString& jobFile, int job, const std::string& text);
 
+    // Once a run, when the system gave fewer worker threads than were asked for.
+    static void WarnOfThreads(int started, int requested);
+
     // One line on standard output when a job ends: its ordinal and first line in the job file,
     // the report, how many genes each level rejects and the time; or that it failed, and why.
     static std::string JobDoneLine(const CXJobResults& results);
