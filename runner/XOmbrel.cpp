@@ -68,6 +68,43 @@ bool IsUtf16(std::istream& in) {
     const unsigned char b = static_cast<unsigned char>(head[1]);
     return (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF) || a == 0 || b == 0;
 }
+// FNV-1a over the bytes of a value, in the order given.
+class Fnv1a {
+  public:
+    void Add(const void* bytes, std::size_t n) {
+        const unsigned char* b = static_cast<const unsigned char*>(bytes);
+        for (std::size_t i = 0; i < n; ++i)
+            hash = (hash ^ b[i]) * 1099511628211ULL;
+    }
+    void Add(int n) { Add(&n, sizeof n); }
+    void Add(double x) { Add(&x, sizeof x); }
+    void Add(const CXString& text) {
+        Add(text.GetLength());
+        Add(text.GetPChar(), static_cast<std::size_t>(text.GetLength()));
+    }
+    unsigned long long Value() const { return hash; }
+
+  private:
+    unsigned long long hash = 14695981039346656037ULL;
+};
+
+// The data set as read: sizes, names and values.
+unsigned long long Checksum(const CXMicroArray& data) {
+    Fnv1a h;
+    h.Add(data.GetGenes());
+    h.Add(data.GetSlides_A());
+    h.Add(data.GetSlides_B());
+    h.Add(data.GetName_A());
+    h.Add(data.GetName_B());
+    for (int g = 1; g <= data.GetGenes(); ++g) {
+        h.Add(data.GetGeneNameAt(g));
+        for (int j = 1; j <= data.GetSlides_A(); ++j)
+            h.Add(data.Expression_A(g, j));
+        for (int j = 1; j <= data.GetSlides_B(); ++j)
+            h.Add(data.Expression_B(g, j));
+    }
+    return h.Value();
+}
 } // namespace
 
 CXOmbrel::CXOmbrel() = default;
@@ -195,6 +232,10 @@ void CXOmbrel::ProcessNext() {
     }));
     if (!failure.empty()) return Fail(failure);
     if (nothingToRun) return;
+    // A stale copy of the data file on one node would have its counts summed with the others'.
+    if (CXCommunicator::Size() > 1 && !CXCommunicator::AllEqual(Checksum(data)))
+        return Fail("!CXOmbrel::The processes read different data from the data file: " +
+                    std::string((dataTitle + ".marr").GetPChar()));
     // What fails from here on fails alike on every process, which compute the same; only the
     // writing of files, which the first process alone does, is agreed on again (in Save).
     const std::string outcome = Attempt([this] {
