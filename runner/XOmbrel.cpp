@@ -56,6 +56,7 @@ long long StepTotal(int nullSamples, int crossValidations) {
     const long long j = std::max(crossValidations, 0);
     return (b + 1) * (j + 1);
 }
+
 // A byte-order mark of UTF-16 (an editor's "Unicode"), or a NUL among the first two bytes as
 // UTF-16 without one has for every ASCII character: read as text, no line would select a
 // reader and the run would do nothing. Leaves the stream at its start.
@@ -68,6 +69,7 @@ bool IsUtf16(std::istream& in) {
     const unsigned char b = static_cast<unsigned char>(head[1]);
     return (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF) || a == 0 || b == 0;
 }
+
 // FNV-1a over the bytes of a value, in the order given.
 class Fnv1a {
   public:
