@@ -77,14 +77,12 @@ template <typename T> class CXArray {
 
     void ReSetSize(int n) {
         if (n == Size()) return;
-        const int newLast = first + n - 1;
         try {
             storage.reset(new T[n < 1 ? 1 : n]());
         } catch (const std::bad_alloc&) {
-            std::cout << newLast << "   " << first << std::endl;
             throw CXException("CXArray::ReSetSize::Can't allocate memory!");
         }
-        last = newLast;
+        last = first + n - 1;
     }
 
     void IncreaseCapacity(int k) {

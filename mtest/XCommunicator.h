@@ -29,6 +29,10 @@ class CXCommunicator final {
     // message of the lowest rank that failed, or an empty string when none did.
     static std::string AgreeOnFailure(const std::string& message);
 
+    // Whether every process passed the same value, such as a checksum of what it read; the
+    // answer is the same on every process.
+    static bool AllEqual(unsigned long long value);
+
     // Which of `items` numbered 0..items-1 this process evaluates: contiguous blocks, the first
     // items % Size() processes one more, [First(items), First(items) + Count(items)).
     static int First(int items) { return FirstOf(items, Size(), Rank()); }

@@ -27,3 +27,7 @@ void CXCommunicator::Sum(std::vector<int>&) {}
 std::string CXCommunicator::AgreeOnFailure(const std::string& message) {
     return message;
 }
+
+bool CXCommunicator::AllEqual(unsigned long long) {
+    return true;
+}

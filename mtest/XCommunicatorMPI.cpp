@@ -95,3 +95,12 @@ std::string CXCommunicator::AgreeOnFailure(const std::string& message) {
     });
     return agreed;
 }
+
+bool CXCommunicator::AllEqual(unsigned long long value) {
+    if (!started || size == 1) return true;
+    unsigned long long lowest = value;
+    unsigned long long highest = value;
+    MPI_Allreduce(&value, &lowest, 1, MPI_UNSIGNED_LONG_LONG, MPI_MIN, MPI_COMM_WORLD);
+    MPI_Allreduce(&value, &highest, 1, MPI_UNSIGNED_LONG_LONG, MPI_MAX, MPI_COMM_WORLD);
+    return lowest == highest;
+}

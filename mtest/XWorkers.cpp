@@ -3,12 +3,29 @@
 #include "XWorkers.h"
 
 #include <memory>
+#include <new>
 #include <sched.h>
+#include <system_error>
 #include <unistd.h>
+#include <utility>
 
-CXWorkers::CXWorkers(int count) {
-    for (int w = 1; w < count; ++w)
-        threads.emplace_back([this, w] { Loop(w); });
+// Under a memory or per-user thread limit a thread may not start: an exception here would leave
+// the threads already started running and the run would end or wait forever.
+CXWorkers::CXWorkers(int count, const ThreadStarter& start) : requested(count < 1 ? 1 : count) {
+    threads.reserve(static_cast<std::size_t>(requested - 1));
+    for (int w = 1; w < requested; ++w) {
+        try {
+            threads.push_back(start([this, w] { Loop(w); }));
+        } catch (const std::system_error&) {
+            return;
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+    }
+}
+
+std::thread CXWorkers::StartThread(std::function<void()> body) {
+    return std::thread(std::move(body));
 }
 
 CXWorkers::~CXWorkers() {
@@ -99,7 +116,7 @@ CXWorkers& CXWorkers::Shared() {
     // A child forked from a process with workers has their object but not their threads, which
     // it would wait for forever: it gets workers of its own, and the copy is left as it is.
     if (g_shared && g_sharedProcess != getpid()) static_cast<void>(g_shared.release());
-    if (!g_shared || g_shared->Threads() != wanted) {
+    if (!g_shared || g_shared->Requested() != wanted) {
         g_shared.reset();
         g_shared = std::make_unique<CXWorkers>(wanted);
         g_sharedProcess = getpid();

@@ -12,13 +12,20 @@
 
 class CXWorkers final {
   public:
-    // threads >= 1 in all, the calling thread included.
-    explicit CXWorkers(int threads);
+    // Starts one thread running the function; throws std::system_error (or std::bad_alloc)
+    // when the system has no thread to give, as std::thread does.
+    using ThreadStarter = std::function<std::thread(std::function<void()>)>;
+
+    // threads >= 1 in all, the calling thread included. Threads that cannot be started are done
+    // without: the tasks run on those that could, Threads() of them.
+    explicit CXWorkers(int threads, const ThreadStarter& start = StartThread);
     ~CXWorkers();
     CXWorkers(const CXWorkers&) = delete;
     CXWorkers& operator=(const CXWorkers&) = delete;
 
     int Threads() const { return static_cast<int>(threads.size()) + 1; }
+    // The threads asked for, at least Threads().
+    int Requested() const { return requested; }
 
     // Tasks 0..count - 1, each run once as job(task, worker) by one of the threads, worker
     // 0..Threads() - 1 naming it; returns at once. Every Start needs its Finish.
@@ -35,9 +42,11 @@ class CXWorkers final {
     static CXWorkers& Shared();
 
   private:
+    static std::thread StartThread(std::function<void()> body);
     void Loop(int worker);
     void RunTasks(int worker);
 
+    int requested = 1;
     std::vector<std::thread> threads;
     std::mutex mutex;
     std::condition_variable wake;

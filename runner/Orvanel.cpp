@@ -2,6 +2,7 @@
 // of the file.
 #include "XCommandLine.h"
 #include "XCommunicator.h"
+#include "XConsole.h"
 #include "XException.h"
 #include "XImportCommand.h"
 #include "XOmbrel.h"
@@ -86,6 +87,8 @@ int Run(int argc, char* argv[]) {
         return 0;
     }
     CXWorkers::SetSharedThreads(line.threads);
+    if (const CXWorkers& workers = CXWorkers::Shared(); workers.Threads() < workers.Requested())
+        CXConsole::WarnOfThreads(workers.Threads(), workers.Requested());
     // Only the first process reads the console.
     if (!line.titleGiven && CXCommunicator::Size() > 1) {
         std::cerr << "Orvanel: a run on several processes needs the job file title on the "
@@ -100,6 +103,9 @@ int main(int argc, char* argv[]) {
     // Past a file-size limit a write then fails, and the job with it, instead of the signal
     // ending the whole run.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Standard output closed early (`Orvanel jobs | head -1`) is no failure of the jobs: its
+    // writes fail quietly, and the jobs, the log and the exit status go on as before.
+    std::signal(SIGPIPE, SIG_IGN);
     CXCommunicator::Start(argc, argv);
     QuietUnlessFirst();
     const int status = Run(argc, argv);

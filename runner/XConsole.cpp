@@ -140,6 +140,11 @@ std::string CXConsole::SeparatorWarning(const char* what, const CXString& value)
            " (commas separate numbers); write " + whole + " for one number.";
 }
 
+std::string CXConsole::PermutationWordWarning(const CXString& word, const CXString& count) {
+    return "permutations take no second word: " + Quoted(word) +
+           " is ignored; for bootstrap samples write \"Null samples: " + count.GetPChar() + " R\".";
+}
+
 std::string CXConsole::SameReportWarning(const CXString& report, int earlierJob) {
     return std::string("its report ") + report.GetPChar() + " is also that of job " +
            std::to_string(earlierJob) + "; give one of them an output title of its own.";
@@ -228,6 +233,11 @@ std::string CXConsole::ReportMarksWarning(const CXJobResults& r) {
 void CXConsole::Warn(const CXString& jobFile, int job, const std::string& text) {
     if (text.empty()) return;
     std::cerr << "Orvanel: warning: " << jobFile << ": job " << job << ": " << text << '\n';
+}
+
+void CXConsole::WarnOfThreads(int started, int requested) {
+    std::cerr << "Orvanel: warning: only " << started << " of " << requested
+              << " threads could be started; the jobs run on " << started << ".\n";
 }
 
 std::string CXConsole::JobDoneLine(const CXJobResults& r) {

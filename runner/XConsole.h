@@ -19,6 +19,9 @@ class CXConsole {
     // A count written with thousands separators: the commas split it into several numbers.
     // `what` names the line, as in "permutations".
     static std::string SeparatorWarning(const char* what, const CXString& value);
+    // A second word on a Permutations line, which takes none: bootstrap samples are asked for
+    // on a Null samples line.
+    static std::string PermutationWordWarning(const CXString& word, const CXString& count);
     static std::string SameReportWarning(const CXString& report, int earlierJob);
     // An output title such as ".05": most likely a level written without its leading 0.
     static std::string NumberTitleWarning(const CXString& title);
@@ -34,6 +37,9 @@ class CXConsole {
     // Writes the warning, when there is one, as one line on standard error that names the job
     // file and the job's ordinal in it.
     static void Warn(const CXString& jobFile, int job, const std::string& text);
+
+    // Once a run, when the system gave fewer worker threads than were asked for.
+    static void WarnOfThreads(int started, int requested);
 
     // One line on standard output when a job ends: its ordinal and first line in the job file,
     // the report, how many genes each level rejects and the time; or that it failed, and why.

@@ -45,12 +45,69 @@ bool IsNTest(int code) {
     return code == 4 || code == 5;
 }
 
+// Every job but an exact Bonferroni one draws null samples; a count or 'all' carried over from
+// an earlier job means nothing to one that draws none.
+bool DrawsNullSamples(int procedureCode, int exact) {
+    return !(procedureCode == 1 && exact == 1);
+}
+
 // The progress reporter counts the steps of a whole job, (null samples + 1) x (cross-validation
 // samples + 1), in an int; a negative count means none.
 long long StepTotal(int nullSamples, int crossValidations) {
     const long long b = std::max(nullSamples, 0);
     const long long j = std::max(crossValidations, 0);
     return (b + 1) * (j + 1);
+}
+
+// A byte-order mark of UTF-16 (an editor's "Unicode"), or a NUL among the first two bytes as
+// UTF-16 without one has for every ASCII character: read as text, no line would select a
+// reader and the run would do nothing. Leaves the stream at its start.
+bool IsUtf16(std::istream& in) {
+    char head[2] = {1, 1};
+    in.read(head, 2);
+    in.clear();
+    in.seekg(0);
+    const unsigned char a = static_cast<unsigned char>(head[0]);
+    const unsigned char b = static_cast<unsigned char>(head[1]);
+    return (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF) || a == 0 || b == 0;
+}
+
+// FNV-1a over the bytes of a value, in the order given.
+class Fnv1a {
+  public:
+    void Add(const void* bytes, std::size_t n) {
+        const unsigned char* b = static_cast<const unsigned char*>(bytes);
+        for (std::size_t i = 0; i < n; ++i)
+            hash = (hash ^ b[i]) * 1099511628211ULL;
+    }
+    void Add(int n) { Add(&n, sizeof n); }
+    void Add(double x) { Add(&x, sizeof x); }
+    void Add(const CXString& text) {
+        Add(text.GetLength());
+        Add(text.GetPChar(), static_cast<std::size_t>(text.GetLength()));
+    }
+    unsigned long long Value() const { return hash; }
+
+  private:
+    unsigned long long hash = 14695981039346656037ULL;
+};
+
+// The data set as read: sizes, names and values.
+unsigned long long Checksum(const CXMicroArray& data) {
+    Fnv1a h;
+    h.Add(data.GetGenes());
+    h.Add(data.GetSlides_A());
+    h.Add(data.GetSlides_B());
+    h.Add(data.GetName_A());
+    h.Add(data.GetName_B());
+    for (int g = 1; g <= data.GetGenes(); ++g) {
+        h.Add(data.GetGeneNameAt(g));
+        for (int j = 1; j <= data.GetSlides_A(); ++j)
+            h.Add(data.Expression_A(g, j));
+        for (int j = 1; j <= data.GetSlides_B(); ++j)
+            h.Add(data.Expression_B(g, j));
+    }
+    return h.Value();
 }
 } // namespace
 
@@ -88,6 +145,13 @@ void CXOmbrel::Start(const CXString& title) {
     reportJobs.clear();
     logName = logFile;
     logFailed = false;
+    if (IsUtf16(in)) {
+        const char* const told = "the job file is UTF-16; save it as UTF-8";
+        std::cerr << "Orvanel: " << jobFile << ": " << told << "\n";
+        g_oslog << "Input file: " << jobFile << ": " << told << ", The program stopped. \r\n";
+        CloseLog();
+        std::exit(1);
+    }
     g_oslog << "Input file: " << jobFile << ". \r\n";
     ReadJobFile(in);
     g_oslog << "  All input file read in. \r\n";
@@ -171,6 +235,10 @@ void CXOmbrel::ProcessNext() {
     }));
     if (!failure.empty()) return Fail(failure);
     if (nothingToRun) return;
+    // A stale copy of the data file on one node would have its counts summed with the others'.
+    if (CXCommunicator::Size() > 1 && !CXCommunicator::AllEqual(Checksum(data)))
+        return Fail("!CXOmbrel::The processes read different data from the data file: " +
+                    std::string((dataTitle + ".marr").GetPChar()));
     // What fails from here on fails alike on every process, which compute the same; only the
     // writing of files, which the first process alone does, is agreed on again (in Save).
     const std::string outcome = Attempt([this] {
@@ -409,8 +477,8 @@ void CXOmbrel::CheckJob(const JobMarks& marks) const {
         throw CXException("CXOmbrel::Cross-validation leaves too few arrays in a group.");
     // Each cross-validation sample holds a count per level; beyond a million they only fill the
     // memory and the report.
-    if (StepTotal(nullSamples, crossValidations) > INT_MAX ||
-        crossValidations > kMaxCrossValidations)
+    const int drawn = DrawsNullSamples(procedureCode, exact) ? nullSamples : 0;
+    if (StepTotal(drawn, crossValidations) > INT_MAX || crossValidations > kMaxCrossValidations)
         throw CXException("CXOmbrel::Too many null samples or cross-validation samples.");
 }
 
@@ -468,7 +536,7 @@ void CXOmbrel::SetUp() {
         return;
     }
     if (pendingMatrix.GetLength() > 0) ReadPendingMatrix();
-    if (enumerate) nullSamples = CountSplits(nA, nB);
+    if (enumerate && DrawsNullSamples(procedureCode, exact)) nullSamples = CountSplits(nA, nB);
     CheckJob(marks);
     if (outputTitle.GetLength() == 0) outputTitle = dataTitle;
     outputTitle += TestSuffix();

@@ -8,6 +8,7 @@
 #include "XStringTokenizer.h"
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,6 +67,23 @@ int Count(const CXString& token) {
     return Number(token);
 }
 
+// The power of the Lp test: a second token that is a number, else one digit of the first ('L3'),
+// else 1, so that a word such as 'Lp test' names the test without a power. Beyond
+// kMaxPower no design but one of 1 + 1 arrays (where every power gives the same test) keeps the
+// exact sums within 64 bits, and the time grows with the power.
+int LpPower(const CXString& method, const CXString* second) {
+    const bool numbered =
+        second && (IsDigit((*second)[0]) || (*second)[0] == '-' || (*second)[0] == '+');
+    CXString word = numbered ? *second : CXString("1");
+    if (!numbered && method.GetLength() >= 2 && IsDigit(method[1])) word = CXString(method[1], 1);
+    const int power = Count(word);
+    if (power < 1 || power > CXOmbrel::kMaxPower)
+        throw CXException((CXString("CXOmbrel::The power of the Lp test lies between 1 and ") +
+                           CXString(std::to_string(CXOmbrel::kMaxPower).c_str()) + ": " + word)
+                              .GetPChar());
+    return power;
+}
+
 // A FWER level is a share of the family: a text that is not wholly a number in (0, 1] would
 // star genes at a level that means nothing ('5%' read as 5).
 void CheckLevel(const CXString& level) {
@@ -74,6 +92,7 @@ void CheckLevel(const CXString& level) {
         throw CXException(
             (CXString("CXOmbrel::FWER levels lie between 0 and 1: ") + level).GetPChar());
 }
+
 // Genes with a value of 0 or less, which has no logarithm.
 int GenesWithoutLog2(const CXMicroArray& data) {
     int genes = 0;
@@ -84,6 +103,29 @@ int GenesWithoutLog2(const CXMicroArray& data) {
                 break;
             }
     return genes;
+}
+
+// The share of cross-validation samples for a '+' mark: a text that is not wholly a number in
+// [0, 1] would mark every rejected gene ('abc' read as 0) or none.
+void CheckShare(const CXString& share) {
+    double value = 0;
+    if (!AtofWhole(share, value) || !(value >= 0 && value <= 1))
+        throw CXException(
+            (CXString("CXOmbrel::Cross-validation shares lie between 0 and 1: ") + share)
+                .GetPChar());
+}
+
+// An output title is one relative path without spaces: the words after a space would be lost,
+// and a title beginning with '/' cannot be told from a comment.
+void CheckTitleWord(const CXString& word, const CXString* earlier) {
+    if (earlier)
+        throw CXException((CXString("CXOmbrel::The output title must be one word without "
+                                    "spaces: ") +
+                           *earlier + " " + word)
+                              .GetPChar());
+    if (word[0] == '/')
+        throw CXException(
+            (CXString("CXOmbrel::The output title must not begin with '/': ") + word).GetPChar());
 }
 } // namespace
 
@@ -154,14 +196,7 @@ void CXOmbrel::ReadTestMethod(const CXString& value) {
         break;
     case 'L':
         testCode = 3;
-        // One digit of the first token gives the power when no second token does: 'L3'.
-        if (second)
-            power = Number(*second);
-        else if (method.GetLength() >= 2 && IsDigit(method[1]))
-            power = method[1] - '0';
-        else
-            power = 1;
-        if (power < 1) power = 1;
+        power = LpPower(method, second);
         break;
     case 'E':
     case 'N':
@@ -214,6 +249,9 @@ void CXOmbrel::ReadPermutations(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
     nullSamples = NullSampleCount(tokens);
     bootstrap = 0;
+    // A digit follows only where commas split a count, which the warning above tells of.
+    if (const CXString* word = Setting(tokens, 1); word && !IsDigit((*word)[0]))
+        Warn(CXConsole::PermutationWordWarning(*word, tokens[0]));
 }
 
 void CXOmbrel::ReadCrossVs(const CXString& value) {
@@ -244,18 +282,20 @@ void CXOmbrel::ReadRNGSeeds(const CXString& value) {
 }
 
 // Tokens that begin with a digit are levels, each optionally followed by "/proportion"; the
-// first other token is the output title. The scan stops at a token beginning with '/' or at a
-// second title.
+// one other token is the output title, and a token beginning with "//" starts a comment.
 void CXOmbrel::ReadReports(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
     std::vector<const CXString*> levelTokens;
     const CXString* title = nullptr;
     for (const CXString& token : tokens) {
+        if (IsComment(token)) break;
         if (IsDigit(token[0])) {
             levelTokens.push_back(&token);
             continue;
         }
-        if (token[0] == '/' || title) break;
+        // Told before a second word fails the job: ".05 x" most likely lost a level's 0.
+        if (!title) Warn(CXConsole::NumberTitleWarning(token));
+        CheckTitleWord(token, title);
         title = &token;
     }
     if (levelTokens.size() > static_cast<std::size_t>(kMaxLevels))
@@ -269,11 +309,10 @@ void CXOmbrel::ReadReports(const CXString& value) {
             fwerLevels[g] = parts.GetNextToken();
             CheckLevel(fwerLevels[g]);
             proportions[g] = parts.CountTokens() > 0 ? parts.GetNextToken() : CXString("0.80");
+            CheckShare(proportions[g]);
         }
     }
-    if (!title) return;
-    Warn(CXConsole::NumberTitleWarning(*title));
-    outputTitle = *title;
+    if (title) outputTitle = *title;
 }
 
 void CXOmbrel::ReadMatrixLine(char key, const CXString& value) {

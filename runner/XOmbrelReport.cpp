@@ -428,7 +428,8 @@ void CXOmbrel::ComputeRejects() {
     const std::vector<double> level = Values(fwerLevels, levels);
     test->SetCrossValidation();
     // Every cross-validation sample has its own, smaller set of splits.
-    if (enumerate) procedure->SetNullSamples(CountSplits(nA - kA, nB - kB));
+    if (enumerate && results.HasNullSamples())
+        procedure->SetNullSamples(CountSplits(nA - kA, nB - kB));
     for (int i = 1; i <= crossValidations; ++i) {
         CXString number;
         number.Format(i, 5);
@@ -463,9 +464,10 @@ void CXOmbrel::SetOutput_CV() {
 
     for (int r = 1; r <= genes; ++r) {
         CXString* row = resultTable[r];
-        // The full-data results as the table shows them.
-        const int g = atoi(row[1]);
-        const double q = atof(row[7]);
+        // The full-data results as computed: the table shows q / genes for a q above 1.
+        const std::size_t at = static_cast<std::size_t>(r - 1);
+        const int g = results.rows[at].index;
+        const double q = results.rows[at].reportAdjP;
         for (int v = 1; v <= levels; ++v) {
             const std::size_t k = static_cast<std::size_t>(v - 1);
             const int count = geneRejects[v][g];

@@ -89,6 +89,16 @@ void CheckFailures() {
 }
 
 // Every item is taken by exactly one rank, and each rank's block is what First and Count say.
+// One process with another value, in bits beyond 32, is seen by all; equal values by none.
+void CheckAllEqual() {
+    const int last = CXCommunicator::Size() - 1;
+    const unsigned long long same = 0xFEDCBA9876543210ULL;
+    Check(CXCommunicator::AllEqual(same), "equal values seen as different");
+    const bool differ =
+        !CXCommunicator::AllEqual(CXCommunicator::Rank() == last ? same ^ (1ULL << 63) : same);
+    Check(differ == (last > 0), "one different value");
+}
+
 void CheckShares() {
     const int size = CXCommunicator::Size();
     for (const int items : {0, 1, 2, 3, 5, size - 1, size + 1, 12558}) {
@@ -146,6 +156,7 @@ int main(int argc, char* argv[]) {
     CheckRanks(expected);
     CheckSums();
     CheckFailures();
+    CheckAllEqual();
     CheckShares();
     // Every rank ends with the same status, and rank 0 says so once.
     std::vector<int> total(1, failures);

@@ -29,6 +29,9 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -275,6 +278,32 @@ TEST(NullEngineTest, WorkersRunEveryTaskOnceAndPassOnTheFirstFailure) {
         workers.Start(1, [&](int, int) { ++ran; });
         workers.Finish();
         EXPECT_EQ(ran, 1);
+    }
+}
+
+// Under a memory or thread limit the system gives fewer threads than asked for: the workers run
+// every task on those it gave.
+TEST(NullEngineTest, WorkersRunOnTheThreadsThatCouldBeStarted) {
+    for (const int given : {0, 2}) {
+        SCOPED_TRACE(given);
+        int started = 0;
+        const CXWorkers::ThreadStarter limited = [&](std::function<void()> body) {
+            if (started == given)
+                throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+            ++started;
+            return std::thread(std::move(body));
+        };
+        CXWorkers workers(8, limited);
+        EXPECT_EQ(workers.Threads(), given + 1);
+        EXPECT_EQ(workers.Requested(), 8);
+        std::vector<int> seen(1000, 0);
+        workers.Start(1000, [&](int task, int worker) {
+            ASSERT_LE(worker, given);
+            ++seen[static_cast<std::size_t>(task)];
+        });
+        workers.Finish();
+        EXPECT_EQ(seen, std::vector<int>(1000, 1));
     }
 }
 

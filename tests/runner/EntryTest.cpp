@@ -84,6 +84,43 @@ TEST_F(OrvanelRun, MissingJobFileIsToldAndStopsWithoutALog) {
     EXPECT_FALSE(fs::exists(dir / "Orvanel.txt"));
 }
 
+// Saved as an editor's "Unicode", no line of the file would select a reader: the run would do
+// nothing and say that all jobs were done.
+TEST_F(OrvanelRun, Utf16JobFileIsRefused) {
+    const std::string text = "Data: small\nT: t\nM: B\n;\n";
+    std::string littleEndian = "\xFF\xFE";
+    std::string bigEndianWithoutMark;
+    for (const char c : text) {
+        littleEndian += std::string(1, c) + '\0';
+        bigEndianWithoutMark += std::string(1, '\0') + c;
+    }
+    for (const std::string& jobs : {littleEndian, bigEndianWithoutMark}) {
+        Write("jobs.txt", jobs);
+        EXPECT_EQ(Run("jobs"), 1);
+        EXPECT_EQ(errors, "Orvanel: jobs.txt: the job file is UTF-16; save it as UTF-8\n");
+        EXPECT_EQ(Read("jobs.mtlog"), "Input file: jobs.txt: the job file is UTF-16; save it as "
+                                      "UTF-8, The program stopped. \r\n");
+    }
+}
+
+// A reader of standard output that stops early stops none of the jobs, and the exit status
+// stays that of the jobs.
+TEST_F(OrvanelRun, ClosedStandardOutputStopsNoJob) {
+    Write("small.marr", "2 2\ng1 1 2 3 4\ng2 4 3 2 1\n");
+    std::string jobs;
+    for (int j = 1; j <= 4; ++j)
+        jobs += "Data: small\nT: t\nM: WY\nN: 20\nR: 0.05 r" + std::to_string(j) + "\n;\n";
+    Write("jobs.txt", jobs);
+    const std::string cmd = "cd '" + dir.string() +
+                            "' && { '" ORVANEL_EXE
+                            "' jobs; echo $? > status.txt; } | head -c 1 > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(Read("status.txt"), "0\n");
+    EXPECT_TRUE(fs::exists(dir / "r4_ttest.uwy"));
+    const std::string log = Read("jobs.mtlog");
+    EXPECT_NE(log.find("All jobs were done!"), std::string::npos) << log;
+}
+
 TEST_F(OrvanelRun, EmptyJobFileGivesExactlyTheThreeLogLines) {
     const std::string expected =
         "Input file: jobs.txt. \r\n  All input file read in. \r\n\r\n  All jobs were done!\r\n";
@@ -381,6 +418,9 @@ TEST_F(OrvanelRun, LikelyMistakesInJobFilesAreWarnedOnStandardError) {
         {"Data: zero, raw\nT: t\nM: B\n;\nData: zero\nT: t\nM: B\nR: b\n;\n",
          at(1, "2 genes of zero.marr have values of 0 or below, which have no log2: their "
                "statistics and p-values are undefined.")},
+        {"Data: small\nT: t\nM: WY\nPermutations: 10 R\n;\n",
+         at(1, "permutations take no second word: \"R\" is ignored; for bootstrap samples write "
+               "\"Null samples: 10 R\".")},
         {"Data: small\nT: t\nM: B\n;\nT: KS\nM: B\n;\nT: t\nM: B\n;\n",
          at(3, "its report small_ttest.ub is also that of job 1" + sameReport)},
         {"Data: small\nT: t\nM: B\nR: 0.05 ./small\n;\nT: t\nM: B\n;\nT: t\nM: B\n;\n",

@@ -112,10 +112,16 @@ const LineCase kLineCases[] = {
     {"Test: L 7", "", Codes(3, 7, 1, 1)},
     {"Test: L7 // x", "", Codes(3, 7, 1, 1)},
     {"Test: L12", "", Codes(3, 1, 1, 1)},
-    {"Test: L0", "", Codes(3, 1, 1, 1)},
-    {"Test: L -4", "", Codes(3, 1, 1, 1)},
+    // A power below 1 or beyond what the exact sums of any design but 1 + 1 arrays can hold.
+    {"Test: L0", "CXOmbrel::The power of the Lp test lies between 1 and 61: 0", Unchecked()},
+    {"Test: L -4", "CXOmbrel::The power of the Lp test lies between 1 and 61: -4", Unchecked()},
+    {"Test: L 62", "CXOmbrel::The power of the Lp test lies between 1 and 61: 62", Unchecked()},
+    {"Test: L 2147483647", "CXOmbrel::The power of the Lp test lies between 1 and 61: 2147483647",
+     Unchecked()},
+    {"Test: L 2.5", "CXOmbrel::Not a whole number: 2.5", Unchecked()},
     // No digit after the letter: p = 1, not the letter's code.
     {"Test: Lp", "", Codes(3, 1, 1, 1)},
+    {"Test: Lp test", "", Codes(3, 1, 1, 1)},
     {"Test: N-test", kNTestNulls, Codes(4, 1, 1, 1)},
     {"Test: E", kNTestNulls, Codes(4, 1, 1, 1)},
     {"Test: E normalized", kNTestNulls, Codes(5, 1, 1, 1)},
@@ -181,7 +187,18 @@ const LineCase kLineCases[] = {
     {"Report: 0.01 0.05/0.9 myrun", "", Reports({"0.01/0.80", "0.05/0.9"}, "myrun_ttest")},
     {"Report: 0.05", "", Reports({"0.05/0.80"}, "small_ttest")},
     {"Report: myrun", "", Reports(kDefaultLevels, "myrun_ttest")},
-    {"Report: 0.01 a b 0.05", "", Reports({"0.01/0.80"}, "a_ttest")},
+    {"Report: 0.01 a b 0.05", "CXOmbrel::The output title must be one word without spaces: a b",
+     Unchecked()},
+    {"Report: 0.05 sp ace/r",
+     "CXOmbrel::The output title must be one word without spaces: sp ace/r", Unchecked()},
+    {"Report: 0.05 /data/run1/r",
+     "CXOmbrel::The output title must not begin with '/': /data/run1/r", Unchecked()},
+    {"Report: 0.05 ./r", "", Reports({"0.05/0.80"}, "./r_ttest")},
+    // A share is a number in [0, 1]: 'abc' read as 0 would mark every rejected gene.
+    {"Report: 0.05/abc", "CXOmbrel::Cross-validation shares lie between 0 and 1: abc", Unchecked()},
+    {"Report: 0.05/1.5", "CXOmbrel::Cross-validation shares lie between 0 and 1: 1.5", Unchecked()},
+    {"Report: 0.05/-1", "CXOmbrel::Cross-validation shares lie between 0 and 1: -1", Unchecked()},
+    {"Report: 0.05/0 0.1/1", "", Reports({"0.05/0", "0.1/1"}, "small_ttest")},
     {"Output: a 0.01, 0.05/", "", Reports({"0.01/0.80", "0.05/0.80"}, "a_ttest")},
     {"Report: .05", "", Reports(kDefaultLevels, ".05_ttest")},
     {"R: 0.01 // 0.05 x", "", Reports({"0.01/0.80"}, "small_ttest")},
@@ -485,7 +502,7 @@ TEST_F(RunnerTest, BadInputGivesAnExceptionLineAndTheOtherJobsRun) {
          "CXOmbrel::Too many null samples or cross-validation samples."},
         {"Data: small\nT: t\nM: WY\nN: -3\n;\n", kWYNulls},
         // The exact distribution refuses a power its lattice sums cannot hold.
-        {"Data: small\nT: L 100000\nM: B\n;\n", "CXLpTest::"},
+        {"Data: small\nT: L 61\nM: B\n;\n", "CXLpTest::"},
         {"Data: data\nT: t\nM: B\n;\n", "CXOmbrel::Non-existing data file: data.marr"},
         {"Data: small\nT: t\nM: B\nR: nowhere/x\n;\n",
          "CXOmbrel::Can't write the report file: nowhere/x_ttest.ub"},
@@ -599,4 +616,22 @@ TEST_F(RunnerTest, CompleteEnumerationUsesEverySplitOnce) {
     const std::string report = Read("run_ttest.uwy");
     EXPECT_NE(report.find("     2/20"), std::string::npos) << report;
     EXPECT_NE(Read("run_ttest.uwy.json").find("\"complete_enumeration\": true"), std::string::npos);
+}
+
+// 'all' and a count stay in force for later jobs, but mean nothing to an exact Bonferroni job,
+// which draws no null sample: neither may refuse it.
+TEST_F(RunnerTest, CarriedOverNullSamplesBindOnlyJobsThatDrawThem) {
+    std::string wide = "20 20\ng";
+    for (int s = 1; s <= 40; ++s)
+        wide += " " + std::to_string(s);
+    Write("wide.marr", wide + "\n");
+    const std::string log = RunJobs("Data: small\nT: t\nM: WY\nP: all\n;\n"
+                                    "Data: wide\nT: KS\nM: B\nR: exact\n;\n"
+                                    "T: KS\nM: B\nC: 2\nR: exactcv\n;\n"
+                                    "Data: small\nT: t\nM: WY\nN: 2000000000\nC: 2\n;\n"
+                                    "T: t\nM: B\nC: 2\nR: big\n;\n");
+    EXPECT_EQ(runner.GetFailedJobs(), 1) << log;
+    EXPECT_TRUE(Exists("exact_KS.ub"));
+    EXPECT_TRUE(Exists("exactcv_KS.ub"));
+    EXPECT_TRUE(Exists("big_ttest.ub"));
 }

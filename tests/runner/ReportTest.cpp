@@ -148,6 +148,25 @@ TEST_F(RunnerTest, CrossValidationTableHasOneColumnPerLevel) {
     EXPECT_EQ(sum, genes);
 }
 
+// The '+' follows the gene's adjusted value, not the text of its cell: a 'U' cell shows q / genes,
+// far below the level, for a gene that the whole data does not reject.
+TEST_F(RunnerTest, CrossValidationMarksOnlyGenesTheWholeDataRejects) {
+    RunJobs("Data: small\nT: t\nM: B\nC: 3\nR: 0.5/0 1/0 plus\n;\n");
+    const CXTable& table = runner.GetResultTable();
+    int unadjusted = 0;
+    for (int r = 1; r <= table.GetRows(); ++r) {
+        const std::string q = table[r][7].GetPChar();
+        for (int v = 1; v <= 2; ++v) {
+            SCOPED_TRACE(q);
+            const std::string rejects = table[r][2 * v + 7].GetPChar();
+            const bool starred = std::count(q.begin(), q.end(), '*') >= (v == 1 ? 2 : 1);
+            EXPECT_EQ(rejects.back() == '+', starred) << rejects;
+        }
+        if (q.find('U') != std::string::npos) ++unadjusted;
+    }
+    EXPECT_GT(unadjusted, 0);
+}
+
 TEST_F(RunnerTest, NoArrayLeftOutHasNoSpread) {
     RunJobs("Data: small\nT: t\nM: WY\nN: 10\nC: 3, 0\n;\n");
     const std::string report = Read("small_ttest.uwy");
