@@ -59,19 +59,6 @@ long long StepTotal(int nullSamples, int crossValidations) {
     return (b + 1) * (j + 1);
 }
 
-// A byte-order mark of UTF-16 (an editor's "Unicode"), or a NUL among the first two bytes as
-// UTF-16 without one has for every ASCII character: read as text, no line would select a
-// reader and the run would do nothing. Leaves the stream at its start.
-bool IsUtf16(std::istream& in) {
-    char head[2] = {1, 1};
-    in.read(head, 2);
-    in.clear();
-    in.seekg(0);
-    const unsigned char a = static_cast<unsigned char>(head[0]);
-    const unsigned char b = static_cast<unsigned char>(head[1]);
-    return (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF) || a == 0 || b == 0;
-}
-
 // FNV-1a over the bytes of a value, in the order given.
 class Fnv1a {
   public:
@@ -120,6 +107,19 @@ bool CXOmbrel::OpenForReading(std::ifstream& in, const CXString& name) {
     if (std::filesystem::is_directory(name.GetPChar(), error)) return false;
     in.open(name.GetPChar(), std::ios::binary);
     return in.is_open();
+}
+
+// A byte-order mark of UTF-16 (an editor's "Unicode"), or a NUL among the first two bytes as
+// UTF-16 without one has for every ASCII character: read as text, no line would select a
+// reader and the run would do nothing.
+bool CXOmbrel::IsUtf16(std::istream& in) {
+    char head[2] = {1, 1};
+    in.read(head, 2);
+    in.clear();
+    in.seekg(0);
+    const unsigned char a = static_cast<unsigned char>(head[0]);
+    const unsigned char b = static_cast<unsigned char>(head[1]);
+    return (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF) || a == 0 || b == 0;
 }
 
 void CXOmbrel::Start(const CXString& title) {

@@ -44,7 +44,12 @@ class CXOmbrel {
     CXOmbrel(const CXOmbrel&) = delete;
     CXOmbrel& operator=(const CXOmbrel&) = delete;
 
+    // Reads the job file title + ".txt" and opens the run log. A job file that is missing or
+    // UTF-16 ends the process with status 1.
     virtual void Start(const CXString& title);
+    // Whether a job file's text starts as UTF-16 does, which Start refuses whole; leaves the
+    // stream at its start.
+    static bool IsUtf16(std::istream& in);
     virtual void ProcessNext();
     virtual void Initialize();
     virtual void SetUp();

@@ -176,8 +176,8 @@ void RunJobs(std::string_view jobs) {
     }
 }
 
-// A report goes through a temporary file beside it (name.tmp<pid>-<n>), which must never
-// outlive the writing.
+// A report goes through a temporary file beside it (.name.orvanel-tmp-<pid>-<n>), which must
+// never outlive the writing.
 bool IsTemporary(const std::string& name, const std::string& mark) {
     const std::size_t at = name.rfind(mark);
     return at != std::string::npos && at + mark.size() < name.size() &&
@@ -185,7 +185,7 @@ bool IsTemporary(const std::string& name, const std::string& mark) {
 }
 
 void CheckNoTemporaries(const fs::path& folder) {
-    const std::string mark = ".tmp" + std::to_string(getpid()) + "-";
+    const std::string mark = ".orvanel-tmp-" + std::to_string(getpid()) + "-";
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         Check(!IsTemporary(name, mark), [&] { return "temporary file left: " + name; });
@@ -212,7 +212,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     static const WorkFolder folder;
     folder.Empty();
     const std::string jobs = CapNumbers(rawJobs);
-    // Start ends the process when the job file is missing: it is always written.
+    // Start ends the process when the job file is missing or UTF-16: it is always written, and
+    // the texts it refuses whole are left out.
+    std::istringstream head(jobs);
+    if (CXOmbrel::IsUtf16(head)) return -1;
     folder.Write("jobs.txt", jobs);
     const char* const dataNames[] = {"", "a.marr", "b.marr"};
     for (std::size_t p = 1; p < parts.size(); ++p)
