@@ -6,6 +6,7 @@
 #include "XProgress.h"
 #include "XWorkers.h"
 
+#include <exception>
 #include <vector>
 
 void CXBonferroniProc::ComputeAdjPVals(CXProgress& progress, CXString& name) {
@@ -59,6 +60,8 @@ void CXBonferroniProc::Run(CXProgress* progress, CXString* name, int& p, int& b)
 
 // The tests' distributions for untied genes are built at their first p-value, on this thread;
 // the tied genes, each counted on its own, go to the workers, a gene's p-value the same on any.
+// A gene whose count fails keeps its failure, and the one of the best-ranked such gene is passed
+// on, so that the job fails with the same message on any number of threads.
 void CXBonferroniProc::ExactPValues(const IXUTSTest& t) {
     std::vector<int> tied;
     for (int p = 1; p <= hypotheses; ++p) {
@@ -68,10 +71,17 @@ void CXBonferroniProc::ExactPValues(const IXUTSTest& t) {
             GetRawPValAt(p) = t.ComputePValue(GetStatisticAt(p));
     }
     if (tied.empty()) return;
+    std::vector<std::exception_ptr> failures(tied.size());
     CXWorkers& workers = CXWorkers::Shared();
     workers.Start(static_cast<int>(tied.size()), [&](int task, int) {
-        const int p = tied[static_cast<std::size_t>(task)];
-        GetRawPValAt(p) = t.TiedPValue(GetSampleAt(p));
+        const std::size_t k = static_cast<std::size_t>(task);
+        try {
+            GetRawPValAt(tied[k]) = t.TiedPValue(GetSampleAt(tied[k]));
+        } catch (...) {
+            failures[k] = std::current_exception();
+        }
     });
     workers.Finish();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
 }

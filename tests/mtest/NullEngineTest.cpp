@@ -4,6 +4,7 @@
 #include "XBonferroniProc.h"
 #include "XCramer_vonMises.h"
 #include "XEuclidean.h"
+#include "XException.h"
 #include "XKolmogorovSmirnov.h"
 #include "XL2Test.h"
 #include "XLpTest.h"
@@ -246,6 +247,45 @@ TEST(NullEngineTest, ExactPValuesOfTiedGenesOnEveryThreadCount) {
                     EXPECT_TRUE(SameBits(raw[i], reference[i])) << i;
             }
         }
+    CXWorkers::SetSharedThreads(0);
+}
+
+namespace {
+// Every gene is tied here, and its count fails with a message naming the gene's first value;
+// gene g holds g everywhere, so that the statistic ranks the genes by their number.
+class FailingTiedTest final : public IXUTSTest {
+  public:
+    FailingTiedTest() : IXUTSTest(2, 2, 0, 0) {}
+    double ComputeStatistic(const CXSVector& values) const override { return values[1]; }
+    bool HasTiedPValue(const CXSVector&) const override { return true; }
+    double TiedPValue(const CXSVector& gene) const override {
+        throw CXException(("count of gene " + std::to_string(static_cast<int>(gene[1]))).c_str());
+    }
+};
+} // namespace
+
+// Tied genes whose counts fail on the workers: the job fails with the best-ranked gene's
+// message on any number of threads, not with whichever worker failed first.
+TEST(NullEngineTest, FailedTiedCountsPassOnTheBestRankedGenesFailure) {
+    for (const int threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        CXWorkers::SetSharedThreads(threads);
+        CXMicroArray data(40, 2, 2);
+        for (int g = 1; g <= 40; ++g)
+            for (int s = 1; s <= 4; ++s)
+                data.Expression(g, s) = g;
+        FailingTiedTest test;
+        CXBonferroniProc proc(data.GetGenes(), 0);
+        proc.SetData(&data);
+        proc.SetTest(&test);
+        proc.ComputeStatistics();
+        try {
+            proc.ComputeAdjPVals();
+            ADD_FAILURE() << "no failure passed on";
+        } catch (const CXException& e) {
+            EXPECT_STREQ(e.GetMessage(), "count of gene 40");
+        }
+    }
     CXWorkers::SetSharedThreads(0);
 }
 
