@@ -182,36 +182,14 @@ void CXOmbrel::ReadTestMethod(const CXString& value) {
     if (tokens.empty()) throw CXException("CXOmbrel::Wrong test method!");
     const CXString& method = tokens[0];
     const CXString* second = Setting(tokens, 1);
-    switch (Upper(method[0])) {
-    case 'T':
-        testCode = 0;
-        break;
-    case 'K':
-    case 'S':
-        testCode = 1;
-        break;
-    case 'C':
-    case 'M':
-        testCode = 2;
-        break;
-    case 'L':
-        testCode = 3;
-        power = LpPower(method, second);
-        break;
-    case 'E':
-    case 'N':
-        testCode = (second && Upper((*second)[0]) == 'N') ? 5 : 4;
-        break;
-    case 'W':
-        testCode = 6;
-        break;
-    case 'B':
-        testCode = 7;
-        break;
-    default:
-        throw CXException("CXOmbrel::Wrong test method!");
-    }
-    Warn(CXConsole::TestWordWarning(method, testCode, power));
+    const CXTestKind* row = TestKindByLetter(method[0]);
+    if (!row) throw CXException("CXOmbrel::Wrong test method!");
+    // The kind holds even when its power is refused: a later job that names no test reports
+    // its own faults against it.
+    testKind = row;
+    if (row->takesPower) power = LpPower(method, second);
+    if (second && Upper((*second)[0]) == 'N') testKind = &TestKindOf(row->normalized);
+    Warn(CXConsole::TestWordWarning(method, *testKind, power));
 }
 
 void CXOmbrel::ReadMultipleMethod(const CXString& value) {
