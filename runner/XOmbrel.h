@@ -37,8 +37,6 @@ class CXOmbrel {
     static constexpr int kMaxLevels = 100;
     static constexpr int kMaxCrossValidations = 1000000;
     static constexpr long long kMaxSplits = 100000000;
-    // The largest power of the Lp test: (m + n) x lcm^p must fit 64 bits for some lcm >= 2.
-    static constexpr int kMaxPower = 61;
 
     CXOmbrel();
     virtual ~CXOmbrel();

@@ -30,31 +30,31 @@ std::vector<CXTestKind> Rows() {
     return {
         {K::TTest, "T", {"t", "ttest"},
          "t-test \r\n", "_ttest", "t-test", "the t-test", "t",
-         true, true, false, 1, false, K::TTest, Create<CXTTest>},
+         true, true, false, 1, 0, K::TTest, Create<CXTTest>},
         {K::KolmogorovSmirnov, "KS", {"k", "s", "ks", "kolmogorov", "smirnov", "kolmogorovsmirnov"},
          "Kolmogorov Smirnov", "_KS", "Kolmogorov-Smirnov", "the Kolmogorov-Smirnov test", "KS",
-         false, true, false, 1, false, K::KolmogorovSmirnov, Create<CXKolmogorovSmirnov>},
+         false, true, false, 1, 0, K::KolmogorovSmirnov, Create<CXKolmogorovSmirnov>},
         {K::CramerVonMises, "CM", {"c", "m", "cm", "cvm", "cramer", "mises", "cramervonmises"},
          "Cramer-von Mises", "_CM", "Cramer-von Mises", "the Cramer-von Mises test", "CM",
-         false, true, false, 1, false, K::CramerVonMises, Create<CXCramer_vonMises>},
+         false, true, false, 1, 0, K::CramerVonMises, Create<CXCramer_vonMises>},
         {K::Lp, "L", {"l", "lp", "lptest"},
          "L_{p} test", "_L{p}", "L_{p} test", "the Lp test with p = {p}", "L",
-         false, true, false, 1, true, K::Lp, CreateLp},
+         false, true, false, 1, 61, K::Lp, CreateLp},
         {K::NTest, "EN", {"e", "n", "ntest", "euclidean"},
          "N-test with Euclidean kernel", "_E", "N-test with Euclidean kernel",
          "the N-test with Euclidean kernel", "E",
-         false, false, true, 1, false, K::NormNTest, Create<CXEuclidean>},
+         false, false, true, 1, 0, K::NormNTest, Create<CXEuclidean>},
         {K::NormNTest, "", {"e", "n", "ntest", "euclidean"},
          "Normalized N-test with Euclidean kernel", "_N", "Normalized N-test with Euclidean kernel",
          "the normalized N-test with Euclidean kernel", "E norm",
-         false, false, true, 1, false, K::NormNTest, Create<CXNormEuclidean>},
+         false, false, true, 1, 0, K::NormNTest, Create<CXNormEuclidean>},
         // The Welch test needs a variance of each group, so two arrays of each.
         {K::Welch, "W", {"w", "welch"},
          "", "_W", "Welch test", "the Welch test", "W",
-         true, false, false, 2, false, K::Welch, Create<CXWelch>},
+         true, false, false, 2, 0, K::Welch, Create<CXWelch>},
         {K::L2, "B", {"b"},
          "", "_B", "L2 test", "the L2 test", "B",
-         false, true, false, 1, false, K::L2, Create<CXL2Test>},
+         false, true, false, 1, 0, K::L2, Create<CXL2Test>},
     };
     // clang-format on
 }
@@ -69,14 +69,14 @@ std::string CXTestKind::WithPower(const char* text, int power) {
 }
 
 std::string CXTestKind::Word(int power) const {
-    if (!takesPower) return word;
+    if (!TakesPower()) return word;
     return std::string(word) + (power <= 9 ? "" : " ") + std::to_string(power);
 }
 
 bool CXTestKind::IsNamedBy(const std::string& plain, const std::string& asWritten) const {
     if (std::find(words.begin(), words.end(), plain) != words.end()) return true;
     // The digit must follow the letter itself: "L-3" has a power of 1.
-    return takesPower && asWritten.size() == 2 && asWritten[1] >= '1' && asWritten[1] <= '9';
+    return TakesPower() && asWritten.size() == 2 && asWritten[1] >= '1' && asWritten[1] <= '9';
 }
 
 const std::vector<CXTestKind>& TestKinds() {

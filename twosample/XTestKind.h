@@ -45,12 +45,14 @@ struct CXTestKind {
     bool needsNullSamples;
     // The fewest arrays each group keeps in a cross-validation sample.
     int fewestArrays;
-    // A power follows the letter ("L3", "Lp 3").
-    bool takesPower;
+    // The largest power that may follow the letter ("L3", "Lp 3"); 0 for a test without one.
+    // For the Lp test (m + n) x lcm^p must fit 64 bits for some lcm >= 2.
+    int maxPower;
     // The row a second word beginning with 'N' selects ("E norm"); the row itself when none.
     ETestKind normalized;
     std::unique_ptr<IXUTSTest> (*create)(const CXTestShape& shape);
 
+    bool TakesPower() const { return maxPower > 0; }
     // A text of the row with "{p}" replaced by the power.
     static std::string WithPower(const char* text, int power);
     std::string Suffix(int power) const { return WithPower(suffix, power); }
