@@ -29,48 +29,6 @@ bool IsOneOf(const std::string& plain, std::initializer_list<const char*> names)
     return std::any_of(names.begin(), names.end(), [&](const char* n) { return plain == n; });
 }
 
-bool IsTestName(const CXString& word, int testCode) {
-    const std::string plain = Plain(word);
-    switch (testCode) {
-    case 0:
-        return IsOneOf(plain, {"t", "ttest"});
-    case 1:
-        return IsOneOf(plain, {"k", "s", "ks", "kolmogorov", "smirnov", "kolmogorovsmirnov"});
-    case 2:
-        return IsOneOf(plain, {"c", "m", "cm", "cvm", "cramer", "mises", "cramervonmises"});
-    case 3:
-        // The digit must follow the L itself: "L-3" is p = 1.
-        return IsOneOf(plain, {"l", "lp", "lptest"}) ||
-               (word.GetLength() == 2 && word[1] >= '1' && word[1] <= '9');
-    case 4:
-    case 5:
-        return IsOneOf(plain, {"e", "n", "ntest", "euclidean"});
-    case 6:
-        return IsOneOf(plain, {"w", "welch"});
-    default:
-        return plain == "b";
-    }
-}
-
-std::string TestName(int testCode, int power) {
-    static const char* const kNames[] = {"the t-test",
-                                         "the Kolmogorov-Smirnov test",
-                                         "the Cramer-von Mises test",
-                                         "",
-                                         "the N-test with Euclidean kernel",
-                                         "the normalized N-test with Euclidean kernel",
-                                         "the Welch test",
-                                         "the L2 test"};
-    if (testCode == 3) return "the Lp test with p = " + std::to_string(power);
-    return kNames[testCode];
-}
-
-std::string TestWord(int testCode, int power) {
-    static const char* const kWords[] = {"t", "KS", "CM", "", "E", "E norm", "W", "B"};
-    if (testCode == 3) return (power <= 9 ? "L" : "L ") + std::to_string(power);
-    return kWords[testCode];
-}
-
 std::string Quoted(const CXString& text) {
     return std::string("\"") + text.GetPChar() + "\"";
 }
@@ -106,11 +64,10 @@ std::string GroupedNumber(const CXString& value) {
 }
 } // namespace
 
-std::string CXConsole::TestWordWarning(const CXString& word, int testCode, int power) {
-    if (IsTestName(word, testCode)) return "";
-    return "test method " + Quoted(word) + " selects " + TestName(testCode, power) +
-           " by its first letter; write \"" + TestWord(testCode, power) +
-           "\" if that is what you mean.";
+std::string CXConsole::TestWordWarning(const CXString& word, const CXTestKind& kind, int power) {
+    if (kind.IsNamedBy(Plain(word), std::string(word.GetPChar(), word.GetLength()))) return "";
+    return "test method " + Quoted(word) + " selects " + kind.ConsoleName(power) +
+           " by its first letter; write \"" + kind.Word(power) + "\" if that is what you mean.";
 }
 
 std::string CXConsole::ProcedureWordWarning(const CXString& word, int procedureCode) {

@@ -5,6 +5,7 @@
 
 #include "XJobResults.h"
 #include "XString.h"
+#include "XTestKind.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ class CXConsole {
     // The texts of the warnings, each empty when there is nothing to warn of.
 
     // A test word that is none of its test's names, though its first letter selects that test.
-    static std::string TestWordWarning(const CXString& word, int testCode, int power);
+    static std::string TestWordWarning(const CXString& word, const CXTestKind& kind, int power);
     static std::string ProcedureWordWarning(const CXString& word, int procedureCode);
     // A count written with thousands separators: the commas split it into several numbers.
     // `what` names the line, as in "permutations".

@@ -6,19 +6,11 @@
 
 #include "XBonferroniProc.h"
 #include "XConsole.h"
-#include "XCramer_vonMises.h"
-#include "XEuclidean.h"
 #include "XException.h"
-#include "XKolmogorovSmirnov.h"
-#include "XL2Test.h"
-#include "XLpTest.h"
-#include "XNormEuclidean.h"
 #include "XProgress.h"
 #include "XRNG.h"
 #include "XSafeFile.h"
 #include "XStringTokenizer.h"
-#include "XTTest.h"
-#include "XWelch.h"
 #include "XWestfallYoungProc.h"
 
 #include <algorithm>
@@ -40,10 +32,6 @@ std::ofstream g_oslog;
 
 namespace {
 const char* const kDefaultLevels[4] = {"0.01", "0.025", "0.025", "0.10"};
-
-bool IsNTest(int code) {
-    return code == 4 || code == 5;
-}
 
 // Every job but an exact Bonferroni one draws null samples; a count or 'all' carried over from
 // an earlier job means nothing to one that draws none.
@@ -456,7 +444,8 @@ void CXOmbrel::CheckJob(const JobMarks& marks) const {
     if (!marks.data && dataTitle == "NoData") throw CXException("CXOmbrel::No data!");
     if (!marks.nullSamples && procedureCode == 0)
         throw CXException("CXOmbrel::#null samples should be given for Westfall Young.");
-    if (!marks.nullSamples && IsNTest(testCode))
+    const bool needsNullSamples = testKind && testKind->needsNullSamples;
+    if (!marks.nullSamples && needsNullSamples)
         throw CXException("CXOmbrel::#null samples should be given for N-test.");
     if (!marks.test || !marks.procedure)
         throw CXException("CXOmbrel::Test method should be given.");
@@ -464,15 +453,14 @@ void CXOmbrel::CheckJob(const JobMarks& marks) const {
     // A count of null samples below 1 leaves the resampling procedures nothing to divide by.
     if (procedureCode == 0 && nullSamples < 1)
         throw CXException("CXOmbrel::#null samples should be given for Westfall Young.");
-    if (IsNTest(testCode) && nullSamples < 1)
+    if (needsNullSamples && nullSamples < 1)
         throw CXException("CXOmbrel::#null samples should be given for N-test.");
     if (procedureCode == 1 && exact == 0 && nullSamples < 1)
         throw CXException("CXOmbrel::#null samples should be given for estimated p-values.");
     // These tests have no null distribution of their own: every p-value would be 0.1.
-    if (procedureCode == 1 && exact == 1 && (IsNTest(testCode) || testCode == 6))
+    if (procedureCode == 1 && exact == 1 && !testKind->exactPValues)
         throw CXException("CXOmbrel::Exact p-values are not available for this test.");
-    // The Welch test needs a variance of each group, so two arrays of each.
-    const int fewest = testCode == 6 ? 2 : 1;
+    const int fewest = testKind->fewestArrays;
     if (crossValidations > 0 && (kA < 0 || kB < 0 || nA - kA < fewest || nB - kB < fewest))
         throw CXException("CXOmbrel::Cross-validation leaves too few arrays in a group.");
     // Each cross-validation sample holds a count per level; beyond a million they only fill the
@@ -483,42 +471,18 @@ void CXOmbrel::CheckJob(const JobMarks& marks) const {
 }
 
 CXString CXOmbrel::TestSuffix() const {
-    static const char* const kSuffixes[] = {"_ttest", "_KS", "_CM", "", "_E", "_N", "_W", "_B"};
-    CXString suffix;
-    if (testCode == 3)
-        suffix.Format(power, "_L%d");
-    else
-        suffix = kSuffixes[testCode];
-    return suffix;
+    return testKind->Suffix(power).c_str();
 }
 
 void CXOmbrel::CreateTest() {
-    switch (testCode) {
-    case 0:
-        test = std::make_unique<CXTTest>(nA, nB, kA, kB);
-        break;
-    case 1:
-        test = std::make_unique<CXKolmogorovSmirnov>(nA, nB, kA, kB);
-        break;
-    case 2:
-        test = std::make_unique<CXCramer_vonMises>(nA, nB, kA, kB);
-        break;
-    case 3:
-        test = std::make_unique<CXLpTest>(nA, nB, kA, kB, power, procedureCode == 1 ? 1 : 0);
-        break;
-    case 4:
-        test = std::make_unique<CXEuclidean>(nA, nB, kA, kB);
-        break;
-    case 5:
-        test = std::make_unique<CXNormEuclidean>(nA, nB, kA, kB);
-        break;
-    case 6:
-        test = std::make_unique<CXWelch>(nA, nB, kA, kB);
-        break;
-    default:
-        test = std::make_unique<CXL2Test>(nA, nB, kA, kB);
-        break;
-    }
+    CXTestShape shape;
+    shape.nA = nA;
+    shape.nB = nB;
+    shape.kA = kA;
+    shape.kB = kB;
+    shape.power = power;
+    shape.prebuild = procedureCode == 1;
+    test = testKind->create(shape);
 }
 
 void CXOmbrel::CreateProcedure() {

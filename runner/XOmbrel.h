@@ -3,14 +3,15 @@
 #pragma once
 
 #include "XException.h"
-#include "XSampleUse.h"
 #include "XFLVectors.h"
 #include "XJobResults.h"
 #include "XMicroArray.h"
+#include "XSampleUse.h"
 #include "XString.h"
 #include "XStringVector.h"
 #include "XTSMTest.h"
 #include "XTable.h"
+#include "XTestKind.h"
 #include "XTextReader.h"
 #include "XUTSTest.h"
 
@@ -30,14 +31,12 @@ extern std::ofstream g_oslog;
 
 class CXOmbrel {
   public:
-    // Test and procedure codes before any job has set them.
+    // The procedure code before any job has set it.
     static constexpr int kNone = -1;
     // The most FWER levels and cross-validation samples a job may ask for.
     static constexpr int kMaxLevels = 100;
     static constexpr int kMaxCrossValidations = 1000000;
     static constexpr long long kMaxSplits = 100000000;
-    // The largest power of the Lp test: (m + n) x lcm^p must fit 64 bits for some lcm >= 2.
-    static constexpr int kMaxPower = 61;
 
     CXOmbrel();
     virtual ~CXOmbrel();
@@ -97,7 +96,9 @@ class CXOmbrel {
     int GetSlides_B() const { return nB; }
     int GetGenes() const { return genes; }
     const IXUTSTest* GetTest() const { return test.get(); }
-    int GetTestCode() const { return testCode; }
+    std::optional<ETestKind> GetTestKind() const {
+        return testKind ? std::optional<ETestKind>(testKind->kind) : std::nullopt;
+    }
     int GetPower() const { return power; }
     const CXTSMTest* GetProcedure() const { return procedure.get(); }
     int GetProcedureCode() const { return procedureCode; }
@@ -202,14 +203,14 @@ class CXOmbrel {
     CXString matrixGroups;
     CXString matrixGenes;
     CXString matrixMissing;
-    CXString dataFileName; // as the report names it
+    CXString dataFileName;                // as the report names it
     std::optional<CXSampleUse> sampleUse; // for a data set read from a matrix
     void ReadPendingMatrix();
     int nA = 0;
     int nB = 0;
     int genes = 0;
     std::unique_ptr<IXUTSTest> test;
-    int testCode = kNone;
+    const CXTestKind* testKind = nullptr; // a row of TestKinds(), none before any job names one
     int power = 1;
     std::unique_ptr<CXTSMTest> procedure;
     int procedureCode = kNone;

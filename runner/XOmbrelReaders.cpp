@@ -68,18 +68,18 @@ int Count(const CXString& token) {
 }
 
 // The power of the Lp test: a second token that is a number, else one digit of the first ('L3'),
-// else 1, so that a word such as 'Lp test' names the test without a power. Beyond
-// kMaxPower no design but one of 1 + 1 arrays (where every power gives the same test) keeps the
-// exact sums within 64 bits, and the time grows with the power.
-int LpPower(const CXString& method, const CXString* second) {
+// else 1, so that a word such as 'Lp test' names the test without a power. Beyond the largest
+// power no design but one of 1 + 1 arrays (where every power gives the same test) keeps the exact
+// sums within 64 bits, and the time grows with the power.
+int LpPower(const CXString& method, const CXString* second, int maxPower) {
     const bool numbered =
         second && (IsDigit((*second)[0]) || (*second)[0] == '-' || (*second)[0] == '+');
     CXString word = numbered ? *second : CXString("1");
     if (!numbered && method.GetLength() >= 2 && IsDigit(method[1])) word = CXString(method[1], 1);
     const int power = Count(word);
-    if (power < 1 || power > CXOmbrel::kMaxPower)
+    if (power < 1 || power > maxPower)
         throw CXException((CXString("CXOmbrel::The power of the Lp test lies between 1 and ") +
-                           CXString(std::to_string(CXOmbrel::kMaxPower).c_str()) + ": " + word)
+                           CXString(std::to_string(maxPower).c_str()) + ": " + word)
                               .GetPChar());
     return power;
 }
@@ -182,36 +182,14 @@ void CXOmbrel::ReadTestMethod(const CXString& value) {
     if (tokens.empty()) throw CXException("CXOmbrel::Wrong test method!");
     const CXString& method = tokens[0];
     const CXString* second = Setting(tokens, 1);
-    switch (Upper(method[0])) {
-    case 'T':
-        testCode = 0;
-        break;
-    case 'K':
-    case 'S':
-        testCode = 1;
-        break;
-    case 'C':
-    case 'M':
-        testCode = 2;
-        break;
-    case 'L':
-        testCode = 3;
-        power = LpPower(method, second);
-        break;
-    case 'E':
-    case 'N':
-        testCode = (second && Upper((*second)[0]) == 'N') ? 5 : 4;
-        break;
-    case 'W':
-        testCode = 6;
-        break;
-    case 'B':
-        testCode = 7;
-        break;
-    default:
-        throw CXException("CXOmbrel::Wrong test method!");
-    }
-    Warn(CXConsole::TestWordWarning(method, testCode, power));
+    const CXTestKind* row = TestKindByLetter(method[0]);
+    if (!row) throw CXException("CXOmbrel::Wrong test method!");
+    // The kind holds even when its power is refused: a later job that names no test reports
+    // its own faults against it.
+    testKind = row;
+    if (row->TakesPower()) power = LpPower(method, second, row->maxPower);
+    if (second && Upper((*second)[0]) == 'N') testKind = &TestKindOf(row->normalized);
+    Warn(CXConsole::TestWordWarning(method, *testKind, power));
 }
 
 void CXOmbrel::ReadMultipleMethod(const CXString& value) {

@@ -53,23 +53,6 @@ std::vector<double> Values(const CXStringVector& texts, int n) {
         values[static_cast<std::size_t>(v - 1)] = atof(texts[v]);
     return values;
 }
-
-const char* TestName(int code) {
-    switch (code) {
-    case 0:
-        return "t-test \r\n";
-    case 1:
-        return "Kolmogorov Smirnov";
-    case 2:
-        return "Cramer-von Mises";
-    case 4:
-        return "N-test with Euclidean kernel";
-    case 5:
-        return "Normalized N-test with Euclidean kernel";
-    default:
-        return "";
-    }
-}
 } // namespace
 
 int IntegerLog10Plus1(double v) {
@@ -242,15 +225,7 @@ void CXOmbrel::WriteReportFiles() {
 }
 
 std::string CXOmbrel::TestTitle() const {
-    static const char* const kTestNames[] = {"t-test",
-                                             "Kolmogorov-Smirnov",
-                                             "Cramer-von Mises",
-                                             "",
-                                             "N-test with Euclidean kernel",
-                                             "Normalized N-test with Euclidean kernel",
-                                             "Welch test",
-                                             "L2 test"};
-    return testCode == 3 ? "L_" + std::to_string(power) + " test" : kTestNames[testCode];
+    return testKind->Title(power);
 }
 
 std::string CXOmbrel::ProcedureTitle() const {
@@ -295,8 +270,7 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     if (r.HasNullSamples()) r.progress = progressFileName.GetPChar();
     r.version = ORVANEL_VERSION;
 
-    // Tests with a direction carry the sign of the difference of the groups' log2 means.
-    const bool directed = testCode == 0 || testCode == 6;
+    const bool directed = testKind->directed;
     std::vector<int> marginal(static_cast<std::size_t>(genes));
     r.rows.resize(static_cast<std::size_t>(genes));
     for (int p = 1; p <= genes; ++p) {
@@ -405,12 +379,7 @@ void CXOmbrel::WriteJobDescription(std::ostream& out) const {
     out << "Multiple testing procedure: "
         << (procedureCode == 1 ? "Bonferroni adjustment \r\n" : "Westfall and Young algorithm \r\n")
         << "\r\n";
-    out << "Test method: ";
-    if (testCode == 3)
-        out << "L_" << power << " test";
-    else
-        out << TestName(testCode);
-    out << "\r\n\r\n";
+    out << "Test method: " << testKind->ReportName(power) << "\r\n\r\n";
     if (exact == 0)
         out << "Adjusted or unadjusted p-values were estimated by using " << nullSamples
             << (bootstrap ? " bootstrapping samples \r\n" : " permutations \r\n");

@@ -12,6 +12,7 @@
 
 namespace {
 using Check = std::function<void(const CXOmbrel&)>;
+using K = ETestKind;
 
 struct LineCase {
     const char* line;  // added to a complete exact Bonferroni t-test job on small.marr
@@ -19,9 +20,9 @@ struct LineCase {
     Check check;
 };
 
-Check Codes(int test, int power, int procedure, int exact) {
+Check Codes(ETestKind test, int power, int procedure, int exact) {
     return [=](const CXOmbrel& r) {
-        EXPECT_EQ(r.GetTestCode(), test);
+        EXPECT_EQ(r.GetTestKind(), test);
         EXPECT_EQ(r.GetPower(), power);
         EXPECT_EQ(r.GetProcedureCode(), procedure);
         EXPECT_EQ(r.GetExact(), exact);
@@ -94,24 +95,24 @@ const char* const kTooFew = "CXOmbrel::Cross-validation leaves too few arrays in
 
 const LineCase kLineCases[] = {
     // Selection of the reader by the first letter of the key's first word.
-    {"// Test: W", "", Codes(0, 1, 1, 1)},
-    {"Xylophone: W", "", Codes(0, 1, 1, 1)},
-    {"  : W", "", Codes(0, 1, 1, 1)},
-    {"TEST=W", kNoExact, Codes(6, 1, 1, 1)},
-    {"t: Welch", kNoExact, Codes(6, 1, 1, 1)},
-    {"Test method = Welch", kNoExact, Codes(6, 1, 1, 1)},
+    {"// Test: W", "", Codes(K::TTest, 1, 1, 1)},
+    {"Xylophone: W", "", Codes(K::TTest, 1, 1, 1)},
+    {"  : W", "", Codes(K::TTest, 1, 1, 1)},
+    {"TEST=W", kNoExact, Codes(K::Welch, 1, 1, 1)},
+    {"t: Welch", kNoExact, Codes(K::Welch, 1, 1, 1)},
+    {"Test method = Welch", kNoExact, Codes(K::Welch, 1, 1, 1)},
     {"Procedure: Holm", "CXOmbrel::Not a whole number: Holm", NullSamples(0, 0)},
     // Test method.
-    {"Test: KS", "", Codes(1, 1, 1, 1)},
-    {"Test: Smirnov", "", Codes(1, 1, 1, 1)},
-    {"Test: cvm", "", Codes(2, 1, 1, 1)},
-    {"Test: Mises", "", Codes(2, 1, 1, 1)},
-    {"Test: L", "", Codes(3, 1, 1, 1)},
-    {"Test: L2", "", Codes(3, 2, 1, 1)},
-    {"Test: Lp 3", "", Codes(3, 3, 1, 1)},
-    {"Test: L 7", "", Codes(3, 7, 1, 1)},
-    {"Test: L7 // x", "", Codes(3, 7, 1, 1)},
-    {"Test: L12", "", Codes(3, 1, 1, 1)},
+    {"Test: KS", "", Codes(K::KolmogorovSmirnov, 1, 1, 1)},
+    {"Test: Smirnov", "", Codes(K::KolmogorovSmirnov, 1, 1, 1)},
+    {"Test: cvm", "", Codes(K::CramerVonMises, 1, 1, 1)},
+    {"Test: Mises", "", Codes(K::CramerVonMises, 1, 1, 1)},
+    {"Test: L", "", Codes(K::Lp, 1, 1, 1)},
+    {"Test: L2", "", Codes(K::Lp, 2, 1, 1)},
+    {"Test: Lp 3", "", Codes(K::Lp, 3, 1, 1)},
+    {"Test: L 7", "", Codes(K::Lp, 7, 1, 1)},
+    {"Test: L7 // x", "", Codes(K::Lp, 7, 1, 1)},
+    {"Test: L12", "", Codes(K::Lp, 1, 1, 1)},
     // A power below 1 or beyond what the exact sums of any design but 1 + 1 arrays can hold.
     {"Test: L0", "CXOmbrel::The power of the Lp test lies between 1 and 61: 0", Unchecked()},
     {"Test: L -4", "CXOmbrel::The power of the Lp test lies between 1 and 61: -4", Unchecked()},
@@ -120,27 +121,28 @@ const LineCase kLineCases[] = {
      Unchecked()},
     {"Test: L 2.5", "CXOmbrel::Not a whole number: 2.5", Unchecked()},
     // No digit after the letter: p = 1, not the letter's code.
-    {"Test: Lp", "", Codes(3, 1, 1, 1)},
-    {"Test: Lp test", "", Codes(3, 1, 1, 1)},
-    {"Test: N-test", kNTestNulls, Codes(4, 1, 1, 1)},
-    {"Test: E", kNTestNulls, Codes(4, 1, 1, 1)},
-    {"Test: E normalized", kNTestNulls, Codes(5, 1, 1, 1)},
-    {"Test: N-test norm", kNTestNulls, Codes(5, 1, 1, 1)},
-    {"Test: E // norm", kNTestNulls, Codes(4, 1, 1, 1)},
-    {"Test: Welch", kNoExact, Codes(6, 1, 1, 1)},
-    {"Test: B", "", Codes(7, 1, 1, 1)},
-    {"Test: Durbin", "CXOmbrel::Wrong test method!", Codes(0, 1, 1, 1)},
-    {"Test:", "CXOmbrel::Wrong test method!", Codes(0, 1, 1, 1)},
+    {"Test: Lp", "", Codes(K::Lp, 1, 1, 1)},
+    {"Test: Lp test", "", Codes(K::Lp, 1, 1, 1)},
+    {"Test: N-test", kNTestNulls, Codes(K::NTest, 1, 1, 1)},
+    {"Test: E", kNTestNulls, Codes(K::NTest, 1, 1, 1)},
+    {"Test: E normalized", kNTestNulls, Codes(K::NormNTest, 1, 1, 1)},
+    {"Test: N-test norm", kNTestNulls, Codes(K::NormNTest, 1, 1, 1)},
+    {"Test: E // norm", kNTestNulls, Codes(K::NTest, 1, 1, 1)},
+    {"Test: Welch", kNoExact, Codes(K::Welch, 1, 1, 1)},
+    {"Test: B", "", Codes(K::L2, 1, 1, 1)},
+    {"Test: Durbin", "CXOmbrel::Wrong test method!", Codes(K::TTest, 1, 1, 1)},
+    {"Test:", "CXOmbrel::Wrong test method!", Codes(K::TTest, 1, 1, 1)},
     // Procedure.
-    {"Multiple: Bonferroni exact", "", Codes(0, 1, 1, 1)},
-    {"Adjustment: B, ES", kEstimatedNulls, Codes(0, 1, 1, 0)},
-    {"M: b estimate", kEstimatedNulls, Codes(0, 1, 1, 0)},
-    {"M: B // ES", "", Codes(0, 1, 1, 1)},
-    {"Multiple: Westfall-Young", kWYNulls, Codes(0, 1, 0, 1)},
-    {"m: young, es", kWYNulls, Codes(0, 1, 0, 0)},
+    {"Multiple: Bonferroni exact", "", Codes(K::TTest, 1, 1, 1)},
+    {"Adjustment: B, ES", kEstimatedNulls, Codes(K::TTest, 1, 1, 0)},
+    {"M: b estimate", kEstimatedNulls, Codes(K::TTest, 1, 1, 0)},
+    {"M: B // ES", "", Codes(K::TTest, 1, 1, 1)},
+    {"Multiple: Westfall-Young", kWYNulls, Codes(K::TTest, 1, 0, 1)},
+    {"m: young, es", kWYNulls, Codes(K::TTest, 1, 0, 0)},
     {"Multiple: Holm", "CXOmbrel::Wrong adjustment or multiple testing procedure!",
-     Codes(0, 1, 1, 1)},
-    {"Adjustment:", "CXOmbrel::Wrong adjustment or multiple testing procedure!", Codes(0, 1, 1, 1)},
+     Codes(K::TTest, 1, 1, 1)},
+    {"Adjustment:", "CXOmbrel::Wrong adjustment or multiple testing procedure!",
+     Codes(K::TTest, 1, 1, 1)},
     // Null samples.
     {"Null samples: 200 R", "", NullSamples(200, 1)},
     {"Null samples: 200 replacement", "", NullSamples(200, 1)},

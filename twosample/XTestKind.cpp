@@ -1,0 +1,100 @@
+// CXTestKind: the rows of the test-kind table and their look-ups; adding a test is one class
+// and one row here.
+#include "XTestKind.h"
+
+#include "XCramer_vonMises.h"
+#include "XEuclidean.h"
+#include "XKolmogorovSmirnov.h"
+#include "XL2Test.h"
+#include "XLpTest.h"
+#include "XNormEuclidean.h"
+#include "XTTest.h"
+#include "XWelch.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+// Tests built from the group sizes and the arrays left out alone.
+template <class Test> std::unique_ptr<IXUTSTest> Create(const CXTestShape& s) {
+    return std::make_unique<Test>(s.nA, s.nB, s.kA, s.kB);
+}
+
+std::unique_ptr<IXUTSTest> CreateLp(const CXTestShape& s) {
+    return std::make_unique<CXLpTest>(s.nA, s.nB, s.kA, s.kB, s.power, s.prebuild ? 1 : 0);
+}
+
+std::vector<CXTestKind> Rows() {
+    using K = ETestKind;
+    // clang-format off
+    return {
+        {K::TTest, "T", {"t", "ttest"},
+         "t-test \r\n", "_ttest", "t-test", "the t-test", "t",
+         true, true, false, 1, 0, K::TTest, Create<CXTTest>},
+        {K::KolmogorovSmirnov, "KS", {"k", "s", "ks", "kolmogorov", "smirnov", "kolmogorovsmirnov"},
+         "Kolmogorov Smirnov", "_KS", "Kolmogorov-Smirnov", "the Kolmogorov-Smirnov test", "KS",
+         false, true, false, 1, 0, K::KolmogorovSmirnov, Create<CXKolmogorovSmirnov>},
+        {K::CramerVonMises, "CM", {"c", "m", "cm", "cvm", "cramer", "mises", "cramervonmises"},
+         "Cramer-von Mises", "_CM", "Cramer-von Mises", "the Cramer-von Mises test", "CM",
+         false, true, false, 1, 0, K::CramerVonMises, Create<CXCramer_vonMises>},
+        {K::Lp, "L", {"l", "lp", "lptest"},
+         "L_{p} test", "_L{p}", "L_{p} test", "the Lp test with p = {p}", "L",
+         false, true, false, 1, 61, K::Lp, CreateLp},
+        {K::NTest, "EN", {"e", "n", "ntest", "euclidean"},
+         "N-test with Euclidean kernel", "_E", "N-test with Euclidean kernel",
+         "the N-test with Euclidean kernel", "E",
+         false, false, true, 1, 0, K::NormNTest, Create<CXEuclidean>},
+        {K::NormNTest, "", {"e", "n", "ntest", "euclidean"},
+         "Normalized N-test with Euclidean kernel", "_N", "Normalized N-test with Euclidean kernel",
+         "the normalized N-test with Euclidean kernel", "E norm",
+         false, false, true, 1, 0, K::NormNTest, Create<CXNormEuclidean>},
+        // The Welch test needs a variance of each group, so two arrays of each.
+        {K::Welch, "W", {"w", "welch"},
+         "", "_W", "Welch test", "the Welch test", "W",
+         true, false, false, 2, 0, K::Welch, Create<CXWelch>},
+        {K::L2, "B", {"b"},
+         "", "_B", "L2 test", "the L2 test", "B",
+         false, true, false, 1, 0, K::L2, Create<CXL2Test>},
+    };
+    // clang-format on
+}
+} // namespace
+
+std::string CXTestKind::WithPower(const char* text, int power) {
+    std::string s = text;
+    static const std::string kPlace = "{p}";
+    if (const std::size_t at = s.find(kPlace); at != std::string::npos)
+        s.replace(at, kPlace.size(), std::to_string(power));
+    return s;
+}
+
+std::string CXTestKind::Word(int power) const {
+    if (!TakesPower()) return word;
+    return std::string(word) + (power <= 9 ? "" : " ") + std::to_string(power);
+}
+
+bool CXTestKind::IsNamedBy(const std::string& plain, const std::string& asWritten) const {
+    if (std::find(words.begin(), words.end(), plain) != words.end()) return true;
+    // The digit must follow the letter itself: "L-3" has a power of 1.
+    return TakesPower() && asWritten.size() == 2 && asWritten[1] >= '1' && asWritten[1] <= '9';
+}
+
+const std::vector<CXTestKind>& TestKinds() {
+    static const std::vector<CXTestKind> rows = Rows();
+    return rows;
+}
+
+const CXTestKind& TestKindOf(ETestKind kind) {
+    for (const CXTestKind& row : TestKinds())
+        if (row.kind == kind) return row;
+    throw std::logic_error("CXTestKind: a kind without a row");
+}
+
+const CXTestKind* TestKindByLetter(char letter) {
+    const char upper =
+        (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+    for (const CXTestKind& row : TestKinds())
+        for (const char* l = row.letters; *l; ++l)
+            if (*l == upper) return &row;
+    return nullptr;
+}

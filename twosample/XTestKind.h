@@ -1,0 +1,73 @@
+// CXTestKind: the one table of the two-sample tests a job may name, a row per test with every
+// fact the readers, the set-up checks, the report, the result files and the console need.
+#pragma once
+
+#include "XUTSTest.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class ETestKind { TTest, KolmogorovSmirnov, CramerVonMises, Lp, NTest, NormNTest, Welch, L2 };
+
+// What a test is built for: the group sizes, the arrays left out per cross-validation sample,
+// the power of a test that takes one, and whether the exact null distribution is built ahead
+// (for procedures that read exact p-values of every gene).
+struct CXTestShape {
+    int nA = 0;
+    int nB = 0;
+    int kA = 0;
+    int kB = 0;
+    int power = 1;
+    bool prebuild = false;
+};
+
+struct CXTestKind {
+    ETestKind kind;
+    // First letters of a job line's test word that select the row, upper case; none for a row
+    // reached only as the normalized form of another.
+    const char* letters;
+    // Words, lower case without '-' and '_', that name the test without a warning.
+    std::vector<std::string> words;
+    // Texts in which "{p}" stands for the power: the report's "Test method:" line (verbatim,
+    // blank names and trailing spaces included), the file-name suffix, the title of the result
+    // files, the name in console warnings and the word those warnings suggest.
+    const char* reportName;
+    const char* suffix;
+    const char* title;
+    const char* consoleName;
+    const char* word;
+    // The statistic carries the sign of the difference of the groups' log2 means.
+    bool directed;
+    // Unadjusted p-values can be computed exactly, without null samples.
+    bool exactPValues;
+    // Every job of the test needs a count of null samples, whatever the procedure.
+    bool needsNullSamples;
+    // The fewest arrays each group keeps in a cross-validation sample.
+    int fewestArrays;
+    // The largest power that may follow the letter ("L3", "Lp 3"); 0 for a test without one.
+    // For the Lp test (m + n) x lcm^p must fit 64 bits for some lcm >= 2.
+    int maxPower;
+    // The row a second word beginning with 'N' selects ("E norm"); the row itself when none.
+    ETestKind normalized;
+    std::unique_ptr<IXUTSTest> (*create)(const CXTestShape& shape);
+
+    bool TakesPower() const { return maxPower > 0; }
+    // A text of the row with "{p}" replaced by the power.
+    static std::string WithPower(const char* text, int power);
+    std::string Suffix(int power) const { return WithPower(suffix, power); }
+    std::string Title(int power) const { return WithPower(title, power); }
+    std::string ReportName(int power) const { return WithPower(reportName, power); }
+    std::string ConsoleName(int power) const { return WithPower(consoleName, power); }
+    // The word to write for this test: a power of one digit joins the letter, a longer one
+    // follows a space, since "L12" reads as L with a power of 1.
+    std::string Word(int power) const;
+    // Whether a job line's word names this test, as written.
+    bool IsNamedBy(const std::string& plain, const std::string& asWritten) const;
+};
+
+// Every row, in the order of ETestKind.
+const std::vector<CXTestKind>& TestKinds();
+const CXTestKind& TestKindOf(ETestKind kind);
+// The row a job line's test word selects by its first letter, any case; nullptr for none.
+const CXTestKind* TestKindByLetter(char letter);
