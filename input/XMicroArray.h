@@ -11,8 +11,6 @@
 #include <memory>
 #include <vector>
 
-class IXUTSTest;
-
 // The base index is the gene order: gene position g names gene number IndexAt(g). Every access
 // by slide goes through that gene's own sample order.
 class CXMicroArray final : public IXQuickSort {
@@ -69,7 +67,6 @@ class CXMicroArray final : public IXQuickSort {
     // 1e-40; a value that is not a number orders below every number).
     int Compare(int a, int b) const override;
 
-    double ComputeStatistic(int g, const IXUTSTest* test) const;
     // Replaces every value by its rank within its slide divided by the number of genes.
     void RankNormalize();
     void CreateRanks() { RankNormalize(); }
