@@ -506,11 +506,6 @@ void CXMicroArray::AscSortExpressionsByGenes() {
         AscSortExpressionsByGene(g);
 }
 
-void CXMicroArray::DecSortExpressionsByGenes() {
-    for (int g = 1; g <= genes; ++g)
-        DecSortExpressionsByGene(g);
-}
-
 void CXMicroArray::UnSortExpressionsByGenes() {
     for (int g = 1; g <= genes; ++g)
         UnSortExpressionsByGene(g);

@@ -52,7 +52,6 @@ class CXMicroArray final : public IXQuickSort {
     void AscSortExpressionsByGene(int g) { GetArraysAt(g).AscSort(); }
     void DecSortExpressionsByGene(int g) { GetArraysAt(g).DecSort(); }
     void AscSortExpressionsByGenes();
-    void DecSortExpressionsByGenes();
     void UnSortExpressionsByGene(int g) { GetArraysAt(g).UnSort(); }
     void UnSortExpressionsByGenes();
 
