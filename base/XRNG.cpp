@@ -100,20 +100,3 @@ double Normal01() {
     g_normalPending = 1;
     return y * f;
 }
-
-double Exponential01() {
-    double a = -1.0;
-    double b;
-    int n;
-    do {
-        a += 1.0;
-        b = Drand();
-        n = 0;
-        double s = 0.0;
-        do {
-            ++n;
-            s += Drand();
-        } while (s < b);
-    } while (n % 2 == 0);
-    return a + b;
-}

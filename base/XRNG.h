@@ -25,4 +25,3 @@ void RestartStream(int seed1, int seed2, int seed3, int seed4);
 void Srand();
 double Drand();
 double Normal01();
-double Exponential01();

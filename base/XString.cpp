@@ -312,12 +312,6 @@ bool AtoiInRange(const CXString& s, int& value) {
     value = static_cast<int>(n);
     return true;
 }
-const char* atopchar(const CXString& s) {
-    return s.GetPChar();
-}
 int CompareStrings(const CXString& a, const CXString& b) {
     return std::strcmp(a.GetPChar(), b.GetPChar());
-}
-int Stringncmp(const CXString& a, const CXString& b, int n) {
-    return std::strncmp(a.GetPChar(), b.GetPChar(), static_cast<std::size_t>(std::max(n, 0)));
 }

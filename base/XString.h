@@ -75,6 +75,4 @@ bool AtoiInRange(const CXString& s, int& value);
 // The number atof reads, when the whole text is that number and it is finite; false for "NA",
 // "1.5x", "nan", "inf", "1e999" and an empty text.
 bool AtofWhole(const CXString& s, double& value);
-const char* atopchar(const CXString& s);
 int CompareStrings(const CXString& a, const CXString& b);
-int Stringncmp(const CXString& a, const CXString& b, int n);

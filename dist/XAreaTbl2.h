@@ -214,6 +214,4 @@ class CXAreaTbl2 final {
 // out becomes the union of a and b by area, the frequencies of equal areas added; out may be a
 // or b.
 void MergeTables(const CXAreaTbl2& a, const CXAreaTbl2& b, CXAreaTbl2& out);
-// dst becomes src with every node of area <= a folded into one node of area a; dst may be src.
-void MoveTable(const CXAreaTbl2& src, CXAreaTbl2& dst, std::int64_t a);
 std::ostream& operator<<(std::ostream& os, const CXAreaTbl2& t);

@@ -1,9 +1,10 @@
-// Special functions: log-gamma, factorials with their process-wide caches, incomplete gamma and
+// Special functions: log-gamma, factorials with their tables, incomplete gamma and
 // beta functions, and the distribution functions built on them.
 #include "XSpecialFuncts.h"
 
 #include "XException.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -16,13 +17,6 @@ constexpr double FPMIN = 1e-30;
 
 constexpr int FACTRL_CACHED = 32;
 constexpr int LNFACTRL_CACHED = 100;
-
-// Factorials are filled on demand; the count marks the highest entry filled so far.
-double g_factrl[FACTRL_CACHED + 1] = {1.0, 1.0, 2.0, 6.0, 24.0};
-int g_factrlTop = 4;
-
-// An entry of 0 has not been computed yet (ln 0! and ln 1! are never read from here).
-double g_lnFactrl[LNFACTRL_CACHED + 1] = {};
 
 // Keeps a Lentz partial value away from zero so that the next division stays finite.
 double AwayFromZero(double v) {
@@ -52,23 +46,45 @@ double LnGamma(double x) {
     return -tmp + std::log(2.5066282746310005 * ser / x);
 }
 
+namespace {
+
+// The tables are built whole on first use: a function-local static is initialised once, so
+// worker threads that reach it first all see it complete.
+const std::array<double, FACTRL_CACHED + 1>& FactorialTable() {
+    static const std::array<double, FACTRL_CACHED + 1> table = [] {
+        std::array<double, FACTRL_CACHED + 1> t{};
+        t[0] = 1.0;
+        for (int k = 1; k <= FACTRL_CACHED; ++k)
+            t[k] = t[k - 1] * k;
+        return t;
+    }();
+    return table;
+}
+
+// Entries 0 and 1 are never read: ln 0! = ln 1! = 0 is returned directly.
+const std::array<double, LNFACTRL_CACHED + 1>& LnFactorialTable() {
+    static const std::array<double, LNFACTRL_CACHED + 1> table = [] {
+        std::array<double, LNFACTRL_CACHED + 1> t{};
+        for (int n = 2; n <= LNFACTRL_CACHED; ++n)
+            t[n] = LnGamma(n + 1.0);
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
 double Factrl(int n) {
     if (n < 0) throw CXException("Funtion Factrl::Invalid arguement!");
     if (n > FACTRL_CACHED) return std::exp(LnGamma(n + 1.0));
-    while (g_factrlTop < n) {
-        const int k = g_factrlTop + 1;
-        g_factrl[k] = g_factrl[k - 1] * k;
-        g_factrlTop = k;
-    }
-    return g_factrl[n];
+    return FactorialTable()[n];
 }
 
 double LnFactrl(int n) {
     if (n < 0) throw CXException("Function LnFactrl::Invalid arguement!");
     if (n <= 1) return 0.0;
     if (n > LNFACTRL_CACHED) return LnGamma(n + 1.0);
-    if (g_lnFactrl[n] == 0.0) g_lnFactrl[n] = LnGamma(n + 1.0);
-    return g_lnFactrl[n];
+    return LnFactorialTable()[n];
 }
 
 double Bico(int n, int k) {

@@ -6,7 +6,6 @@
 #include "XException.h"
 #include "XNumberText.h"
 #include "XTextReader.h"
-#include "XUTSTest.h"
 
 #include <algorithm>
 #include <array>
@@ -507,11 +506,6 @@ void CXMicroArray::AscSortExpressionsByGenes() {
         AscSortExpressionsByGene(g);
 }
 
-void CXMicroArray::DecSortExpressionsByGenes() {
-    for (int g = 1; g <= genes; ++g)
-        DecSortExpressionsByGene(g);
-}
-
 void CXMicroArray::UnSortExpressionsByGenes() {
     for (int g = 1; g <= genes; ++g)
         UnSortExpressionsByGene(g);
@@ -540,10 +534,6 @@ void CXMicroArray::DecSortExpressionsBySlide(int s) {
 int CXMicroArray::Compare(int a, int b) const {
     if (sortSlide == 0) return CompareStrings(GetGeneNameAt(a), GetGeneNameAt(b));
     return CompareWithTolerance(Expression(a, sortSlide), Expression(b, sortSlide), 1e-40);
-}
-
-double CXMicroArray::ComputeStatistic(int g, const IXUTSTest* test) const {
-    return test->ComputeStatistic(GetArraysAt(g));
 }
 
 void CXMicroArray::RankNormalize() {

@@ -11,8 +11,6 @@
 #include <memory>
 #include <vector>
 
-class IXUTSTest;
-
 // The base index is the gene order: gene position g names gene number IndexAt(g). Every access
 // by slide goes through that gene's own sample order.
 class CXMicroArray final : public IXQuickSort {
@@ -54,7 +52,6 @@ class CXMicroArray final : public IXQuickSort {
     void AscSortExpressionsByGene(int g) { GetArraysAt(g).AscSort(); }
     void DecSortExpressionsByGene(int g) { GetArraysAt(g).DecSort(); }
     void AscSortExpressionsByGenes();
-    void DecSortExpressionsByGenes();
     void UnSortExpressionsByGene(int g) { GetArraysAt(g).UnSort(); }
     void UnSortExpressionsByGenes();
 
@@ -69,7 +66,6 @@ class CXMicroArray final : public IXQuickSort {
     // 1e-40; a value that is not a number orders below every number).
     int Compare(int a, int b) const override;
 
-    double ComputeStatistic(int g, const IXUTSTest* test) const;
     // Replaces every value by its rank within its slide divided by the number of genes.
     void RankNormalize();
     void CreateRanks() { RankNormalize(); }

@@ -12,16 +12,6 @@
 CXTSMTest::CXTSMTest(int m)
     : IXQuickSort(1, m), hypotheses(m), statistics(m), adjPValues(m), rawPValues(m), counts(m) {}
 
-void CXTSMTest::SetHypotheses(int m) {
-    if (m == hypotheses) return;
-    hypotheses = m;
-    statistics.ReSetSize(m);
-    adjPValues.ReSetSize(m);
-    rawPValues.ReSetSize(m);
-    counts.ReSetSize(m);
-    ReSetLength(m);
-}
-
 int CXTSMTest::Compare(int i, int j) const {
     return CompareWithTolerance(GetStatisticAt(i), GetStatisticAt(j), 1e-30);
 }

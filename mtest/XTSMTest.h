@@ -19,7 +19,6 @@ class CXTSMTest : public IXQuickSort {
     ~CXTSMTest() override = default;
 
     int GetHypotheses() const { return hypotheses; }
-    void SetHypotheses(int m);
     int GetNullSamples() const { return nullSamples; }
     void SetNullSamples(int b) { nullSamples = b; }
     void SetData(CXMicroArray* data) {

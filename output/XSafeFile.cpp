@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -21,9 +22,10 @@ namespace {
 constexpr const char* kTemporaryMark = ".orvanel-tmp-";
 
 // A temporary file of its own: the pid and a counter keep two runs in one folder apart, and
-// O_EXCL never takes over a file that is already there.
+// O_EXCL never takes over a file that is already there. The counter is atomic so that files
+// written from two threads never draw the same number.
 int CreateTemporary(const std::string& name, std::string& temporary) {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = CXSafeFile::TemporaryName(name, getpid(), ++counter);
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -2,13 +2,10 @@
 // delimited text reader and the R plot script writers.
 #include "XTable.h"
 
-#include "XTextReader.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
-#include <istream>
 #include <ostream>
 #include <string>
 
@@ -41,37 +38,6 @@ void AppendAligned(std::string& out, const CXString& text, int width, int code) 
     out.append(static_cast<std::size_t>(before), ' ');
     Append(out, text);
     out.append(static_cast<std::size_t>(pad - before), ' ');
-}
-
-bool HoldsNonBlank(const CXString& text) {
-    for (int i = 0; i < text.GetLength(); ++i)
-        if (text[i] != ' ' && text[i] != '\t') return true;
-    return false;
-}
-
-// Appends the pieces of the next line of the stream to `fields`, untrimmed; returns how many.
-int ReadLineFields(std::istream& is, const char* delimiters, std::vector<CXString>& fields) {
-    CXTextReader line;
-    line.ReadNextLine(is, delimiters, 10);
-    const int count = line.CountStrings();
-    for (int k = 0; k < count; ++k)
-        fields.push_back(line.GetNextString());
-    return count;
-}
-
-// Skips lines whose pieces are all blank and appends the pieces of the first other line. Unlike
-// the reader's own first-line scan it keeps blank pieces of that line, so that a written table
-// with an empty corner or column name keeps its field count. Returns the count, 0 at end of input.
-int ReadFirstLineFields(std::istream& is, const char* delimiters, std::vector<CXString>& fields) {
-    for (;;) {
-        const std::size_t before = fields.size();
-        ReadLineFields(is, delimiters, fields);
-        const auto first = fields.begin() + static_cast<std::ptrdiff_t>(before);
-        if (std::any_of(first, fields.end(), HoldsNonBlank))
-            return static_cast<int>(fields.size() - before);
-        fields.erase(first, fields.end());
-        if (!is.good()) return 0;
-    }
 }
 } // namespace
 
@@ -233,46 +199,9 @@ void CXTable::Write(std::ostream& os) {
         writeLine(cells[StorageRow(i)]);
 }
 
-void CXTable::Read(std::istream& is) {
-    // The carriage return separates too, so that CR LF files read like LF files: the last field
-    // keeps no CR and a CR LF blank line ends the table.
-    std::string delimiters(delimiter.GetPChar(), static_cast<std::size_t>(delimiter.GetLength()));
-    delimiters += '\r';
-
-    std::vector<CXString> fields;
-    const int f = ReadFirstLineFields(is, delimiters.c_str(), fields);
-    int lines = 0;
-    if (f > 0) {
-        lines = 1;
-        for (int k = ReadLineFields(is, delimiters.c_str(), fields); k > 0;
-             k = ReadLineFields(is, delimiters.c_str(), fields))
-            if (k == f) ++lines;
-    }
-
-    const int firstCol = rowNameFlag == 1 ? 0 : 1;
-    const int nameLines = colNameFlag == 1 ? 1 : 0;
-    ReSetRowsCols(lines - nameLines, f - 1 + firstCol);
-
-    // Counted lines hold f fields each, so the queue holds at least the fields taken here.
-    std::size_t next = 0;
-    const auto fill = [&](std::vector<CXString>& row) {
-        for (int j = firstCol; j <= cols; ++j)
-            row[j] = fields[next++].Trim();
-    };
-    if (nameLines == 1 && f > 0) fill(cells[0]);
-    for (int r = 1; r <= rows; ++r)
-        fill(cells[r]);
-    AdjustRowNames(rowNameFlag == 1 ? kLeft : kHidden);
-}
-
 std::ostream& operator<<(std::ostream& os, CXTable& table) {
     table.Write(os);
     return os;
-}
-
-std::istream& operator>>(std::istream& is, CXTable& table) {
-    table.Read(is);
-    return is;
 }
 
 // R plot scripts ---------------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 // CXTable: a rectangular table of text cells with row and column names, written as aligned text
-// or as a LaTeX table body, read back from delimited text, and able to write R plot scripts of
-// its numeric rows and columns.
+// or as a LaTeX table body, and able to write R plot scripts of its numeric rows and columns.
 #pragma once
 
 #include "XArray.h"
@@ -69,8 +68,6 @@ class CXTable final : public IXQuickSort {
     const CXString& GetDelimitWord() const { return delimiter; }
     const CXString& GetEndLineWord() const { return endLine; }
     void SetLatexTable();
-    void SetRowNameFlag(int flag) { rowNameFlag = flag; }
-    int GetRowNameFlag() const { return rowNameFlag; }
     void SetColNameFlag(int flag) { colNameFlag = flag; }
     int GetColNameFlag() const { return colNameFlag; }
 
@@ -102,7 +99,6 @@ class CXTable final : public IXQuickSort {
 
     // Writes the table as text; columns whose width comes out 0 are hidden in the table itself.
     friend std::ostream& operator<<(std::ostream& os, CXTable& table);
-    friend std::istream& operator>>(std::istream& is, CXTable& table);
 
   private:
     // Which family of plot operations is at work: the points of a series are the columns of a
@@ -119,7 +115,6 @@ class CXTable final : public IXQuickSort {
 
     int StorageRow(int i) const { return IndexAt(i); }
     void Write(std::ostream& os);
-    void Read(std::istream& is);
     void FillColumn(int col, int m, const CXString* texts);
     void EmptyColumnFrom(int col, int first);
 
@@ -147,9 +142,7 @@ class CXTable final : public IXQuickSort {
     CXArray<int> alignment;
     CXString delimiter;
     CXString endLine;
-    int rowNameFlag = 1;
     int colNameFlag = 1;
 };
 
 std::ostream& operator<<(std::ostream& os, CXTable& table);
-std::istream& operator>>(std::istream& is, CXTable& table);

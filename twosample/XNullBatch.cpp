@@ -2,9 +2,11 @@
 #include "XNullBatch.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
-bool g_allowAvx2 = true;
+// Atomic because a test may switch it while the worker threads of an earlier run are idle.
+std::atomic<bool> g_allowAvx2{true};
 } // namespace
 
 bool BatchKernelsUseAvx2() {

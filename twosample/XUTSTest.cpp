@@ -168,8 +168,6 @@ void IXUTSTest::CreateNewCrossValidation() {
         activeSample.GetAt(i) = slidePool.GetAt(i);
 }
 
-void IXUTSTest::SetJacknife() {}
-
 void IXUTSTest::DeleteFromPool(int slide) {
     if (slide > nA) {
         mA = nA;

@@ -71,7 +71,6 @@ class IXUTSTest {
     virtual void SetCrossValidation();
     virtual void SetNoCrossValidation();
     virtual void CreateNewCrossValidation();
-    virtual void SetJacknife();
     virtual void DeleteSlide(int slide);
     virtual void SetNoJNCV();
     virtual void CreateNullSample();

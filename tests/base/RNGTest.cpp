@@ -105,36 +105,17 @@ TEST(RNGTest, DeviatesConsumeTheStreamInOrder) {
     EXPECT_EQ(Normal01(), x * f);
     u = Following(u);
     EXPECT_EQ(Drand(), u); // the second value drew nothing
-
-    double a = -1.0, b;
-    int n;
-    do {
-        a += 1.0;
-        b = u = Following(u);
-        n = 0;
-        double sum = 0.0;
-        do {
-            ++n;
-            sum += u = Following(u);
-        } while (sum < b);
-    } while (n % 2 == 0);
-    EXPECT_EQ(Exponential01(), a + b);
-    EXPECT_EQ(Drand(), Following(u));
 }
 
 TEST(RNGTest, DeviatesHaveTheirMoments) {
     Srand(3, 5, 7, 11);
-    double sum = 0, sumsq = 0, esum = 0;
+    double sum = 0, sumsq = 0;
     const int n = 200000;
     for (int i = 0; i < n; ++i) {
         const double z = Normal01();
         sum += z;
         sumsq += z * z;
-        const double e = Exponential01();
-        ASSERT_GE(e, 0.0);
-        esum += e;
     }
     EXPECT_NEAR(sum / n, 0.0, 0.02);
     EXPECT_NEAR(sumsq / n, 1.0, 0.02);
-    EXPECT_NEAR(esum / n, 1.0, 0.02);
 }

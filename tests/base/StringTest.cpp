@@ -137,7 +137,6 @@ TEST(StringTest, ComparisonsFollowByteOrder) {
     EXPECT_TRUE(CXString("x") >= CXString("x"));
     EXPECT_FALSE(CXString("x") != CXString("x"));
     EXPECT_LT(CompareStrings(CXString("a"), CXString("b")), 0);
-    EXPECT_EQ(Stringncmp(CXString("abcx"), CXString("abcy"), 3), 0);
 }
 
 TEST(StringTest, ConversionsAreLenient) {

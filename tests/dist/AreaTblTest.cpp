@@ -117,31 +117,6 @@ TEST(AreaTbl, AreasAre64Bit) {
     EXPECT_EQ(Text(t), "116800875001  3\r\n350402625000  1\r\n");
 }
 
-struct MoveCase {
-    Nodes src;
-    std::int64_t a;
-    Nodes expected;
-};
-
-TEST(AreaTbl, MoveTableFoldsTheLowAreas) {
-    const Nodes src = {{2, 0.5}, {5, 0.25}, {9, 0.125}};
-    const MoveCase cases[] = {
-        {src, 1, src},
-        {src, 5, {{5, 0.75}, {9, 0.125}}},
-        {src, 7, {{7, 0.75}, {9, 0.125}}},
-        {src, 9, {{9, 0.875}}},
-        {src, 20, {{20, 0.875}}},
-    };
-    for (const MoveCase& c : cases) {
-        CXAreaTbl2 dst;
-        MoveTable(Make<CXAreaTbl2>(c.src), dst, c.a);
-        EXPECT_EQ(Contents(dst), c.expected) << "a=" << c.a;
-        CXAreaTbl2 same = Make<CXAreaTbl2>(c.src);
-        MoveTable(same, same, c.a);
-        EXPECT_EQ(Contents(same), c.expected) << "in place, a=" << c.a;
-    }
-}
-
 TEST(AreaTbl, NodesCompareByArea) {
     const CXAreaTbl2::CXNodeArea x(4, 0.5), y(4, 0.25), z(6, 0.5);
     EXPECT_TRUE(x == y);

@@ -20,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -29,6 +31,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -128,6 +131,48 @@ TEST(SpecialFunctsTest, BicoAgainstPascalsTriangle) {
                 EXPECT_EQ(Bico(n, k), pascal[n][k]) << n << " choose " << k;
             else
                 EXPECT_TRUE(Close(Bico(n, k), pascal[n][k], 1e-10)) << n << " choose " << k;
+        }
+    }
+}
+
+// Each test runs in a fresh process, so the worker threads here are the first to reach the
+// factorial tables: under ThreadSanitizer a fill that is not safe fails, and every thread must
+// read the values the step-by-step products and ln Gamma(n + 1) give.
+TEST(SpecialFunctsTest, FactorialTablesFromManyThreadsAtColdStart) {
+    constexpr int kThreads = 8;
+    constexpr int kTop = 110;
+    std::vector<std::vector<double>> factorials(kThreads), lnFactorials(kThreads);
+    std::atomic<int> waiting{kThreads};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0)
+                std::this_thread::yield();
+            // Half the threads go down the range, so that both tables are met first at either end.
+            for (int i = 0; i <= kTop; ++i) {
+                const int n = t % 2 == 0 ? i : kTop - i;
+                factorials[t].push_back(Factrl(n));
+                lnFactorials[t].push_back(LnFactrl(n));
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    // The references come without the tables: products step by step up to 32!, then
+    // exp(ln Gamma(n + 1)) as beyond the table.
+    std::vector<double> factorial(kTop + 1, 1.0), lnFactorial(kTop + 1, 0.0);
+    for (int n = 1; n <= kTop; ++n)
+        factorial[n] = n <= 32 ? factorial[n - 1] * n : std::exp(LnGamma(n + 1.0));
+    for (int n = 2; n <= kTop; ++n)
+        lnFactorial[n] = LnGamma(n + 1.0);
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i <= kTop; ++i) {
+            const int n = t % 2 == 0 ? i : kTop - i;
+            EXPECT_TRUE(same(factorials[t][i], factorial[n])) << "thread " << t << ", " << n << "!";
+            EXPECT_TRUE(same(lnFactorials[t][i], lnFactorial[n]))
+                << "thread " << t << ", ln " << n << "!";
         }
     }
 }

@@ -3,7 +3,6 @@
 #include "XMicroArray.h"
 
 #include "XException.h"
-#include "XTTest.h"
 
 #include <gtest/gtest.h>
 
@@ -739,14 +738,6 @@ TEST(MicroArrayTransformTest, Log2OfEveryValue) {
     EXPECT_EQ(data.Expression(2, 3), 2);
     EXPECT_EQ(data.Expression(2, 4), -2);
     EXPECT_DOUBLE_EQ(data.Expression(2, 5), 1.5849625007211563);
-}
-
-TEST(MicroArrayTransformTest, StatisticOfAGeneThroughTheTest) {
-    const CXMicroArray data = Read("3 3\ng1 1 2 3 4 5 6\ng2 6 5 4 3 2 1\n");
-    const CXTTest test(3, 3, 0, 0);
-    // Mean difference 3, pooled variance 1: t = 3 / sqrt(2/3).
-    EXPECT_NEAR(data.ComputeStatistic(1, &test), 3.6742346141747673, 1e-14);
-    EXPECT_NEAR(data.ComputeStatistic(2, &test), 3.6742346141747673, 1e-14);
 }
 
 TEST(MicroArrayWriteTest, WrittenFormPadsNamesAndFormatsValues) {

@@ -43,7 +43,6 @@ class ScriptedTest final : public IXUTSTest {
     explicit ScriptedTest(int slides) : IXUTSTest(1, slides - 1, 0, 0) {}
     double ComputeStatistic(const CXSVector& values) const override { return values[sample + 1]; }
     void CreateNullSample() override { ++sample; }
-    void Restart() { sample = 0; }
 
   private:
     int sample = 0;

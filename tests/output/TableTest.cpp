@@ -1,5 +1,5 @@
-// Tests of CXTable: shaping, names, column filling, sorting, the text and LaTeX writer and the
-// reader, against small outputs worked out by hand.
+// Tests of CXTable: shaping, names, column filling, sorting, the text and LaTeX writer, against
+// small outputs worked out by hand.
 #include "XTable.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +29,6 @@ std::string Dump(const CXTable& table) {
             out += std::string(j ? "|" : "") + table(i, j).GetPChar();
     }
     return out;
-}
-
-CXTable Read(const std::string& text, int rowNameFlag = 1, int colNameFlag = 1) {
-    CXTable table(0, 1);
-    table.SetRowNameFlag(rowNameFlag);
-    table.SetColNameFlag(colNameFlag);
-    std::istringstream is(text);
-    is >> table;
-    return table;
 }
 
 template <typename T> CXVector<T> Vector(const std::vector<T>& values) {
@@ -365,84 +356,4 @@ TEST(TableCopy, CopiesAreDeepAndComplete) {
     CXTable& self = assigned;
     assigned = self;
     EXPECT_EQ(Written(assigned), original);
-}
-
-TEST(TableRead, BothFlagsGiveNamesAndCells) {
-    const CXTable table = Read("id\ta\tb\ng1\t1\t2\ng2\t3\t4\n");
-    EXPECT_EQ(table.GetRows(), 2);
-    EXPECT_EQ(table.GetCols(), 2);
-    EXPECT_EQ(Dump(table), "id|a|b\ng1|1|2\ng2|3|4");
-    EXPECT_EQ(table.GetAlignment(0), CXTable::kLeft);
-}
-
-TEST(TableRead, FlagsDecideWhatTheFirstLineAndFieldAre) {
-    struct Case {
-        int rowNames;
-        int colNames;
-        const char* dump;
-        int rowNameCode;
-    };
-    const Case cases[] = {
-        {1, 1, "id|a|b\ng1|1|2\ng2|3|4", CXTable::kLeft},
-        {1, 0, "|Col_1|Col_2\nid|a|b\ng1|1|2\ng2|3|4", CXTable::kLeft},
-        {0, 1, "|id|a|b\n|g1|1|2\n|g2|3|4", CXTable::kHidden},
-        {0, 0, "|Col_1|Col_2|Col_3\n|id|a|b\n|g1|1|2\n|g2|3|4", CXTable::kHidden},
-        // A flag other than 1 reads like 0.
-        {2, 1, "|id|a|b\n|g1|1|2\n|g2|3|4", CXTable::kHidden},
-        {1, 2, "|Col_1|Col_2\nid|a|b\ng1|1|2\ng2|3|4", CXTable::kLeft},
-    };
-    for (const Case& c : cases) {
-        const CXTable table = Read("id\ta\tb\ng1\t1\t2\ng2\t3\t4", c.rowNames, c.colNames);
-        EXPECT_EQ(Dump(table), c.dump) << "flags " << c.rowNames << c.colNames;
-        EXPECT_EQ(table.GetAlignment(0), c.rowNameCode);
-    }
-}
-
-TEST(TableRead, CrLfFileEndsAtItsFirstBlankLine) {
-    const CXTable table = Read("\r\n \t \r\nid\ta \tb\r\ng1\t 1\t2\r\ng2\t3\t4 \r\n\r\n"
-                               "  -------------------- \r\nmore\ttext\tafter\r\n");
-    EXPECT_EQ(Dump(table), "id|a|b\ng1|1|2\ng2|3|4");
-}
-
-// Only lines with the first line's field count make rows, but every field is queued, so the
-// fields of a ragged line shift into the rows after it.
-TEST(TableRead, RaggedLinesAreNotCountedButTheirFieldsAreQueued) {
-    struct Case {
-        const char* text;
-        const char* dump;
-    };
-    const Case cases[] = {
-        {"id\ta\tb\ng1\t1\ng2\t3\t4\n", "id|a|b\ng1|1|g2"},
-        {"id\ta\tb\ng1\t1\t2\t9\ng2\t3\t4\n", "id|a|b\ng1|1|2"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Dump(Read(c.text)), c.dump) << c.text;
-}
-
-TEST(TableRead, EmptyInputGivesAnEmptyTable) {
-    for (const char* text : {"", "\n\n", "  \r\n\t\r\n"}) {
-        const CXTable table = Read(text);
-        EXPECT_EQ(table.GetRows(), 0) << '"' << text << '"';
-        EXPECT_EQ(table.GetCols(), 0) << '"' << text << '"';
-    }
-}
-
-TEST(TableRead, WrittenTablesReadBack) {
-    for (const char* word : {"\t", ";"}) {
-        CXTable table(3, 3);
-        table.SetDelimitWord(word);
-        table.GetColNameAt(2) = "Gene ID";
-        table(1, 2) = "gene A";
-        table(2, 1) = "0.25";
-        table(3, 3) = "7";
-        table.Align(1, CXTable::kCentre);
-        table.Align(3, CXTable::kRight);
-        std::stringstream file;
-        file << table;
-
-        CXTable back(0, 1);
-        back.SetDelimitWord(word);
-        file >> back;
-        EXPECT_EQ(Dump(back), Dump(table)) << "delimiter '" << word << "'";
-    }
 }
