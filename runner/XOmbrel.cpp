@@ -12,7 +12,6 @@
 #include "XKolmogorovSmirnov.h"
 #include "XL2Test.h"
 #include "XLpTest.h"
-#include "XNormEuclidean.h"
 #include "XProgress.h"
 #include "XRNG.h"
 #include "XSafeFile.h"
@@ -510,7 +509,7 @@ void CXOmbrel::CreateTest() {
         test = std::make_unique<CXEuclidean>(nA, nB, kA, kB);
         break;
     case 5:
-        test = std::make_unique<CXNormEuclidean>(nA, nB, kA, kB);
+        test = std::make_unique<CXEuclidean>(nA, nB, kA, kB, EuclideanForm::Normalized);
         break;
     case 6:
         test = std::make_unique<CXWelch>(nA, nB, kA, kB);
