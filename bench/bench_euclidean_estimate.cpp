@@ -2,7 +2,6 @@
 // sample for 43 + 43 and 100 + 100 slides, over permutations and bootstrap samples.
 #include "XEuclidean.h"
 #include "XEuclideanEstimate.h"
-#include "XNormEuclidean.h"
 #include "XRNG.h"
 
 #include <benchmark/benchmark.h>
@@ -99,7 +98,7 @@ void BM_Estimate(benchmark::State& state) {
 
 // The exact statistic through the class, as the serial procedure evaluates it: every gene
 // under one assignment, then the next assignment.
-template <typename Test> void BM_Exact(benchmark::State& state) {
+template <EuclideanForm form> void BM_Exact(benchmark::State& state) {
     const Workload w(static_cast<int>(state.range(0)), state.range(1) != 0);
     constexpr int genes = 200;
     std::vector<CXSVector> data;
@@ -109,7 +108,7 @@ template <typename Test> void BM_Exact(benchmark::State& state) {
             v.GetAt(s + 1) = w.values[static_cast<std::size_t>(g) * w.n + s];
         data.push_back(v);
     }
-    Test test(w.m, w.m, 0, 0);
+    CXEuclidean test(w.m, w.m, 0, 0, form);
     for (auto _ : state) {
         for (int l = 0; l < kLanes; ++l) {
             const int* const p = &w.position[static_cast<std::size_t>(l) * w.n];
@@ -148,11 +147,11 @@ BENCHMARK(BM_Estimate)
     ->Apply(Shapes)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", Fastest);
-BENCHMARK_TEMPLATE(BM_Exact, CXEuclidean)
+BENCHMARK_TEMPLATE(BM_Exact, EuclideanForm::Plain)
     ->Apply(ExactShapes)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
-BENCHMARK_TEMPLATE(BM_Exact, CXNormEuclidean)
+BENCHMARK_TEMPLATE(BM_Exact, EuclideanForm::Normalized)
     ->Apply(ExactShapes)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);

@@ -11,7 +11,6 @@
 #include "XL2Test.h"
 #include "XLpTest.h"
 #include "XMicroArray.h"
-#include "XNormEuclidean.h"
 #include "XRNG.h"
 #include "XTTest.h"
 #include "XWelch.h"
@@ -49,7 +48,7 @@ std::unique_ptr<IXUTSTest> MakeTest(int kind, int a, int b) {
     case 8:
         return std::make_unique<CXEuclidean>(a, b, 0, 0);
     default:
-        return std::make_unique<CXNormEuclidean>(a, b, 0, 0);
+        return std::make_unique<CXEuclidean>(a, b, 0, 0, EuclideanForm::Normalized);
     }
 }
 

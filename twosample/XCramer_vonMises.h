@@ -4,16 +4,14 @@
 #pragma once
 
 #include "XCMDist.h"
-#include "XSlideWeights.h"
-#include "XUTSTest.h"
+#include "XSlideWeightTest.h"
 
 #include <memory>
 
-class CXCramer_vonMises final : public IXUTSTest {
+class CXCramer_vonMises final : public CXSlideWeightTest {
   public:
     CXCramer_vonMises(int nA, int nB, int kA, int kB);
     ~CXCramer_vonMises() override;
-    bool EvaluatesInBatches() const override { return true; }
 
     // T = mA mB / (mA + mB)^2 x sum (F_A - F_B)^2 over the points of the sample
     // in use; the gene's values must be sorted ascending.
@@ -22,28 +20,15 @@ class CXCramer_vonMises final : public IXUTSTest {
     // after a change of the group sizes builds the distribution, which throws when
     // its table would outgrow its budget.
     double ComputePValue(double t) const override;
-    // Exact given the ties: the splits of the runs of tied values of the slides in use.
-    bool HasTiedPValue(const CXSVector& gene) const override { return weights.TiesInUse(gene); }
-    double TiedPValue(const CXSVector& gene) const override;
-
-    bool UsesSlideWeights() const override { return true; }
-    void StoreNullSample(CXNullBatch& batch) const override { weights.Store(batch); }
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
 
-    void SetCrossValidation() override;
-    void SetNoCrossValidation() override;
-    void CreateNewCrossValidation() override;
-    void DeleteSlide(int slide) override;
-    void DrawSampleWithReplacement() override;
-    void ApplyPool() override;
-
-    const CXSlideWeights& GetWeights() const { return weights; }
-
   private:
-    void Refresh();
+    std::int64_t LatticeSum(const CXSVector& gene) const override {
+        return weights.SumOfTerms(gene, [](std::int64_t s) { return s * s; });
+    }
+    void Refresh() override;
 
-    CXSlideWeights weights;
     // (rA + rB)^2 mA mB, which turns the lattice sum Q into T.
     double divisor = 1.0;
     // Only exact p-values need it: the statistics of the resampling procedures do

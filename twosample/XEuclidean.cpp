@@ -1,4 +1,4 @@
-// CXEuclidean and the distance sums of both N-tests.
+// CXEuclidean in both its forms, and the distance sums behind them.
 #include "XEuclidean.h"
 
 #include "XEuclideanEstimate.h"
@@ -54,20 +54,24 @@ CXEuclideanTerms CXEuclideanKernel::Sum(const double* x, const double* y) const 
     return terms;
 }
 
-CXEuclidean::CXEuclidean(int nA, int nB, int kA, int kB)
-    : IXUTSTest(nA, nB, kA, kB), kernel(nA + nB) {
+CXEuclidean::CXEuclidean(int nA, int nB, int kA, int kB, EuclideanForm form)
+    : IXUTSTest(nA, nB, kA, kB), form(form), kernel(nA + nB) {
     kernel.SetSizes(mA, mB);
 }
 
+double CXEuclidean::Statistic(const CXEuclideanTerms& t) const {
+    const double n = t.between - t.withinA - t.withinB;
+    if (form == EuclideanForm::Plain) return n;
+    return n / (t.withinA + t.withinB);
+}
+
 double CXEuclidean::ComputeStatistic(const CXSVector& values) const {
-    const CXEuclideanTerms t = kernel.Compute(*this, values);
-    return t.between - t.withinA - t.withinB;
+    return Statistic(kernel.Compute(*this, values));
 }
 
 double CXEuclidean::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                                    double* scratch) const {
-    const CXEuclideanTerms t = kernel.Compute(gene, group, lane, scratch);
-    return t.between - t.withinA - t.withinB;
+    return Statistic(kernel.Compute(gene, group, lane, scratch));
 }
 
 void CXEuclidean::SetCrossValidation() {
@@ -87,5 +91,5 @@ void CXEuclidean::DeleteSlide(int slide) {
 
 void CXEuclidean::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                                 double* bound, double*) const {
-    EstimateEuclidean(gene, group, false, value, bound);
+    EstimateEuclidean(gene, group, form == EuclideanForm::Normalized, value, bound);
 }

@@ -1,11 +1,17 @@
 // CXEuclidean: the N-test with Euclidean kernel, twice the mean distance between the groups
-// minus the mean distances within each group. Also the distance sums it shares with
-// CXNormEuclidean.
+// minus the mean distances within each group, or in its normalized form that difference divided
+// by the sum of the two within-group terms. Also the distance sums behind both.
 #pragma once
 
 #include "XUTSTest.h"
 
 #include <vector>
+
+// Which of the two N-tests a CXEuclidean computes.
+enum class EuclideanForm {
+    Plain,
+    Normalized, // divided by the sum of the two within-group terms
+};
 
 // The three terms of both N-tests: S_AB / cAB, S_AA / cAA and S_BB / cBB.
 struct CXEuclideanTerms {
@@ -46,7 +52,7 @@ class CXEuclideanKernel final {
 
 class CXEuclidean final : public IXUTSTest {
   public:
-    CXEuclidean(int nA, int nB, int kA, int kB);
+    CXEuclidean(int nA, int nB, int kA, int kB, EuclideanForm form = EuclideanForm::Plain);
     bool EvaluatesInBatches() const override { return true; }
     // The O(n) estimate from the gene's ascending order, with its bound.
     bool ReadsSortedGenes() const override { return true; }
@@ -62,6 +68,9 @@ class CXEuclidean final : public IXUTSTest {
     void DeleteSlide(int slide) override;
 
   private:
+    double Statistic(const CXEuclideanTerms& t) const;
+
+    EuclideanForm form;
     // Scratch space of the statistic, which changes no observable state.
     mutable CXEuclideanKernel kernel;
 };

@@ -7,7 +7,7 @@
 // For each of the kLanes lanes of the group (value and bound hold kLanes entries): value[l]
 // estimates the plain (normalized == false) or normalized N-test statistic of the gene under
 // lane l's assignment, and |value[l] - exact| <= bound[l], where exact is the double that
-// CXEuclidean (CXNormEuclidean) ComputeStatistic returns for that assignment. The bound is
+// CXEuclidean's ComputeStatistic returns in that form for that assignment. The bound is
 // infinite where none is proven, and the caller then computes the exact statistic: for every
 // lane of a gene with a value that is not finite, with values spread over more than 2^300 or
 // with two different values less than 2^-350 apart (value NaN there), of a lane group whose

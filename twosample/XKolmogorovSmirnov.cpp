@@ -2,12 +2,9 @@
 // probability.
 #include "XKolmogorovSmirnov.h"
 
-#include "XTiedDist.h"
-
 CXKolmogorovSmirnov::CXKolmogorovSmirnov(int nA, int nB, int kA, int kB)
-    : IXUTSTest(nA, nB, kA, kB), weights("CXKolmogorovSmirnov", nA + nB, 1) {
-    CXKolmogorovSmirnov::SetNoCrossValidation();
-    sortData = 1;
+    : CXSlideWeightTest("CXKolmogorovSmirnov", nA, nB, kA, kB, 1, TiedStatistic::MaxAbs) {
+    SetNoCrossValidation();
 }
 
 CXKolmogorovSmirnov::~CXKolmogorovSmirnov() = default;
@@ -30,42 +27,7 @@ double CXKolmogorovSmirnov::ComputePValue(double d) const {
     return distribution->GetTailProb(d);
 }
 
-double CXKolmogorovSmirnov::TiedPValue(const CXSVector& gene) const {
-    return TiedTailProbability(TiedStatistic::MaxAbs, 1, weights.RunSizesInUse(gene), mA, mB,
-                               weights.MaxAbsRunningSum(gene));
-}
-
 void CXKolmogorovSmirnov::Refresh() {
     scale = weights.GetLcm();
     distribution = std::make_unique<CXKSDist>(mA, mB);
-}
-
-void CXKolmogorovSmirnov::SetNoCrossValidation() {
-    IXUTSTest::SetNoCrossValidation();
-    weights.Assign(*this, slidePool, mA, mB);
-    Refresh();
-}
-
-void CXKolmogorovSmirnov::SetCrossValidation() {
-    IXUTSTest::SetCrossValidation();
-    Refresh();
-}
-
-void CXKolmogorovSmirnov::CreateNewCrossValidation() {
-    DrawLeaveOutPool();
-    weights.Assign(*this, slidePool, mA, mB);
-}
-
-void CXKolmogorovSmirnov::DeleteSlide(int slide) {
-    DeleteFromPool(slide);
-    weights.Assign(*this, slidePool, mA, mB);
-    Refresh();
-}
-
-void CXKolmogorovSmirnov::DrawSampleWithReplacement() {
-    weights.DrawWithReplacement(slidePool, DrawPosition);
-}
-
-void CXKolmogorovSmirnov::ApplyPool() {
-    weights.SetFromPool(slidePool);
 }

@@ -4,19 +4,16 @@
 
 #include "XBessels.h"
 
+// Its p-value is the asymptotic one, tied or not: no exact tied count.
 CXL2Test::CXL2Test(int nA, int nB, int kA, int kB)
-    : IXUTSTest(nA, nB, kA, kB), weights("CXL2Test", nA + nB, 2) {
-    CXL2Test::SetNoCrossValidation();
-    sortData = 1;
+    : CXSlideWeightTest("CXL2Test", nA, nB, kA, kB, 2, std::nullopt) {
+    SetNoCrossValidation();
 }
 
 double CXL2Test::ComputeStatistic(const CXSVector& values) const {
-    const std::int64_t p =
-        weights.SumOfTerms(values, [this](std::int64_t s) { return nPPowerOf(s); });
-    return static_cast<double>(p) * factor;
+    return static_cast<double>(LatticeSum(values)) * factor;
 }
 
-// Far in the tail CVMP rounds to slightly above 1; a p-value never goes below 0.
 void CXL2Test::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                              double* bound, double*) const {
     std::int64_t sums[kLanes];
@@ -27,6 +24,7 @@ void CXL2Test::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, d
     }
 }
 
+// Far in the tail CVMP rounds to slightly above 1; a p-value never goes below 0.
 double CXL2Test::ComputePValue(double t) const {
     // T = 0, where the series of the limiting distribution has no value: a gene whose values are
     // all tied, for one. Every statistic reaches it.
@@ -38,34 +36,4 @@ double CXL2Test::ComputePValue(double t) const {
 void CXL2Test::Refresh() {
     const double sizes = static_cast<double>(static_cast<std::int64_t>(mA) * mB);
     factor = sizes / (mA + mB) / (mA + mB) / static_cast<double>(nPPowerOf(weights.GetLcm()));
-}
-
-void CXL2Test::SetNoCrossValidation() {
-    IXUTSTest::SetNoCrossValidation();
-    weights.Assign(*this, slidePool, mA, mB);
-    Refresh();
-}
-
-void CXL2Test::SetCrossValidation() {
-    IXUTSTest::SetCrossValidation();
-    Refresh();
-}
-
-void CXL2Test::CreateNewCrossValidation() {
-    DrawLeaveOutPool();
-    weights.Assign(*this, slidePool, mA, mB);
-}
-
-void CXL2Test::DeleteSlide(int slide) {
-    DeleteFromPool(slide);
-    weights.Assign(*this, slidePool, mA, mB);
-    Refresh();
-}
-
-void CXL2Test::DrawSampleWithReplacement() {
-    weights.DrawWithReplacement(slidePool, DrawPosition);
-}
-
-void CXL2Test::ApplyPool() {
-    weights.SetFromPool(slidePool);
 }

@@ -2,42 +2,30 @@
 // p-value 1 - CVMP(T) instead of an exact distribution.
 #pragma once
 
-#include "XSlideWeights.h"
-#include "XUTSTest.h"
+#include "XSlideWeightTest.h"
 
 #include <cstdint>
 
-class CXL2Test final : public IXUTSTest {
+class CXL2Test final : public CXSlideWeightTest {
   public:
     CXL2Test(int nA, int nB, int kA, int kB);
-    bool EvaluatesInBatches() const override { return true; }
 
     // T = mA mB / (mA + mB)^2 x sum (F_A - F_B)^2 over the points of the sample in use; the
     // gene's values must be sorted ascending.
     double ComputeStatistic(const CXSVector& values) const override;
     // 1 - CVMP(t); throws for t <= 0.
     double ComputePValue(double t) const override;
-
-    bool UsesSlideWeights() const override { return true; }
-    void StoreNullSample(CXNullBatch& batch) const override { weights.Store(batch); }
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
 
-    void SetCrossValidation() override;
-    void SetNoCrossValidation() override;
-    void CreateNewCrossValidation() override;
-    void DeleteSlide(int slide) override;
-    void DrawSampleWithReplacement() override;
-    void ApplyPool() override;
-
     std::int64_t nPPowerOf(std::int64_t a) const { return a * a; }
 
-    const CXSlideWeights& GetWeights() const { return weights; }
-
   private:
-    void Refresh();
+    std::int64_t LatticeSum(const CXSVector& gene) const override {
+        return weights.SumOfTerms(gene, [this](std::int64_t s) { return nPPowerOf(s); });
+    }
+    void Refresh() override;
 
-    CXSlideWeights weights;
     // mA mB / (mA + mB)^2 / L^2, which turns the lattice sum P into T.
     double factor = 1.0;
 };

@@ -4,19 +4,17 @@
 
 #include "XLatticeBound.h"
 #include "XLpDist.h"
-#include "XSlideWeights.h"
-#include "XUTSTest.h"
+#include "XSlideWeightTest.h"
 
 #include <cstdint>
 #include <memory>
 
-class CXLpTest final : public IXUTSTest {
+class CXLpTest final : public CXSlideWeightTest {
   public:
     // prebuild is handed to every CXLpDist: nonzero builds its tables once, for
     // many p-values. The distribution itself is made at the first p-value.
     CXLpTest(int nA, int nB, int kA, int kB, int power, int prebuild);
     ~CXLpTest() override;
-    bool EvaluatesInBatches() const override { return true; }
 
     // T = mA mB / (mA + mB)^2 x sum |F_A - F_B|^p over the points of the sample
     // in use; the gene's values must be sorted ascending.
@@ -25,32 +23,19 @@ class CXLpTest final : public IXUTSTest {
     // first call after a change of the group sizes builds the distribution, which
     // throws when its tables would outgrow their budget.
     double ComputePValue(double t) const override;
-    // Exact given the ties: the splits of the runs of tied values of the slides in use.
-    bool HasTiedPValue(const CXSVector& gene) const override { return weights.TiesInUse(gene); }
-    double TiedPValue(const CXSVector& gene) const override;
-
-    bool UsesSlideWeights() const override { return true; }
-    void StoreNullSample(CXNullBatch& batch) const override { weights.Store(batch); }
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
-
-    void SetCrossValidation() override;
-    void SetNoCrossValidation() override;
-    void CreateNewCrossValidation() override;
-    void DeleteSlide(int slide) override;
-    void DrawSampleWithReplacement() override;
-    void ApplyPool() override;
 
     // |a|^p, exact: callers keep it within 64 bits (the group sizes are checked
     // for that).
     std::int64_t nPPowerOf(std::int64_t a) const { return latticebound::Power(a, power); }
 
-    const CXSlideWeights& GetWeights() const { return weights; }
-
   private:
-    void Refresh();
+    std::int64_t LatticeSum(const CXSVector& gene) const override {
+        return weights.SumOfTerms(gene, [this](std::int64_t s) { return nPPowerOf(s); });
+    }
+    void Refresh() override;
 
-    CXSlideWeights weights;
     int power;
     // mA mB / (mA + mB)^2 / L^p, which turns the lattice sum P into T.
     double factor = 1.0;

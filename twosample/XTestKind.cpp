@@ -7,7 +7,6 @@
 #include "XKolmogorovSmirnov.h"
 #include "XL2Test.h"
 #include "XLpTest.h"
-#include "XNormEuclidean.h"
 #include "XTTest.h"
 #include "XWelch.h"
 
@@ -22,6 +21,10 @@ template <class Test> std::unique_ptr<IXUTSTest> Create(const CXTestShape& s) {
 
 std::unique_ptr<IXUTSTest> CreateLp(const CXTestShape& s) {
     return std::make_unique<CXLpTest>(s.nA, s.nB, s.kA, s.kB, s.power, s.prebuild ? 1 : 0);
+}
+
+std::unique_ptr<IXUTSTest> CreateNormalizedN(const CXTestShape& s) {
+    return std::make_unique<CXEuclidean>(s.nA, s.nB, s.kA, s.kB, EuclideanForm::Normalized);
 }
 
 std::vector<CXTestKind> Rows() {
@@ -47,7 +50,7 @@ std::vector<CXTestKind> Rows() {
         {K::NormNTest, "", {"e", "n", "ntest", "euclidean"},
          "Normalized N-test with Euclidean kernel", "_N", "Normalized N-test with Euclidean kernel",
          "the normalized N-test with Euclidean kernel", "E norm",
-         false, false, true, 1, 0, K::NormNTest, Create<CXNormEuclidean>},
+         false, false, true, 1, 0, K::NormNTest, CreateNormalizedN},
         // The Welch test needs a variance of each group, so two arrays of each.
         {K::Welch, "W", {"w", "welch"},
          "", "_W", "Welch test", "the Welch test", "W",

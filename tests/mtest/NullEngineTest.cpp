@@ -9,7 +9,6 @@
 #include "XL2Test.h"
 #include "XLpTest.h"
 #include "XMicroArray.h"
-#include "XNormEuclidean.h"
 #include "XRNG.h"
 #include "XSlideWeights.h"
 #include "XTTest.h"
@@ -77,7 +76,9 @@ const TestKind kKinds[] = {
     {"L2", [](int a, int b, int ka, int kb) { return std::make_unique<CXL2Test>(a, b, ka, kb); }},
     {"N", [](int a, int b, int ka, int kb) { return std::make_unique<CXEuclidean>(a, b, ka, kb); }},
     {"N norm",
-     [](int a, int b, int ka, int kb) { return std::make_unique<CXNormEuclidean>(a, b, ka, kb); }},
+     [](int a, int b, int ka, int kb) {
+         return std::make_unique<CXEuclidean>(a, b, ka, kb, EuclideanForm::Normalized);
+     }},
 };
 
 constexpr int kA = 6;

@@ -1,10 +1,9 @@
-// EstimateEuclidean: its bound against the exact serial statistics of CXEuclidean and
-// CXNormEuclidean over random permutations, bootstrap and leave-out samples of many kinds of
+// EstimateEuclidean: its bound against the exact serial statistics of CXEuclidean in
+// both its forms over random permutations, bootstrap and leave-out samples of many kinds of
 // data, a hand-worked case, the cases that must give up, and how rarely the bound is too wide to
 // decide a comparison.
 #include "XEuclidean.h"
 #include "XEuclideanEstimate.h"
-#include "XNormEuclidean.h"
 
 #include <gtest/gtest.h>
 
@@ -192,17 +191,18 @@ class Lanes {
     std::vector<int> inUse;
 };
 
-// Both exact classes of one data set shape, in cross-validation mode when slides are left out
+// Both exact forms of one data set shape, in cross-validation mode when slides are left out
 // so that their group sizes are the kept ones.
 struct ExactTests {
     CXEuclidean plain;
-    CXNormEuclidean normalized;
-    ExactTests(int nA, int nB, int kA, int kB) : plain(nA, nB, kA, kB), normalized(nA, nB, kA, kB) {
+    CXEuclidean normalized;
+    ExactTests(int nA, int nB, int kA, int kB)
+        : plain(nA, nB, kA, kB), normalized(nA, nB, kA, kB, EuclideanForm::Normalized) {
         if (kA + kB == 0) return;
         plain.SetCrossValidation();
         normalized.SetCrossValidation();
     }
-    IXUTSTest& Of(bool norm) { return norm ? static_cast<IXUTSTest&>(normalized) : plain; }
+    IXUTSTest& Of(bool norm) { return norm ? normalized : plain; }
 };
 
 struct Estimate {

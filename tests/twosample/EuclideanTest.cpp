@@ -1,7 +1,6 @@
-// CXEuclidean and CXNormEuclidean: the worked examples, a brute-force oracle over all ordered
+// CXEuclidean in both its forms: the worked examples, a brute-force oracle over all ordered
 // pairs, and the invariances under shifts and group swaps.
 #include "XEuclidean.h"
-#include "XNormEuclidean.h"
 #include "XRNG.h"
 
 #include <gtest/gtest.h>
@@ -59,9 +58,11 @@ std::vector<double> RandomValues(int n) {
 TEST(EuclideanTest, WorkedExamples) {
     EXPECT_EQ(CXEuclidean(1, 1, 0, 0).ComputeStatistic(Gene({0, 3})), 6.0);
     EXPECT_EQ(CXEuclidean(2, 2, 0, 0).ComputeStatistic(Gene({1, 2, 3, 4})), 3.0);
-    EXPECT_EQ(CXNormEuclidean(2, 2, 0, 0).ComputeStatistic(Gene({1, 2, 3, 4})), 3.0);
+    EXPECT_EQ(
+        CXEuclidean(2, 2, 0, 0, EuclideanForm::Normalized).ComputeStatistic(Gene({1, 2, 3, 4})),
+        3.0);
     EXPECT_EQ(CXEuclidean(3, 2, 0, 0).ComputePValue(1.0), 0.1);
-    EXPECT_EQ(CXNormEuclidean(3, 2, 0, 0).ComputePValue(1.0), 0.1);
+    EXPECT_EQ(CXEuclidean(3, 2, 0, 0, EuclideanForm::Normalized).ComputePValue(1.0), 0.1);
 }
 
 TEST(EuclideanTest, AgreesWithAllPairsInEveryMode) {
@@ -69,7 +70,7 @@ TEST(EuclideanTest, AgreesWithAllPairsInEveryMode) {
     Srand(3, 1, 4, 1);
     const int nA = 7, nB = 5;
     CXEuclidean plain(nA, nB, 2, 1);
-    CXNormEuclidean normalized(nA, nB, 2, 1);
+    CXEuclidean normalized(nA, nB, 2, 1, EuclideanForm::Normalized);
     IXUTSTest* const tests[] = {&plain, &normalized};
     const struct {
         int mode, mA, mB;
@@ -126,7 +127,8 @@ TEST(EuclideanTest, StatisticsIgnoreShiftsAndGroupOrder) {
         EXPECT_NEAR(plain.ComputeStatistic(Gene(shifted)), e, 1e-10 * (1 + std::fabs(c.shift)));
         EXPECT_NEAR(plainSwapped.ComputeStatistic(Gene(swapped)), e, 1e-12);
         if (c.nA + c.nB < 3) continue; // both within-group terms are 0
-        const CXNormEuclidean norm(c.nA, c.nB, 0, 0), normSwapped(c.nB, c.nA, 0, 0);
+        const CXEuclidean norm(c.nA, c.nB, 0, 0, EuclideanForm::Normalized),
+            normSwapped(c.nB, c.nA, 0, 0, EuclideanForm::Normalized);
         const double n = norm.ComputeStatistic(Gene(values));
         EXPECT_NEAR(norm.ComputeStatistic(Gene(shifted)), n, 1e-9 * (1 + std::fabs(c.shift)));
         EXPECT_NEAR(normSwapped.ComputeStatistic(Gene(swapped)), n, 1e-12);
@@ -134,7 +136,7 @@ TEST(EuclideanTest, StatisticsIgnoreShiftsAndGroupOrder) {
 }
 
 TEST(EuclideanTest, NormalizedWithoutSpreadWithinGroupsIsUndefined) {
-    const CXNormEuclidean norm(2, 3, 0, 0);
+    const CXEuclidean norm(2, 3, 0, 0, EuclideanForm::Normalized);
     EXPECT_TRUE(std::isinf(norm.ComputeStatistic(Gene({1, 1, 4, 4, 4}))));
     EXPECT_TRUE(std::isnan(norm.ComputeStatistic(Gene({2, 2, 2, 2, 2}))));
 }
