@@ -1,4 +1,5 @@
 // The Orvanel program as a whole: arguments, the job file, the run log and exit statuses.
+#include "ProgramFixture.h"
 #include "XSha256.h"
 
 #include <gtest/gtest.h>
@@ -20,48 +21,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-class OrvanelRun : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/orvanel-entry-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Runs Orvanel in the test folder, after the shell's prefix; returns its exit status and
-    // keeps its standard output and standard error.
-    int Run(const std::string& args, const std::string& input = "",
-            const std::string& prefix = "") {
-        const std::string cmd = "cd '" + dir.string() + "' && " + prefix + "printf '" + input +
-                                "' | '" ORVANEL_EXE "' " + args + " > stdout.txt 2> stderr.txt";
-        const int status = std::system(cmd.c_str());
-        output = Read("stdout.txt");
-        errors = Read("stderr.txt");
-        fs::remove(dir / "stdout.txt");
-        fs::remove(dir / "stderr.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(dir / name, std::ios::binary) << text;
-    }
-    int FileCount() const {
-        int n = 0;
-        for (const auto& e : fs::directory_iterator(dir))
-            n += e.is_regular_file() ? 1 : 0;
-        return n;
-    }
-
-    fs::path dir;
-    std::string output;
-    std::string errors;
-};
+class OrvanelRun : public ProgramRun {};
 } // namespace
 
 TEST_F(OrvanelRun, TwoArgumentsPrintUsageAndWriteNothing) {

@@ -1,6 +1,8 @@
 // The import command and a job that reads a matrix directly: refusals on standard error with
 // exit status 1 and no file; an imported data file that a job reads to the same report as the
 // matrix itself.
+#include "ProgramFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -14,12 +16,10 @@
 namespace fs = std::filesystem;
 
 namespace {
-class ImportCommand : public ::testing::Test {
+class ImportCommand : public ProgramRun {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/orvanel-import-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ProgramRun::SetUp();
         std::ostringstream csv;
         csv << "\"\",\"symbol\",\"T1\",\"N1\",\"T2\",\"N2\",\"T3\",\"N3\",\"X1\"\r\n";
         for (int g = 1; g <= 30; ++g) {
@@ -35,29 +35,6 @@ class ImportCommand : public ::testing::Test {
               "sample,group\nN1,normal\nN2,normal\nN3,normal\nT1,tumour\nT2,tumour\nT3,"
               "tumour\nX1,other\n");
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    int Run(const std::string& args) {
-        const std::string cmd = "cd '" + dir.string() + "' && '" ORVANEL_EXE "' " + args +
-                                " > stdout.txt 2> stderr.txt";
-        const int status = std::system(cmd.c_str());
-        errors = Read("stderr.txt");
-        fs::remove(dir / "stdout.txt");
-        fs::remove(dir / "stderr.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(dir / name, std::ios::binary) << text;
-    }
-
-    fs::path dir;
-    std::string errors;
 };
 
 TEST_F(ImportCommand, RefusalsGoToStandardErrorWithStatusOneAndNoFile) {
