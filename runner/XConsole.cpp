@@ -70,9 +70,9 @@ std::string CXConsole::TestWordWarning(const CXString& word, const CXTestKind& k
            " by its first letter; write \"" + kind.Word(power) + "\" if that is what you mean.";
 }
 
-std::string CXConsole::ProcedureWordWarning(const CXString& word, int procedureCode) {
+std::string CXConsole::ProcedureWordWarning(const CXString& word, bool bonferroni) {
     const std::string plain = Plain(word);
-    if (procedureCode == 1) {
+    if (bonferroni) {
         if (IsOneOf(plain, {"b", "bonferroni"})) return "";
         return "procedure " + Quoted(word) +
                " selects the Bonferroni procedure by its first letter; write \"Bonferroni\" if "

@@ -16,7 +16,7 @@ class CXConsole {
 
     // A test word that is none of its test's names, though its first letter selects that test.
     static std::string TestWordWarning(const CXString& word, const CXTestKind& kind, int power);
-    static std::string ProcedureWordWarning(const CXString& word, int procedureCode);
+    static std::string ProcedureWordWarning(const CXString& word, bool bonferroni);
     // A count written with thousands separators: the commas split it into several numbers.
     // `what` names the line, as in "permutations".
     static std::string SeparatorWarning(const char* what, const CXString& value);

@@ -31,14 +31,6 @@
 std::ofstream g_oslog;
 
 namespace {
-const char* const kDefaultLevels[4] = {"0.01", "0.025", "0.025", "0.10"};
-
-// Every job but an exact Bonferroni one draws null samples; a count or 'all' carried over from
-// an earlier job means nothing to one that draws none.
-bool DrawsNullSamples(int procedureCode, int exact) {
-    return !(procedureCode == 1 && exact == 1);
-}
-
 // The progress reporter counts the steps of a whole job, (null samples + 1) x (cross-validation
 // samples + 1), in an int; a negative count means none.
 long long StepTotal(int nullSamples, int crossValidations) {
@@ -144,7 +136,7 @@ void CXOmbrel::Start(const CXString& title) {
     ReadJobFile(in);
     g_oslog << "  All input file read in. \r\n";
     FlushLog();
-    dataTitle = "NoData";
+    spec.dataTitle = "NoData";
     done = 0;
 }
 
@@ -226,7 +218,7 @@ void CXOmbrel::ProcessNext() {
     // A stale copy of the data file on one node would have its counts summed with the others'.
     if (CXCommunicator::Size() > 1 && !CXCommunicator::AllEqual(Checksum(data)))
         return Fail("!CXOmbrel::The processes read different data from the data file: " +
-                    std::string((dataTitle + ".marr").GetPChar()));
+                    std::string((spec.dataTitle + ".marr").GetPChar()));
     // What fails from here on fails alike on every process, which compute the same; only the
     // writing of files, which the first process alone does, is agreed on again (in Save).
     const std::string outcome = Attempt([this] {
@@ -309,27 +301,7 @@ void CXOmbrel::Warn(const std::string& text) const {
 }
 
 void CXOmbrel::Initialize() {
-    seeds[0] = 12;
-    seeds[1] = 34;
-    seeds[2] = 56;
-    seeds[3] = 78;
-    freshStream = false;
-    crossValidations = 0;
-    kB = 0;
-    kA = 0;
-    bootstrap = 0;
-    levels = 4;
-    fwerLevels.ReSetStrings(levels);
-    proportions.ReSetStrings(levels);
-    for (int v = 1; v <= levels; ++v) {
-        fwerLevels[v] = kDefaultLevels[v - 1];
-        proportions[v] = "0.80";
-    }
-    outputTitle = CXString();
-    pendingMatrix = CXString();
-    matrixGroups = CXString();
-    matrixGenes = CXString();
-    matrixMissing = CXString();
+    spec.BeginJob();
     nothingToRun = false;
     cvSummaryReady = false;
 }
@@ -441,53 +413,56 @@ void CXOmbrel::SkipRestOfJob() {
 }
 
 void CXOmbrel::CheckJob(const JobMarks& marks) const {
-    if (!marks.data && dataTitle == "NoData") throw CXException("CXOmbrel::No data!");
-    if (!marks.nullSamples && procedureCode == 0)
+    if (!marks.data && spec.dataTitle == "NoData") throw CXException("CXOmbrel::No data!");
+    if (!marks.nullSamples && spec.IsWestfallYoung())
         throw CXException("CXOmbrel::#null samples should be given for Westfall Young.");
-    const bool needsNullSamples = testKind && testKind->needsNullSamples;
+    const bool needsNullSamples = spec.testKind && spec.testKind->needsNullSamples;
     if (!marks.nullSamples && needsNullSamples)
         throw CXException("CXOmbrel::#null samples should be given for N-test.");
     if (!marks.test || !marks.procedure)
         throw CXException("CXOmbrel::Test method should be given.");
 
     // A count of null samples below 1 leaves the resampling procedures nothing to divide by.
-    if (procedureCode == 0 && nullSamples < 1)
+    if (spec.IsWestfallYoung() && spec.nullSamples < 1)
         throw CXException("CXOmbrel::#null samples should be given for Westfall Young.");
-    if (needsNullSamples && nullSamples < 1)
+    if (needsNullSamples && spec.nullSamples < 1)
         throw CXException("CXOmbrel::#null samples should be given for N-test.");
-    if (procedureCode == 1 && exact == 0 && nullSamples < 1)
+    if (spec.IsBonferroni() && spec.pValues == EPValues::kEstimated && spec.nullSamples < 1)
         throw CXException("CXOmbrel::#null samples should be given for estimated p-values.");
     // These tests have no null distribution of their own: every p-value would be 0.1.
-    if (procedureCode == 1 && exact == 1 && !testKind->exactPValues)
+    if (spec.IsExactBonferroni() && !spec.testKind->exactPValues)
         throw CXException("CXOmbrel::Exact p-values are not available for this test.");
-    const int fewest = testKind->fewestArrays;
-    if (crossValidations > 0 && (kA < 0 || kB < 0 || nA - kA < fewest || nB - kB < fewest))
+    const int fewest = spec.testKind->fewestArrays;
+    if (spec.crossValidations > 0 &&
+        (spec.kA < 0 || spec.kB < 0 || nA - spec.kA < fewest || nB - spec.kB < fewest))
         throw CXException("CXOmbrel::Cross-validation leaves too few arrays in a group.");
     // Each cross-validation sample holds a count per level; beyond a million they only fill the
     // memory and the report.
-    const int drawn = DrawsNullSamples(procedureCode, exact) ? nullSamples : 0;
-    if (StepTotal(drawn, crossValidations) > INT_MAX || crossValidations > kMaxCrossValidations)
+    const int drawn = spec.DrawsNullSamples() ? spec.nullSamples : 0;
+    if (StepTotal(drawn, spec.crossValidations) > INT_MAX ||
+        spec.crossValidations > kMaxCrossValidations)
         throw CXException("CXOmbrel::Too many null samples or cross-validation samples.");
 }
 
 CXString CXOmbrel::TestSuffix() const {
-    return testKind->Suffix(power).c_str();
+    return spec.testKind->Suffix(spec.power).c_str();
 }
 
 void CXOmbrel::CreateTest() {
     CXTestShape shape;
     shape.nA = nA;
     shape.nB = nB;
-    shape.kA = kA;
-    shape.kB = kB;
-    shape.power = power;
-    shape.prebuild = procedureCode == 1;
-    test = testKind->create(shape);
+    shape.kA = spec.kA;
+    shape.kB = spec.kB;
+    shape.power = spec.power;
+    shape.prebuild = spec.IsBonferroni();
+    test = spec.testKind->create(shape);
 }
 
 void CXOmbrel::CreateProcedure() {
-    if (procedureCode == 1)
-        procedure = std::make_unique<CXBonferroniProc>(genes, exact == 0 ? 1 : 0);
+    if (spec.IsBonferroni())
+        procedure =
+            std::make_unique<CXBonferroniProc>(genes, spec.pValues == EPValues::kEstimated ? 1 : 0);
     else
         procedure = std::make_unique<CXWestfallYoungProc>(genes);
 }
@@ -499,11 +474,11 @@ void CXOmbrel::SetUp() {
         nothingToRun = true;
         return;
     }
-    if (pendingMatrix.GetLength() > 0) ReadPendingMatrix();
-    if (enumerate && DrawsNullSamples(procedureCode, exact)) nullSamples = CountSplits(nA, nB);
+    if (spec.pendingMatrix.GetLength() > 0) ReadPendingMatrix();
+    if (spec.enumerate && spec.DrawsNullSamples()) spec.nullSamples = CountSplits(nA, nB);
     CheckJob(marks);
-    if (outputTitle.GetLength() == 0) outputTitle = dataTitle;
-    outputTitle += TestSuffix();
+    if (spec.outputTitle.GetLength() == 0) spec.outputTitle = spec.dataTitle;
+    spec.outputTitle += TestSuffix();
     // A report that cannot be written is found before the computation, not after it.
     if (!CXSafeFile::CanCreate(ReportFileName())) throw ReportWriteError();
     // A second job with the same report replaces the first one's, which is seldom meant.
@@ -512,34 +487,35 @@ void CXOmbrel::SetUp() {
     if (const auto earlier = reportJobs.find(report); earlier != reportJobs.end())
         Warn(CXConsole::SameReportWarning(ReportFileName(), earlier->second));
     reportJobs[report] = jobNumber;
-    if (!enumerate && (procedureCode == 0 || exact == 0)) {
+    if (!spec.enumerate && (spec.IsWestfallYoung() || spec.pValues == EPValues::kEstimated)) {
         std::vector<std::string> levelTexts;
-        for (int v = 1; v <= levels; ++v)
-            levelTexts.emplace_back(fwerLevels[v].GetPChar());
-        Warn(CXConsole::FewNullSamplesWarning(genes, nullSamples, procedureCode == 0, levelTexts));
+        for (int v = 1; v <= spec.levels; ++v)
+            levelTexts.emplace_back(spec.fwerLevels[v].GetPChar());
+        Warn(CXConsole::FewNullSamplesWarning(genes, spec.nullSamples, spec.IsWestfallYoung(),
+                                              levelTexts));
     }
     // The previous job's procedure points at its test: replace the procedure first.
     procedure.reset();
     CreateTest();
     CreateProcedure();
-    if (bootstrap)
+    if (spec.bootstrap)
         test->SetReplacement();
     else
         test->SetNoReplacement();
-    test->SetCompleteEnumeration(enumerate);
+    test->SetCompleteEnumeration(spec.enumerate);
     procedure->SetData(&data);
     procedure->SetTest(test.get());
-    procedure->SetNullSamples(nullSamples);
-    if (crossValidations > 0) {
-        sampleRejects.ReSetVectorsVectorLength(levels, crossValidations);
-        for (int v = 1; v <= levels; ++v)
-            for (int i = 1; i <= crossValidations; ++i)
+    procedure->SetNullSamples(spec.nullSamples);
+    if (spec.crossValidations > 0) {
+        sampleRejects.ReSetVectorsVectorLength(spec.levels, spec.crossValidations);
+        for (int v = 1; v <= spec.levels; ++v)
+            for (int i = 1; i <= spec.crossValidations; ++i)
                 sampleRejects[v][i] = 0;
     }
 }
 
 int CXOmbrel::CountSplits(int a, int b) const {
-    if (bootstrap)
+    if (spec.bootstrap)
         throw CXException("CXOmbrel::Complete enumeration ('all') takes permutations, not "
                           "bootstrap samples.");
     const long long splits = IXUTSTest::CountSplits(a, b, kMaxSplits);
@@ -553,10 +529,10 @@ int CXOmbrel::CountSplits(int a, int b) const {
 }
 
 void CXOmbrel::SetRNGSeeds() {
-    if (freshStream)
-        RestartStream(seeds[0], seeds[1], seeds[2], seeds[3]);
+    if (spec.freshStream)
+        RestartStream(spec.seeds[0], spec.seeds[1], spec.seeds[2], spec.seeds[3]);
     else
-        Srand(seeds[0], seeds[1], seeds[2], seeds[3]);
+        Srand(spec.seeds[0], spec.seeds[1], spec.seeds[2], spec.seeds[3]);
 }
 
 namespace {
@@ -590,14 +566,14 @@ void CXOmbrel::RunJob() {
     const ProgressDisplay display(jobNumber, std::max(jobCount, jobNumber),
                                   TestTitle() + ", " + ProcedureTitle());
     jobStarted = std::chrono::steady_clock::now();
-    progressFileName = outputTitle + ".progress";
+    progressFileName = spec.outputTitle + ".progress";
     // The job's own saves clear the stale temporary files of its report set; this, once a job,
     // those a killed run left for its progress file.
     CXSafeFile::RemoveStaleTemporaries(progressFileName);
     g_oslog << "\r\n*** Process a new job ... \r\n"
             << "         Compute statistics ... ";
     test->SetNoCrossValidation();
-    g_progress.SetTotal(static_cast<int>(StepTotal(nullSamples, crossValidations)));
+    g_progress.SetTotal(static_cast<int>(StepTotal(spec.nullSamples, spec.crossValidations)));
     g_progress.SetTimeStarted();
     procedure->ComputeStatistics();
     g_progress.EstimateUpdateRate(10);
@@ -610,7 +586,7 @@ void CXOmbrel::RunJob() {
     FlushLog();
     SetOutput();
     Save();
-    if (crossValidations <= 0) return;
+    if (spec.crossValidations <= 0) return;
     ComputeRejects();
     SetOutput_CV();
     Save();

@@ -5,6 +5,7 @@
 #include "XException.h"
 #include "XFLVectors.h"
 #include "XJobResults.h"
+#include "XJobSpec.h"
 #include "XMicroArray.h"
 #include "XSampleUse.h"
 #include "XString.h"
@@ -31,10 +32,8 @@ extern std::ofstream g_oslog;
 
 class CXOmbrel {
   public:
-    // The procedure code before any job has set it.
-    static constexpr int kNone = -1;
     // The most FWER levels and cross-validation samples a job may ask for.
-    static constexpr int kMaxLevels = 100;
+    static constexpr int kMaxLevels = CXJobSpec::kMaxLevels;
     static constexpr int kMaxCrossValidations = 1000000;
     static constexpr long long kMaxSplits = 100000000;
 
@@ -83,35 +82,23 @@ class CXOmbrel {
     // The lines that belong to a matrix data file; a job that reads none ignores them, as it
     // ignored such lines before matrices were read.
     void ReadMatrixLine(char key, const CXString& value);
-    const std::optional<CXSampleUse>& GetSampleUse() const { return sampleUse; }
-    int GetEnumerate() const { return enumerate ? 1 : 0; }
-
-    // Settings and job objects, for inspection.
-    int GetSeed(int i) const { return seeds[i - 1]; }
-    bool GetFreshStream() const { return freshStream; }
-    const CXString& GetDataTitle() const { return dataTitle; }
-    int GetLogScale() const { return logScale; }
+    // The job as its lines left it, and the objects of its run, for inspection.
+    const CXJobSpec& GetSpec() const { return spec; }
+    const std::optional<CXSampleUse>& GetSampleUse() const { return spec.sampleUse; }
+    int GetSeed(int i) const { return spec.seeds[i - 1]; }
+    const CXString& GetDataTitle() const { return spec.dataTitle; }
     const CXMicroArray& GetData() const { return data; }
     int GetSlides_A() const { return nA; }
     int GetSlides_B() const { return nB; }
     int GetGenes() const { return genes; }
     const IXUTSTest* GetTest() const { return test.get(); }
     std::optional<ETestKind> GetTestKind() const {
-        return testKind ? std::optional<ETestKind>(testKind->kind) : std::nullopt;
+        return spec.testKind ? std::optional<ETestKind>(spec.testKind->kind) : std::nullopt;
     }
-    int GetPower() const { return power; }
     const CXTSMTest* GetProcedure() const { return procedure.get(); }
-    int GetProcedureCode() const { return procedureCode; }
-    int GetExact() const { return exact; }
-    int GetCrossValidations() const { return crossValidations; }
-    int GetLeftOut_A() const { return kA; }
-    int GetLeftOut_B() const { return kB; }
-    int GetNullSamples() const { return nullSamples; }
-    int GetBootstrap() const { return bootstrap; }
-    int GetLevels() const { return levels; }
-    const CXString& GetLevelAt(int v) const { return fwerLevels[v]; }
-    const CXString& GetProportionAt(int v) const { return proportions[v]; }
-    const CXString& GetOutputTitle() const { return outputTitle; }
+    int GetNullSamples() const { return spec.nullSamples; }
+    int GetLevels() const { return spec.levels; }
+    const CXString& GetOutputTitle() const { return spec.outputTitle; }
     const CXString& GetProgressFileName() const { return progressFileName; }
     const CXTable& GetResultTable() const { return resultTable; }
     const CXTable& GetCrossValidationTable() const { return cvTable; }
@@ -189,42 +176,14 @@ class CXOmbrel {
     CXTextReader jobList;
     std::deque<int> jobLines; // the line number of each string of the job list
     CXString fileTitle;
-    int seeds[4] = {12, 34, 56, 78};
-    // The job starts from the stream a fresh process has after seeding, not from where the
-    // jobs before it left the stream: its results then do not depend on its place in the file.
-    bool freshStream = false;
-    CXString dataTitle;
-    int logScale = 1;
+    CXJobSpec spec;
     CXMicroArray data{1, 1, 1};
-    // A matrix named by the job's data file line is read once all its lines are known.
-    CXString pendingMatrix;
-    int pendingLogScale = 1;
-    // The values of the job's Groups, Identifiers and Undefined values lines.
-    CXString matrixGroups;
-    CXString matrixGenes;
-    CXString matrixMissing;
-    CXString dataFileName;                // as the report names it
-    std::optional<CXSampleUse> sampleUse; // for a data set read from a matrix
     void ReadPendingMatrix();
     int nA = 0;
     int nB = 0;
     int genes = 0;
     std::unique_ptr<IXUTSTest> test;
-    const CXTestKind* testKind = nullptr; // a row of TestKinds(), none before any job names one
-    int power = 1;
     std::unique_ptr<CXTSMTest> procedure;
-    int procedureCode = kNone;
-    int exact = 1;
-    int crossValidations = 0;
-    int kA = 0;
-    int kB = 0;
-    int nullSamples = 0;
-    int bootstrap = 0;
-    bool enumerate = false; // 'all' null samples: every split once
-    int levels = 0;
-    CXStringVector fwerLevels{1};
-    CXStringVector proportions{1};
-    CXString outputTitle;
     CXTable resultTable{0, 1};
     CXString progressFileName;
     CXFLVectors<int> geneRejects{1, 1};

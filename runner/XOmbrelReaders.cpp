@@ -133,7 +133,7 @@ void CXOmbrel::ReadData(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
     if (tokens.empty()) throw CXException("CXOmbrel::No data file!");
     if (BeginsWithNoCase(tokens[0], "PREV")) {
-        if (dataTitle == "NoData") throw CXException("CXOmbrel::No data file!");
+        if (spec.dataTitle == "NoData") throw CXException("CXOmbrel::No data file!");
         return;
     }
     const CXString title = tokens[0];
@@ -149,11 +149,11 @@ void CXOmbrel::ReadData(const CXString& value) {
         if (!CXExpressionMatrix::IsMatrixFile(title.GetPChar()) || !OpenForReading(matrix, title))
             throw CXException(
                 (CXString("CXOmbrel::Non-existing data file: ") + fileName).GetPChar());
-        pendingMatrix = title;
-        pendingLogScale = onLogScale;
+        spec.pendingMatrix = title;
+        spec.pendingLogScale = onLogScale;
         return;
     }
-    pendingMatrix = CXString();
+    spec.pendingMatrix = CXString();
 
     // The data set in memory, its title and counts stay as they are until the new file has
     // been read whole and accepted. A two-field header keeps the group names in force.
@@ -168,10 +168,10 @@ void CXOmbrel::ReadData(const CXString& value) {
     }
 
     data.SwapWith(fresh);
-    dataTitle = title;
-    dataFileName = fileName;
-    sampleUse.reset();
-    logScale = onLogScale;
+    spec.dataTitle = title;
+    spec.dataFileName = fileName;
+    spec.sampleUse.reset();
+    spec.logScale = onLogScale;
     genes = data.GetGenes();
     nA = data.GetSlides_A();
     nB = data.GetSlides_B();
@@ -186,47 +186,49 @@ void CXOmbrel::ReadTestMethod(const CXString& value) {
     if (!row) throw CXException("CXOmbrel::Wrong test method!");
     // The kind holds even when its power is refused: a later job that names no test reports
     // its own faults against it.
-    testKind = row;
-    if (row->TakesPower()) power = LpPower(method, second, row->maxPower);
-    if (second && Upper((*second)[0]) == 'N') testKind = &TestKindOf(row->normalized);
-    Warn(CXConsole::TestWordWarning(method, *testKind, power));
+    spec.testKind = row;
+    if (row->TakesPower()) spec.power = LpPower(method, second, row->maxPower);
+    if (second && Upper((*second)[0]) == 'N') spec.testKind = &TestKindOf(row->normalized);
+    Warn(CXConsole::TestWordWarning(method, *spec.testKind, spec.power));
 }
 
 void CXOmbrel::ReadMultipleMethod(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
     const char first = tokens.empty() ? 0 : Upper(tokens[0][0]);
     if (first == 'B')
-        procedureCode = 1;
+        spec.procedure = EProcedure::kBonferroni;
     else if (first == 'W' || first == 'Y')
-        procedureCode = 0;
+        spec.procedure = EProcedure::kWestfallYoung;
     else
         throw CXException("CXOmbrel::Wrong adjustment or multiple testing procedure!");
-    Warn(CXConsole::ProcedureWordWarning(tokens[0], procedureCode));
-    exact = 1;
-    if (const CXString* how = Setting(tokens, 1); how && BeginsWithNoCase(*how, "ES")) exact = 0;
+    Warn(CXConsole::ProcedureWordWarning(tokens[0], spec.IsBonferroni()));
+    const CXString* how = Setting(tokens, 1);
+    spec.pValues = how && BeginsWithNoCase(*how, "ES") ? EPValues::kEstimated : EPValues::kExact;
 }
 
 // 'all' asks for every split of the arrays once instead of random null samples; the count is
 // known once the data set and the arrays left out are.
 int CXOmbrel::NullSampleCount(const std::vector<CXString>& tokens) {
-    enumerate = !tokens.empty() && tokens[0].GetLength() == 3 && BeginsWithNoCase(tokens[0], "ALL");
-    if (enumerate) return 0;
+    spec.enumerate =
+        !tokens.empty() && tokens[0].GetLength() == 3 && BeginsWithNoCase(tokens[0], "ALL");
+    if (spec.enumerate) return 0;
     return tokens.empty() ? 0 : Count(tokens[0]);
 }
 
 void CXOmbrel::ReadNullSamples(const CXString& value) {
     Warn(CXConsole::SeparatorWarning("null samples", value));
     const std::vector<CXString> tokens = Tokens(value);
-    nullSamples = NullSampleCount(tokens);
-    bootstrap = 0;
-    if (const CXString* how = Setting(tokens, 1); how && Upper((*how)[0]) == 'R') bootstrap = 1;
+    spec.nullSamples = NullSampleCount(tokens);
+    spec.bootstrap = false;
+    if (const CXString* how = Setting(tokens, 1); how && Upper((*how)[0]) == 'R')
+        spec.bootstrap = true;
 }
 
 void CXOmbrel::ReadPermutations(const CXString& value) {
     Warn(CXConsole::SeparatorWarning("permutations", value));
     const std::vector<CXString> tokens = Tokens(value);
-    nullSamples = NullSampleCount(tokens);
-    bootstrap = 0;
+    spec.nullSamples = NullSampleCount(tokens);
+    spec.bootstrap = false;
     // A digit follows only where commas split a count, which the warning above tells of.
     if (const CXString* word = Setting(tokens, 1); word && !IsDigit((*word)[0]))
         Warn(CXConsole::PermutationWordWarning(*word, tokens[0]));
@@ -235,13 +237,13 @@ void CXOmbrel::ReadPermutations(const CXString& value) {
 void CXOmbrel::ReadCrossVs(const CXString& value) {
     Warn(CXConsole::SeparatorWarning("cross-validation", value));
     const std::vector<CXString> tokens = Tokens(value);
-    crossValidations = tokens.empty() ? 0 : Count(tokens[0]);
-    kA = 1;
-    kB = 1;
+    spec.crossValidations = tokens.empty() ? 0 : Count(tokens[0]);
+    spec.kA = 1;
+    spec.kB = 1;
     const CXString* both = Setting(tokens, 1);
     if (!both) return;
-    kA = kB = Count(*both);
-    if (const CXString* second = Setting(tokens, 2)) kB = Count(*second);
+    spec.kA = spec.kB = Count(*both);
+    if (const CXString* second = Setting(tokens, 2)) spec.kB = Count(*second);
 }
 
 // Up to four seeds; the word "fresh", anywhere on the line, starts the job from a fully reset
@@ -251,11 +253,11 @@ void CXOmbrel::ReadRNGSeeds(const CXString& value) {
     std::size_t given = 0;
     for (const CXString& token : tokens) {
         if (token.GetLength() == 5 && BeginsWithNoCase(token, "FRESH")) {
-            freshStream = true;
+            spec.freshStream = true;
             continue;
         }
         if (IsComment(token) && given == 4) break;
-        if (given < 4) seeds[given++] = Count(token);
+        if (given < 4) spec.seeds[given++] = Count(token);
     }
 }
 
@@ -279,30 +281,30 @@ void CXOmbrel::ReadReports(const CXString& value) {
     if (levelTokens.size() > static_cast<std::size_t>(kMaxLevels))
         throw CXException("CXOmbrel::At most 100 FWER levels can be reported.");
     if (!levelTokens.empty()) {
-        levels = static_cast<int>(levelTokens.size());
-        fwerLevels.ReSetStrings(levels);
-        proportions.ReSetStrings(levels);
-        for (int g = 1; g <= levels; ++g) {
+        spec.levels = static_cast<int>(levelTokens.size());
+        spec.fwerLevels.ReSetStrings(spec.levels);
+        spec.proportions.ReSetStrings(spec.levels);
+        for (int g = 1; g <= spec.levels; ++g) {
             CXStringTokenizer parts(*levelTokens[static_cast<std::size_t>(g - 1)], '/');
-            fwerLevels[g] = parts.GetNextToken();
-            CheckLevel(fwerLevels[g]);
-            proportions[g] = parts.CountTokens() > 0 ? parts.GetNextToken() : CXString("0.80");
-            CheckShare(proportions[g]);
+            spec.fwerLevels[g] = parts.GetNextToken();
+            CheckLevel(spec.fwerLevels[g]);
+            spec.proportions[g] = parts.CountTokens() > 0 ? parts.GetNextToken() : CXString("0.80");
+            CheckShare(spec.proportions[g]);
         }
     }
-    if (title) outputTitle = *title;
+    if (title) spec.outputTitle = *title;
 }
 
 void CXOmbrel::ReadMatrixLine(char key, const CXString& value) {
     switch (Upper(key)) {
     case 'G':
-        matrixGroups = value;
+        spec.matrixGroups = value;
         break;
     case 'I':
-        matrixGenes = value;
+        spec.matrixGenes = value;
         break;
     default:
-        matrixMissing = value;
+        spec.matrixMissing = value;
     }
 }
 
@@ -321,9 +323,9 @@ CXString MatrixTitle(const CXString& fileName) {
 // Reads the matrix named on the job's data file line with the job's Groups, Identifiers and
 // Undefined values lines; like a data file, whole or not at all.
 void CXOmbrel::ReadPendingMatrix() {
-    const CXString title = pendingMatrix;
-    pendingMatrix = CXString();
-    const std::vector<CXString> groups = Tokens(matrixGroups);
+    const CXString title = spec.pendingMatrix;
+    spec.pendingMatrix = CXString();
+    const std::vector<CXString> groups = Tokens(spec.matrixGroups);
     if (!Setting(groups, 0))
         throw CXException((CXString("CXOmbrel::The matrix ") + title +
                            " needs a line 'Groups: SHEET GROUP_A GROUP_B'.")
@@ -331,8 +333,8 @@ void CXOmbrel::ReadPendingMatrix() {
     CXMatrixOptions options;
     options.groupA = Text(Setting(groups, 1));
     options.groupB = Text(Setting(groups, 2));
-    options.geneColumn = Text(Setting(Tokens(matrixGenes), 0));
-    const std::vector<CXString> missingWords = Tokens(matrixMissing);
+    options.geneColumn = Text(Setting(Tokens(spec.matrixGenes), 0));
+    const std::vector<CXString> missingWords = Tokens(spec.matrixMissing);
     if (const CXString* missing = Setting(missingWords, 0)) {
         options.dropMissing = BeginsWithNoCase(*missing, "DROP");
         if (!options.dropMissing && !BeginsWithNoCase(*missing, "REFUSE"))
@@ -343,13 +345,13 @@ void CXOmbrel::ReadPendingMatrix() {
     const CXExpressionMatrix matrix =
         CXExpressionMatrix::ReadFiles(title.GetPChar(), groups[0].GetPChar(), options);
     CXMicroArray fresh = matrix.DataSet();
-    if (!pendingLogScale) fresh.ToLog2Expressions();
+    if (!spec.pendingLogScale) fresh.ToLog2Expressions();
 
     data.SwapWith(fresh);
-    dataTitle = MatrixTitle(title);
-    dataFileName = title;
-    sampleUse = matrix.Use();
-    logScale = pendingLogScale;
+    spec.dataTitle = MatrixTitle(title);
+    spec.dataFileName = title;
+    spec.sampleUse = matrix.Use();
+    spec.logScale = spec.pendingLogScale;
     genes = data.GetGenes();
     nA = data.GetSlides_A();
     nB = data.GetSlides_B();

@@ -94,7 +94,7 @@ CXString SpreadText(double sum, double sumOfSquares, int samples, int arrays, in
 }
 
 void CXOmbrel::SetOutputTable() {
-    const int cols = crossValidations > 0 ? 8 + 2 * levels : 8;
+    const int cols = spec.crossValidations > 0 ? 8 + 2 * spec.levels : 8;
     resultTable.ReSetRowsCols(genes, cols);
     resultTable.GetColNameAt(0) = "No.";
     resultTable.GetColNameAt(1) = "Index";
@@ -104,11 +104,11 @@ void CXOmbrel::SetOutputTable() {
     resultTable.GetColNameAt(5) = "Folder Mean";
     resultTable.GetColNameAt(6) = "Statistic";
     resultTable.GetColNameAt(7) = "Adj. P-Val";
-    resultTable.GetColNameAt(8) = bootstrap ? " Counts/Null Samples" : " Counts/Permutations";
-    if (crossValidations > 0)
-        for (int v = 1; v <= levels; ++v) {
-            resultTable.GetColNameAt(2 * v + 7) = fwerLevels[v] + "-Rejects";
-            resultTable.GetColNameAt(2 * v + 8) = CXString("%-") + fwerLevels[v] + "-Rejects";
+    resultTable.GetColNameAt(8) = spec.bootstrap ? " Counts/Null Samples" : " Counts/Permutations";
+    if (spec.crossValidations > 0)
+        for (int v = 1; v <= spec.levels; ++v) {
+            resultTable.GetColNameAt(2 * v + 7) = spec.fwerLevels[v] + "-Rejects";
+            resultTable.GetColNameAt(2 * v + 8) = CXString("%-") + spec.fwerLevels[v] + "-Rejects";
         }
     for (int r = 1; r <= genes; ++r)
         resultTable.GetRowNameAt(r) = Number(r);
@@ -148,9 +148,9 @@ void CXOmbrel::SetOutput() {
     const int wR = IntegerLog10Plus1(means.largestRatio) + 9;
     const int ds = StatisticDecimals(procedure->GetStatisticAt(1));
 
-    const bool exactBonferroni = procedureCode == 1 && exact == 1;
-    const CXString countsSuffix = CXString("/") + Number(nullSamples);
-    const std::vector<double> level = Values(fwerLevels, levels);
+    const bool exactBonferroni = spec.IsExactBonferroni();
+    const CXString countsSuffix = CXString("/") + Number(spec.nullSamples);
+    const std::vector<double> level = Values(spec.fwerLevels, spec.levels);
     for (int p = 1; p <= genes; ++p) {
         const int g = procedure->IndexAt(p);
         const std::size_t i = static_cast<std::size_t>(g);
@@ -179,7 +179,7 @@ void CXOmbrel::SetOutput() {
 }
 
 CXString CXOmbrel::ReportFileName() const {
-    return outputTitle + (procedureCode == 1 ? ".ub" : ".uwy");
+    return spec.outputTitle + (spec.IsBonferroni() ? ".ub" : ".uwy");
 }
 
 CXException CXOmbrel::WriteError(const CXString& name) {
@@ -213,8 +213,8 @@ void CXOmbrel::WriteReportFiles() {
         WriteLegend(out);
         WriteJobDescription(out);
         if (cvSummaryReady) {
-            out << "Cross-validation: " << crossValidations << " leave-(" << kA << ", " << kB
-                << ") cross-validation samples used \r\n"
+            out << "Cross-validation: " << spec.crossValidations << " leave-(" << spec.kA << ", "
+                << spec.kB << ") cross-validation samples used \r\n"
                 << "Mean numbers of genes identified at all levels of FWER across "
                    "cross-validation samples\r\n";
             out << cvTable;
@@ -225,11 +225,11 @@ void CXOmbrel::WriteReportFiles() {
 }
 
 std::string CXOmbrel::TestTitle() const {
-    return testKind->Title(power);
+    return spec.testKind->Title(spec.power);
 }
 
 std::string CXOmbrel::ProcedureTitle() const {
-    return procedureCode == 1 ? "Bonferroni" : "Westfall and Young";
+    return spec.IsBonferroni() ? "Bonferroni" : "Westfall and Young";
 }
 
 void CXOmbrel::TakeResults(const GeneMeans& means) {
@@ -238,30 +238,30 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     r.jobNumber = jobNumber;
     r.firstLine = jobFirstLine;
     r.jobFile = (fileTitle + ".txt").GetPChar();
-    r.dataFile = dataFileName.GetPChar();
-    r.samples = sampleUse;
+    r.dataFile = spec.dataFileName.GetPChar();
+    r.samples = spec.sampleUse;
     r.genes = genes;
     r.groupA = data.GetName_A().GetPChar();
     r.groupB = data.GetName_B().GetPChar();
     r.arraysA = nA;
     r.arraysB = nB;
-    r.takenToLog2 = logScale == 0;
+    r.takenToLog2 = spec.logScale == 0;
     r.test = TestTitle();
     r.testCode = TestSuffix().GetPChar() + 1;
     r.procedure = ProcedureTitle();
-    r.exact = procedureCode == 1 && exact == 1;
-    r.nullSamples = nullSamples;
-    r.bootstrap = bootstrap != 0;
-    r.completeEnumeration = enumerate;
-    r.crossValidations = std::max(crossValidations, 0);
-    r.leftOutA = kA;
-    r.leftOutB = kB;
+    r.exact = spec.IsExactBonferroni();
+    r.nullSamples = spec.nullSamples;
+    r.bootstrap = spec.bootstrap != 0;
+    r.completeEnumeration = spec.enumerate;
+    r.crossValidations = std::max(spec.crossValidations, 0);
+    r.leftOutA = spec.kA;
+    r.leftOutB = spec.kB;
     for (int i = 0; i < 4; ++i)
-        r.seeds[i] = seeds[i];
-    r.freshStream = freshStream;
-    for (int v = 1; v <= levels; ++v) {
-        r.levels.emplace_back(fwerLevels[v].GetPChar());
-        r.proportions.emplace_back(proportions[v].GetPChar());
+        r.seeds[i] = spec.seeds[i];
+    r.freshStream = spec.freshStream;
+    for (int v = 1; v <= spec.levels; ++v) {
+        r.levels.emplace_back(spec.fwerLevels[v].GetPChar());
+        r.proportions.emplace_back(spec.proportions[v].GetPChar());
     }
     r.report = ReportFileName().GetPChar();
     r.table = r.report + ".tsv";
@@ -270,7 +270,7 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     if (r.HasNullSamples()) r.progress = progressFileName.GetPChar();
     r.version = ORVANEL_VERSION;
 
-    const bool directed = testKind->directed;
+    const bool directed = spec.testKind->directed;
     std::vector<int> marginal(static_cast<std::size_t>(genes));
     r.rows.resize(static_cast<std::size_t>(genes));
     for (int p = 1; p <= genes; ++p) {
@@ -298,13 +298,13 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
         // Westfall and Young keep the step-down counts; the marginal count is exact in the
         // quotient, a whole number below 2^31 over another.
         marginal[static_cast<std::size_t>(p - 1)] =
-            procedureCode == 1 || std::isnan(row.rawP)
+            spec.IsBonferroni() || std::isnan(row.rawP)
                 ? row.count
-                : static_cast<int>(std::lround(row.rawP * nullSamples));
+                : static_cast<int>(std::lround(row.rawP * spec.nullSamples));
     }
     // A complete enumeration holds the observed split already.
-    if (r.HasNullSamples() && !enumerate) {
-        CountObservedAsNullSample(r, marginal, procedureCode == 0);
+    if (r.HasNullSamples() && !spec.enumerate) {
+        CountObservedAsNullSample(r, marginal, spec.IsWestfallYoung());
         Warn(CXConsole::ReportMarksWarning(r));
     }
     std::vector<double> raw;
@@ -323,7 +323,7 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
 void CXOmbrel::TakeCrossValidationResults() {
     for (CXGeneResult& row : results.rows) {
         row.rejects.clear();
-        for (int v = 1; v <= levels; ++v)
+        for (int v = 1; v <= spec.levels; ++v)
             row.rejects.push_back(geneRejects[v][row.index]);
     }
     results.crossValidated = true;
@@ -357,32 +357,33 @@ void CXOmbrel::WriteResultFiles(const std::function<void(std::ostream&)>& report
 
 // A level gets as many stars as a p-value rejected there collects.
 void CXOmbrel::WriteLegend(std::ostream& out) const {
-    const std::vector<double> level = Values(fwerLevels, levels);
-    for (int b = 1; b <= levels; ++b) {
+    const std::vector<double> level = Values(spec.fwerLevels, spec.levels);
+    for (int b = 1; b <= spec.levels; ++b) {
         int stars = 0;
         for (const double other : level)
             if (other >= level[static_cast<std::size_t>(b - 1)]) ++stars;
-        out << CXString('*', stars) << CXString(' ', levels - stars + 4)
-            << "Adjusted p-value less than or equal to " << fwerLevels[b] << "\r\n";
+        out << CXString('*', stars) << CXString(' ', spec.levels - stars + 4)
+            << "Adjusted p-value less than or equal to " << spec.fwerLevels[b] << "\r\n";
     }
 }
 
 void CXOmbrel::WriteJobDescription(std::ostream& out) const {
     out << "\r\n"
-        << "Seeds for random number generator: " << seeds[0] << "  " << seeds[1] << "  " << seeds[2]
-        << "  " << seeds[3] << "\r\n\r\n";
-    out << "Data file: " << dataFileName << "\r\n"
+        << "Seeds for random number generator: " << spec.seeds[0] << "  " << spec.seeds[1] << "  "
+        << spec.seeds[2] << "  " << spec.seeds[3] << "\r\n\r\n";
+    out << "Data file: " << spec.dataFileName << "\r\n"
         << "  Total genes: " << genes << "\r\n"
         << "  Total arrays in the first  group: " << nA << "\r\n"
         << "  Total arrays in the second group: " << nB << "\r\n"
         << "\r\n";
     out << "Multiple testing procedure: "
-        << (procedureCode == 1 ? "Bonferroni adjustment \r\n" : "Westfall and Young algorithm \r\n")
+        << (spec.IsBonferroni() ? "Bonferroni adjustment \r\n"
+                                : "Westfall and Young algorithm \r\n")
         << "\r\n";
-    out << "Test method: " << testKind->ReportName(power) << "\r\n\r\n";
-    if (exact == 0)
-        out << "Adjusted or unadjusted p-values were estimated by using " << nullSamples
-            << (bootstrap ? " bootstrapping samples \r\n" : " permutations \r\n");
+    out << "Test method: " << spec.testKind->ReportName(spec.power) << "\r\n\r\n";
+    if (spec.pValues == EPValues::kEstimated)
+        out << "Adjusted or unadjusted p-values were estimated by using " << spec.nullSamples
+            << (spec.bootstrap ? " bootstrapping samples \r\n" : " permutations \r\n");
     else
         out << "Unadjusted p-values were computed exactly \r\n";
     out << "\r\n";
@@ -390,16 +391,16 @@ void CXOmbrel::WriteJobDescription(std::ostream& out) const {
 
 void CXOmbrel::ComputeRejects() {
     g_oslog << "\r\n*** Processing cross-validated samples: \r\n";
-    geneRejects.ReSetVectorsVectorLength(levels, genes);
-    for (int v = 1; v <= levels; ++v)
+    geneRejects.ReSetVectorsVectorLength(spec.levels, genes);
+    for (int v = 1; v <= spec.levels; ++v)
         for (int g = 1; g <= genes; ++g)
             geneRejects[v][g] = 0;
-    const std::vector<double> level = Values(fwerLevels, levels);
+    const std::vector<double> level = Values(spec.fwerLevels, spec.levels);
     test->SetCrossValidation();
     // Every cross-validation sample has its own, smaller set of splits.
-    if (enumerate && results.HasNullSamples())
-        procedure->SetNullSamples(CountSplits(nA - kA, nB - kB));
-    for (int i = 1; i <= crossValidations; ++i) {
+    if (spec.enumerate && results.HasNullSamples())
+        procedure->SetNullSamples(CountSplits(nA - spec.kA, nB - spec.kB));
+    for (int i = 1; i <= spec.crossValidations; ++i) {
         CXString number;
         number.Format(i, 5);
         g_oslog << number << ") ... ";
@@ -410,7 +411,7 @@ void CXOmbrel::ComputeRejects() {
         for (int j = 1; j <= genes; ++j) {
             const int g = procedure->IndexAt(j);
             const double q = procedure->GetAdjPValAt(j);
-            for (int v = 1; v <= levels; ++v) {
+            for (int v = 1; v <= spec.levels; ++v) {
                 if (!(q <= level[static_cast<std::size_t>(v - 1)])) continue;
                 ++geneRejects[v][g];
                 ++sampleRejects[v][i];
@@ -423,11 +424,11 @@ void CXOmbrel::ComputeRejects() {
 }
 
 void CXOmbrel::SetOutput_CV() {
-    const int J = crossValidations;
-    const std::vector<double> level = Values(fwerLevels, levels);
-    const std::vector<double> share = Values(proportions, levels);
-    std::vector<int> width(static_cast<std::size_t>(levels));
-    for (int v = 1; v <= levels; ++v)
+    const int J = spec.crossValidations;
+    const std::vector<double> level = Values(spec.fwerLevels, spec.levels);
+    const std::vector<double> share = Values(spec.proportions, spec.levels);
+    std::vector<int> width(static_cast<std::size_t>(spec.levels));
+    for (int v = 1; v <= spec.levels; ++v)
         width[static_cast<std::size_t>(v - 1)] =
             RejectsWidth(resultTable.GetColNameAt(2 * v + 7).GetLength(), J);
 
@@ -437,7 +438,7 @@ void CXOmbrel::SetOutput_CV() {
         const std::size_t at = static_cast<std::size_t>(r - 1);
         const int g = results.rows[at].index;
         const double q = results.rows[at].reportAdjP;
-        for (int v = 1; v <= levels; ++v) {
+        for (int v = 1; v <= spec.levels; ++v) {
             const std::size_t k = static_cast<std::size_t>(v - 1);
             const int count = geneRejects[v][g];
             const double f = static_cast<double>(count) / J;
@@ -450,13 +451,13 @@ void CXOmbrel::SetOutput_CV() {
         if (c + 1 <= resultTable.GetCols()) resultTable.Align(c + 1, CXTable::kCentre);
     }
 
-    cvTable.ReSetRowsCols(J + 2, levels);
+    cvTable.ReSetRowsCols(J + 2, spec.levels);
     cvTable.GetColNameAt(0) = "C.V. No.";
     cvTable.SetNaturalRowNames();
     cvTable.GetRowNameAt(J + 1) = "Mean";
     cvTable.GetRowNameAt(J + 2) = "Std";
-    for (int v = 1; v <= levels; ++v) {
-        cvTable.GetColNameAt(v) = fwerLevels[v];
+    for (int v = 1; v <= spec.levels; ++v) {
+        cvTable.GetColNameAt(v) = spec.fwerLevels[v];
         cvTable.Align(v, CXTable::kRight);
         cvTable.SetVectorAt(v, sampleRejects[v]);
         double s = 0;
@@ -467,7 +468,7 @@ void CXOmbrel::SetOutput_CV() {
             s2 += x * x;
         }
         cvTable.GetCellAt(J + 1, v) = Formatted(s / J, "%.8g");
-        cvTable.GetCellAt(J + 2, v) = SpreadText(s, s2, J, nA + nB, kA + kB);
+        cvTable.GetCellAt(J + 2, v) = SpreadText(s, s2, J, nA + nB, spec.kA + spec.kB);
     }
     cvSummaryReady = true;
     TakeCrossValidationResults();

@@ -13,6 +13,8 @@
 namespace {
 using Check = std::function<void(const CXOmbrel&)>;
 using K = ETestKind;
+using P = EProcedure;
+using V = EPValues;
 
 struct LineCase {
     const char* line;  // added to a complete exact Bonferroni t-test job on small.marr
@@ -20,27 +22,27 @@ struct LineCase {
     Check check;
 };
 
-Check Codes(ETestKind test, int power, int procedure, int exact) {
+Check Codes(ETestKind test, int power, EProcedure procedure, EPValues pValues) {
     return [=](const CXOmbrel& r) {
         EXPECT_EQ(r.GetTestKind(), test);
-        EXPECT_EQ(r.GetPower(), power);
-        EXPECT_EQ(r.GetProcedureCode(), procedure);
-        EXPECT_EQ(r.GetExact(), exact);
+        EXPECT_EQ(r.GetSpec().power, power);
+        EXPECT_EQ(r.GetSpec().procedure, procedure);
+        EXPECT_EQ(r.GetSpec().pValues, pValues);
     };
 }
 
 Check NullSamples(int count, int bootstrap) {
     return [=](const CXOmbrel& r) {
         EXPECT_EQ(r.GetNullSamples(), count);
-        EXPECT_EQ(r.GetBootstrap(), bootstrap);
+        EXPECT_EQ(r.GetSpec().bootstrap, bootstrap != 0);
     };
 }
 
 Check CrossValidation(int count, int kA, int kB) {
     return [=](const CXOmbrel& r) {
-        EXPECT_EQ(r.GetCrossValidations(), count);
-        EXPECT_EQ(r.GetLeftOut_A(), kA);
-        EXPECT_EQ(r.GetLeftOut_B(), kB);
+        EXPECT_EQ(r.GetSpec().crossValidations, count);
+        EXPECT_EQ(r.GetSpec().kA, kA);
+        EXPECT_EQ(r.GetSpec().kB, kB);
     };
 }
 
@@ -50,7 +52,7 @@ Check Seeds(int s1, int s2, int s3, int s4, bool fresh = false) {
         EXPECT_EQ(r.GetSeed(2), s2);
         EXPECT_EQ(r.GetSeed(3), s3);
         EXPECT_EQ(r.GetSeed(4), s4);
-        EXPECT_EQ(r.GetFreshStream(), fresh);
+        EXPECT_EQ(r.GetSpec().freshStream, fresh);
     };
 }
 
@@ -59,8 +61,8 @@ Check Reports(std::vector<std::string> levels, const std::string& title) {
     return [=](const CXOmbrel& r) {
         ASSERT_EQ(r.GetLevels(), static_cast<int>(levels.size()));
         for (int v = 1; v <= r.GetLevels(); ++v) {
-            const std::string text =
-                std::string(r.GetLevelAt(v).GetPChar()) + "/" + r.GetProportionAt(v).GetPChar();
+            const std::string text = std::string(r.GetSpec().fwerLevels[v].GetPChar()) + "/" +
+                                     r.GetSpec().proportions[v].GetPChar();
             EXPECT_EQ(text, levels[static_cast<std::size_t>(v - 1)]);
         }
         EXPECT_STREQ(r.GetOutputTitle().GetPChar(), title.c_str());
@@ -75,7 +77,7 @@ Check Unchecked() {
 Check Data(const char* title, int logScale) {
     return [=](const CXOmbrel& r) {
         EXPECT_STREQ(r.GetDataTitle().GetPChar(), title);
-        EXPECT_EQ(r.GetLogScale(), logScale);
+        EXPECT_EQ(r.GetSpec().logScale, logScale);
         EXPECT_EQ(r.GetGenes(), 4);
         EXPECT_EQ(r.GetSlides_A(), 3);
         EXPECT_EQ(r.GetSlides_B(), 3);
@@ -95,24 +97,24 @@ const char* const kTooFew = "CXOmbrel::Cross-validation leaves too few arrays in
 
 const LineCase kLineCases[] = {
     // Selection of the reader by the first letter of the key's first word.
-    {"// Test: W", "", Codes(K::TTest, 1, 1, 1)},
-    {"Xylophone: W", "", Codes(K::TTest, 1, 1, 1)},
-    {"  : W", "", Codes(K::TTest, 1, 1, 1)},
-    {"TEST=W", kNoExact, Codes(K::Welch, 1, 1, 1)},
-    {"t: Welch", kNoExact, Codes(K::Welch, 1, 1, 1)},
-    {"Test method = Welch", kNoExact, Codes(K::Welch, 1, 1, 1)},
+    {"// Test: W", "", Codes(K::TTest, 1, P::kBonferroni, V::kExact)},
+    {"Xylophone: W", "", Codes(K::TTest, 1, P::kBonferroni, V::kExact)},
+    {"  : W", "", Codes(K::TTest, 1, P::kBonferroni, V::kExact)},
+    {"TEST=W", kNoExact, Codes(K::Welch, 1, P::kBonferroni, V::kExact)},
+    {"t: Welch", kNoExact, Codes(K::Welch, 1, P::kBonferroni, V::kExact)},
+    {"Test method = Welch", kNoExact, Codes(K::Welch, 1, P::kBonferroni, V::kExact)},
     {"Procedure: Holm", "CXOmbrel::Not a whole number: Holm", NullSamples(0, 0)},
     // Test method.
-    {"Test: KS", "", Codes(K::KolmogorovSmirnov, 1, 1, 1)},
-    {"Test: Smirnov", "", Codes(K::KolmogorovSmirnov, 1, 1, 1)},
-    {"Test: cvm", "", Codes(K::CramerVonMises, 1, 1, 1)},
-    {"Test: Mises", "", Codes(K::CramerVonMises, 1, 1, 1)},
-    {"Test: L", "", Codes(K::Lp, 1, 1, 1)},
-    {"Test: L2", "", Codes(K::Lp, 2, 1, 1)},
-    {"Test: Lp 3", "", Codes(K::Lp, 3, 1, 1)},
-    {"Test: L 7", "", Codes(K::Lp, 7, 1, 1)},
-    {"Test: L7 // x", "", Codes(K::Lp, 7, 1, 1)},
-    {"Test: L12", "", Codes(K::Lp, 1, 1, 1)},
+    {"Test: KS", "", Codes(K::KolmogorovSmirnov, 1, P::kBonferroni, V::kExact)},
+    {"Test: Smirnov", "", Codes(K::KolmogorovSmirnov, 1, P::kBonferroni, V::kExact)},
+    {"Test: cvm", "", Codes(K::CramerVonMises, 1, P::kBonferroni, V::kExact)},
+    {"Test: Mises", "", Codes(K::CramerVonMises, 1, P::kBonferroni, V::kExact)},
+    {"Test: L", "", Codes(K::Lp, 1, P::kBonferroni, V::kExact)},
+    {"Test: L2", "", Codes(K::Lp, 2, P::kBonferroni, V::kExact)},
+    {"Test: Lp 3", "", Codes(K::Lp, 3, P::kBonferroni, V::kExact)},
+    {"Test: L 7", "", Codes(K::Lp, 7, P::kBonferroni, V::kExact)},
+    {"Test: L7 // x", "", Codes(K::Lp, 7, P::kBonferroni, V::kExact)},
+    {"Test: L12", "", Codes(K::Lp, 1, P::kBonferroni, V::kExact)},
     // A power below 1 or beyond what the exact sums of any design but 1 + 1 arrays can hold.
     {"Test: L0", "CXOmbrel::The power of the Lp test lies between 1 and 61: 0", Unchecked()},
     {"Test: L -4", "CXOmbrel::The power of the Lp test lies between 1 and 61: -4", Unchecked()},
@@ -121,28 +123,28 @@ const LineCase kLineCases[] = {
      Unchecked()},
     {"Test: L 2.5", "CXOmbrel::Not a whole number: 2.5", Unchecked()},
     // No digit after the letter: p = 1, not the letter's code.
-    {"Test: Lp", "", Codes(K::Lp, 1, 1, 1)},
-    {"Test: Lp test", "", Codes(K::Lp, 1, 1, 1)},
-    {"Test: N-test", kNTestNulls, Codes(K::NTest, 1, 1, 1)},
-    {"Test: E", kNTestNulls, Codes(K::NTest, 1, 1, 1)},
-    {"Test: E normalized", kNTestNulls, Codes(K::NormNTest, 1, 1, 1)},
-    {"Test: N-test norm", kNTestNulls, Codes(K::NormNTest, 1, 1, 1)},
-    {"Test: E // norm", kNTestNulls, Codes(K::NTest, 1, 1, 1)},
-    {"Test: Welch", kNoExact, Codes(K::Welch, 1, 1, 1)},
-    {"Test: B", "", Codes(K::L2, 1, 1, 1)},
-    {"Test: Durbin", "CXOmbrel::Wrong test method!", Codes(K::TTest, 1, 1, 1)},
-    {"Test:", "CXOmbrel::Wrong test method!", Codes(K::TTest, 1, 1, 1)},
+    {"Test: Lp", "", Codes(K::Lp, 1, P::kBonferroni, V::kExact)},
+    {"Test: Lp test", "", Codes(K::Lp, 1, P::kBonferroni, V::kExact)},
+    {"Test: N-test", kNTestNulls, Codes(K::NTest, 1, P::kBonferroni, V::kExact)},
+    {"Test: E", kNTestNulls, Codes(K::NTest, 1, P::kBonferroni, V::kExact)},
+    {"Test: E normalized", kNTestNulls, Codes(K::NormNTest, 1, P::kBonferroni, V::kExact)},
+    {"Test: N-test norm", kNTestNulls, Codes(K::NormNTest, 1, P::kBonferroni, V::kExact)},
+    {"Test: E // norm", kNTestNulls, Codes(K::NTest, 1, P::kBonferroni, V::kExact)},
+    {"Test: Welch", kNoExact, Codes(K::Welch, 1, P::kBonferroni, V::kExact)},
+    {"Test: B", "", Codes(K::L2, 1, P::kBonferroni, V::kExact)},
+    {"Test: Durbin", "CXOmbrel::Wrong test method!", Codes(K::TTest, 1, P::kBonferroni, V::kExact)},
+    {"Test:", "CXOmbrel::Wrong test method!", Codes(K::TTest, 1, P::kBonferroni, V::kExact)},
     // Procedure.
-    {"Multiple: Bonferroni exact", "", Codes(K::TTest, 1, 1, 1)},
-    {"Adjustment: B, ES", kEstimatedNulls, Codes(K::TTest, 1, 1, 0)},
-    {"M: b estimate", kEstimatedNulls, Codes(K::TTest, 1, 1, 0)},
-    {"M: B // ES", "", Codes(K::TTest, 1, 1, 1)},
-    {"Multiple: Westfall-Young", kWYNulls, Codes(K::TTest, 1, 0, 1)},
-    {"m: young, es", kWYNulls, Codes(K::TTest, 1, 0, 0)},
+    {"Multiple: Bonferroni exact", "", Codes(K::TTest, 1, P::kBonferroni, V::kExact)},
+    {"Adjustment: B, ES", kEstimatedNulls, Codes(K::TTest, 1, P::kBonferroni, V::kEstimated)},
+    {"M: b estimate", kEstimatedNulls, Codes(K::TTest, 1, P::kBonferroni, V::kEstimated)},
+    {"M: B // ES", "", Codes(K::TTest, 1, P::kBonferroni, V::kExact)},
+    {"Multiple: Westfall-Young", kWYNulls, Codes(K::TTest, 1, P::kWestfallYoung, V::kExact)},
+    {"m: young, es", kWYNulls, Codes(K::TTest, 1, P::kWestfallYoung, V::kEstimated)},
     {"Multiple: Holm", "CXOmbrel::Wrong adjustment or multiple testing procedure!",
-     Codes(K::TTest, 1, 1, 1)},
+     Codes(K::TTest, 1, P::kBonferroni, V::kExact)},
     {"Adjustment:", "CXOmbrel::Wrong adjustment or multiple testing procedure!",
-     Codes(K::TTest, 1, 1, 1)},
+     Codes(K::TTest, 1, P::kBonferroni, V::kExact)},
     // Null samples.
     {"Null samples: 200 R", "", NullSamples(200, 1)},
     {"Null samples: 200 replacement", "", NullSamples(200, 1)},

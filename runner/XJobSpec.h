@@ -1,0 +1,69 @@
+// CXJobSpec: what the lines of a job asked for, as the job line readers leave it; the set-up
+// checks and the run read it. BeginJob holds the rules of what one job inherits from the last.
+#pragma once
+
+#include "XSampleUse.h"
+#include "XString.h"
+#include "XStringVector.h"
+#include "XTestKind.h"
+
+#include <optional>
+
+// The adjustment for multiplicity a job's procedure line named.
+enum class EProcedure { kNone, kWestfallYoung, kBonferroni };
+
+// How the procedure line asked for the unadjusted p-values: from the test's exact distribution
+// or estimated over null samples. A Westfall and Young job draws null samples either way; its
+// report still says which its line asked for.
+enum class EPValues { kExact, kEstimated };
+
+struct CXJobSpec {
+    static constexpr int kMaxLevels = 100;
+
+    int seeds[4] = {12, 34, 56, 78};
+    // The job starts from the stream a fresh process has after seeding, not from where the
+    // jobs before it left the stream: its results then do not depend on its place in the file.
+    bool freshStream = false;
+
+    CXString dataTitle;
+    CXString dataFileName; // as the report names it
+    int logScale = 1;
+    std::optional<CXSampleUse> sampleUse; // for a data set read from a matrix
+    // A matrix named by the job's data file line is read once all its lines are known.
+    CXString pendingMatrix;
+    int pendingLogScale = 1;
+    // The values of the job's Groups, Identifiers and Undefined values lines.
+    CXString matrixGroups;
+    CXString matrixGenes;
+    CXString matrixMissing;
+
+    const CXTestKind* testKind = nullptr; // a row of TestKinds(), none before any job names one
+    int power = 1;
+    EProcedure procedure = EProcedure::kNone;
+    EPValues pValues = EPValues::kExact;
+
+    int nullSamples = 0;
+    bool bootstrap = false;
+    bool enumerate = false; // 'all' null samples: every split once
+    int crossValidations = 0;
+    int kA = 0; // arrays left out of each group per cross-validation sample
+    int kB = 0;
+
+    int levels = 0;
+    CXStringVector fwerLevels{1};
+    CXStringVector proportions{1};
+    CXString outputTitle;
+
+    // Resets what each job sets anew: the seeds and stream, the cross-validation, bootstrap
+    // samples, the levels and shares, the output title and the matrix lines. The data set, the
+    // test and its power, the procedure with its p-values, and the count of null samples or
+    // 'all' carry over from the job before.
+    void BeginJob();
+
+    bool IsBonferroni() const { return procedure == EProcedure::kBonferroni; }
+    bool IsWestfallYoung() const { return procedure == EProcedure::kWestfallYoung; }
+    bool IsExactBonferroni() const { return IsBonferroni() && pValues == EPValues::kExact; }
+    // Every job but an exact Bonferroni one draws null samples; a count or 'all' carried over
+    // from an earlier job means nothing to one that draws none.
+    bool DrawsNullSamples() const { return !IsExactBonferroni(); }
+};
