@@ -42,10 +42,14 @@ struct CXJobResults {
     int arraysB = 0;
     bool takenToLog2 = false;
     std::optional<CXSampleUse> samples; // for a data set read from an expression matrix
-    std::string test;      // its name, such as "t-test" or "L_3 test"
-    std::string testCode;  // the report suffix without its '_', such as "ttest" or "L3"
-    std::string procedure; // "Westfall and Young" or "Bonferroni"
-    bool exact = false;    // unadjusted p-values from the test's exact distribution
+    std::string test;                   // its name, such as "t-test" or "L_3 test"
+    std::string testCode;       // the report suffix without its '_', such as "ttest" or "L3"
+    std::string testReportName; // as the report's "Test method" line names it
+    std::string procedure;      // "Westfall and Young" or "Bonferroni"
+    bool exact = false;         // unadjusted p-values from the test's exact distribution
+    // The procedure line asked for estimated p-values; a Westfall and Young job that did not
+    // has its report say they were computed exactly.
+    bool estimatedPValues = false;
     int nullSamples = 0;
     bool bootstrap = false;
     bool completeEnumeration = false; // every split of the arrays once
@@ -69,9 +73,12 @@ struct CXJobResults {
     std::string version;
     double wallSeconds = 0;
     std::vector<CXGeneResult> rows;
+    // With the cross-validation pass: per level, the genes each cross-validation sample rejected.
+    std::vector<std::vector<int>> sampleRejects;
 
     // Every job but an exact Bonferroni one draws null samples.
     bool HasNullSamples() const { return !exact; }
+    bool IsBonferroni() const { return procedure == "Bonferroni"; }
 };
 
 // Over random null samples the observed assignment counts as one of them, as in a permutation

@@ -223,7 +223,6 @@ void CXOmbrel::ProcessNext() {
     // writing of files, which the first process alone does, is agreed on again (in Save).
     const std::string outcome = Attempt([this] {
         SetRNGSeeds();
-        SetOutputTable();
         RunJob();
     });
     if (!outcome.empty()) return Fail(outcome);
@@ -303,7 +302,6 @@ void CXOmbrel::Warn(const std::string& text) const {
 void CXOmbrel::Initialize() {
     spec.BeginJob();
     nothingToRun = false;
-    cvSummaryReady = false;
 }
 
 // The first character of a job line's key, which selects its reader: the first word of the

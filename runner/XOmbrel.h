@@ -52,7 +52,6 @@ class CXOmbrel {
     virtual void Initialize();
     virtual void SetUp();
     virtual void SetRNGSeeds();
-    virtual void SetOutputTable();
 
     int NoJobs() const { return done; }
     // Jobs of the run that failed so far; the entry point's exit status tells whether any did.
@@ -100,8 +99,7 @@ class CXOmbrel {
     int GetLevels() const { return spec.levels; }
     const CXString& GetOutputTitle() const { return spec.outputTitle; }
     const CXString& GetProgressFileName() const { return progressFileName; }
-    const CXTable& GetResultTable() const { return resultTable; }
-    const CXTable& GetCrossValidationTable() const { return cvTable; }
+    const CXJobResults& GetResults() const { return results; }
     const CXFLVectors<int>& GetGeneRejects() const { return geneRejects; }
     const CXFLVectors<int>& GetSampleRejects() const { return sampleRejects; }
 
@@ -169,8 +167,6 @@ class CXOmbrel {
     void TakeCrossValidationResults();
     void WriteResultFiles(const std::function<void(std::ostream&)>& report);
     CXString ReportFileName() const;
-    void WriteLegend(std::ostream& out) const;
-    void WriteJobDescription(std::ostream& out) const;
 
     int done = 0;
     CXTextReader jobList;
@@ -184,11 +180,9 @@ class CXOmbrel {
     int genes = 0;
     std::unique_ptr<IXUTSTest> test;
     std::unique_ptr<CXTSMTest> procedure;
-    CXTable resultTable{0, 1};
     CXString progressFileName;
     CXFLVectors<int> geneRejects{1, 1};
     CXFLVectors<int> sampleRejects{1, 1};
-    CXTable cvTable{0, 1};
 
     int failedJobs = 0;
     CXString logName;
@@ -202,8 +196,6 @@ class CXOmbrel {
     std::map<std::string, int> reportJobs;
     // Set by a job whose lines ran out with no keyword line: there is nothing to run.
     bool nothingToRun = false;
-    // Only the report written after the cross-validation pass carries its summary.
-    bool cvSummaryReady = false;
     CXJobResults results;
     std::chrono::steady_clock::time_point jobStarted;
 };

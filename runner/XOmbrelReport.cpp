@@ -1,9 +1,9 @@
-// CXOmbrel: the result table and the report file of a job, and the cross-validation pass with
-// its summary columns and table.
-#include "XOmbrelReport.h"
+// CXOmbrel: the job's results record taken from the procedure, the cross-validation pass, and
+// the saving of the job's files, which the writers in output/ form from the record.
+#include "XOmbrel.h"
 
 #include "XCommunicator.h"
-#include "XOmbrel.h"
+#include "XJobReport.h"
 
 #include "XConsole.h"
 #include "XException.h"
@@ -24,29 +24,7 @@
 #include <vector>
 
 namespace {
-CXString Formatted(int n, const char* format) {
-    CXString text;
-    text.Format(n, format);
-    return text;
-}
-
-CXString Number(int n) {
-    return Formatted(n, "%d");
-}
-
-CXString Formatted(double value, const char* format) {
-    CXString text;
-    text.Format(value, format);
-    return text;
-}
-
-CXString Formatted(double value, int width, int precision) {
-    CXString text;
-    text.Format(value, width, precision);
-    return text;
-}
-
-// The levels or proportions as numbers, level v at v - 1.
+// The levels as numbers, level v at v - 1.
 std::vector<double> Values(const CXStringVector& texts, int n) {
     std::vector<double> values(static_cast<std::size_t>(n));
     for (int v = 1; v <= n; ++v)
@@ -54,66 +32,6 @@ std::vector<double> Values(const CXStringVector& texts, int n) {
     return values;
 }
 } // namespace
-
-int IntegerLog10Plus1(double v) {
-    double d = std::log10(v) + 1;
-    if (!(d > -1000)) d = -1000;
-    if (d > 1000) d = 1000;
-    return static_cast<int>(d);
-}
-
-CXString AdjustedPValueText(double q, int genes, const std::vector<double>& levels) {
-    CXString text = q > 1 ? Formatted(q / genes, "%10.8f") + "U" : Formatted(q, "%.8g");
-    int stars = 0;
-    for (const double level : levels)
-        if (q <= level) ++stars;
-    return stars > 0 ? text + CXString('*', stars) : text;
-}
-
-int StatisticDecimals(double s1) {
-    const int decimals = s1 > 0 ? 8 - IntegerLog10Plus1(s1) : -1;
-    return decimals < 0 ? 1 : decimals;
-}
-
-int RejectsWidth(int nameLength, int samples) {
-    const int d = static_cast<int>(std::log10(samples + 1.0));
-    return (nameLength - 2 * d - 1) / 2 + d;
-}
-
-CXString RejectsText(int count, int width, int samples, bool marked) {
-    CXString text;
-    text.Format(count, width);
-    text += CXString("/") + Number(samples);
-    return marked ? text + "+" : text;
-}
-
-CXString SpreadText(double sum, double sumOfSquares, int samples, int arrays, int leftOut) {
-    if (leftOut == 0) return "NA";
-    const double variance = (sumOfSquares - sum * sum / samples) / samples;
-    return Formatted(std::sqrt(variance * (arrays - leftOut) / leftOut), "%.8g");
-}
-
-void CXOmbrel::SetOutputTable() {
-    const int cols = spec.crossValidations > 0 ? 8 + 2 * spec.levels : 8;
-    resultTable.ReSetRowsCols(genes, cols);
-    resultTable.GetColNameAt(0) = "No.";
-    resultTable.GetColNameAt(1) = "Index";
-    resultTable.GetColNameAt(2) = "Gene ID";
-    resultTable.GetColNameAt(3) = CXString("Mean ") + data.GetName_A();
-    resultTable.GetColNameAt(4) = CXString("Mean ") + data.GetName_B();
-    resultTable.GetColNameAt(5) = "Folder Mean";
-    resultTable.GetColNameAt(6) = "Statistic";
-    resultTable.GetColNameAt(7) = "Adj. P-Val";
-    resultTable.GetColNameAt(8) = spec.bootstrap ? " Counts/Null Samples" : " Counts/Permutations";
-    if (spec.crossValidations > 0)
-        for (int v = 1; v <= spec.levels; ++v) {
-            resultTable.GetColNameAt(2 * v + 7) = spec.fwerLevels[v] + "-Rejects";
-            resultTable.GetColNameAt(2 * v + 8) = CXString("%-") + spec.fwerLevels[v] + "-Rejects";
-        }
-    for (int r = 1; r <= genes; ++r)
-        resultTable.GetRowNameAt(r) = Number(r);
-    resultTable.AdjustRowNames(CXTable::kLeft);
-}
 
 // The two group means of every gene and their ratio, by gene number, with their largest values
 // (sought from 0), which fix the widths of the three columns.
@@ -142,40 +60,7 @@ CXOmbrel::GeneMeans CXOmbrel::ComputeMeans() const {
 }
 
 void CXOmbrel::SetOutput() {
-    const GeneMeans means = ComputeMeans();
-    const int wA = IntegerLog10Plus1(means.largestA) + 5;
-    const int wB = IntegerLog10Plus1(means.largestB) + 5;
-    const int wR = IntegerLog10Plus1(means.largestRatio) + 9;
-    const int ds = StatisticDecimals(procedure->GetStatisticAt(1));
-
-    const bool exactBonferroni = spec.IsExactBonferroni();
-    const CXString countsSuffix = CXString("/") + Number(spec.nullSamples);
-    const std::vector<double> level = Values(spec.fwerLevels, spec.levels);
-    for (int p = 1; p <= genes; ++p) {
-        const int g = procedure->IndexAt(p);
-        const std::size_t i = static_cast<std::size_t>(g);
-        CXString* row = resultTable[p];
-        row[1] = Number(g);
-        row[2] = data.GetGeneNameAt(g);
-        row[3] = Formatted(means.a[i], wA, 4);
-        row[4] = Formatted(means.b[i], wB, 4);
-        row[5] = Formatted(means.ratio[i], wR, 8);
-        row[6] = Formatted(procedure->GetStatisticAt(p), 8, ds);
-        row[7] = AdjustedPValueText(procedure->GetAdjPValAt(p), genes, level);
-        if (!exactBonferroni) row[8] = Formatted(procedure->GetCountAt(p), "%6d") + countsSuffix;
-    }
-
-    TakeResults(means);
-
-    for (int c = 1; c <= 8; ++c)
-        resultTable.Align(c, CXTable::kLeft);
-    resultTable.Align(3, CXTable::kCentre);
-    resultTable.Align(4, CXTable::kCentre);
-    resultTable.Align(5, CXTable::kCentre);
-    resultTable.Align(6, CXTable::kRight);
-    if (exactBonferroni) resultTable.Align(8, CXTable::kHidden);
-    for (int c = 9; c <= resultTable.GetCols(); ++c)
-        resultTable.Align(c, CXTable::kHidden);
+    TakeResults(ComputeMeans());
 }
 
 CXString CXOmbrel::ReportFileName() const {
@@ -205,22 +90,7 @@ void CXOmbrel::Save() {
 void CXOmbrel::WriteReportFiles() {
     // The other processes of a cluster run write nothing and need not form the texts.
     if (!CXSafeFile::WritesFiles()) return;
-    const CXSafeFile::Writer report = [this](std::ostream& out) {
-        out << resultTable;
-        out << "\r\n"
-            << "  -------------------- \r\n"
-            << "Unadjusted p-values are marked by the letter 'U'\r\n\r\n";
-        WriteLegend(out);
-        WriteJobDescription(out);
-        if (cvSummaryReady) {
-            out << "Cross-validation: " << spec.crossValidations << " leave-(" << spec.kA << ", "
-                << spec.kB << ") cross-validation samples used \r\n"
-                << "Mean numbers of genes identified at all levels of FWER across "
-                   "cross-validation samples\r\n";
-            out << cvTable;
-        }
-        out << "\r\n";
-    };
+    const CXSafeFile::Writer report = [this](std::ostream& out) { WriteJobReport(out, results); };
     WriteResultFiles(report);
 }
 
@@ -248,7 +118,9 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     r.takenToLog2 = spec.logScale == 0;
     r.test = TestTitle();
     r.testCode = TestSuffix().GetPChar() + 1;
+    r.testReportName = spec.testKind->ReportName(spec.power);
     r.procedure = ProcedureTitle();
+    r.estimatedPValues = spec.pValues == EPValues::kEstimated;
     r.exact = spec.IsExactBonferroni();
     r.nullSamples = spec.nullSamples;
     r.bootstrap = spec.bootstrap != 0;
@@ -326,6 +198,13 @@ void CXOmbrel::TakeCrossValidationResults() {
         for (int v = 1; v <= spec.levels; ++v)
             row.rejects.push_back(geneRejects[v][row.index]);
     }
+    results.sampleRejects.clear();
+    for (int v = 1; v <= spec.levels; ++v) {
+        std::vector<int> counts;
+        for (int i = 1; i <= spec.crossValidations; ++i)
+            counts.push_back(sampleRejects[v][i]);
+        results.sampleRejects.push_back(std::move(counts));
+    }
     results.crossValidated = true;
 }
 
@@ -353,40 +232,6 @@ void CXOmbrel::WriteResultFiles(const std::function<void(std::ostream&)>& report
     if (!CXSafeFile::Form([&r](std::ostream& out) { WriteJobRecord(out, r); }, files[3].text))
         throw WriteError(files[3].name);
     if (const auto failed = CXSafeFile::WriteSet(files)) throw WriteError(files[*failed].name);
-}
-
-// A level gets as many stars as a p-value rejected there collects.
-void CXOmbrel::WriteLegend(std::ostream& out) const {
-    const std::vector<double> level = Values(spec.fwerLevels, spec.levels);
-    for (int b = 1; b <= spec.levels; ++b) {
-        int stars = 0;
-        for (const double other : level)
-            if (other >= level[static_cast<std::size_t>(b - 1)]) ++stars;
-        out << CXString('*', stars) << CXString(' ', spec.levels - stars + 4)
-            << "Adjusted p-value less than or equal to " << spec.fwerLevels[b] << "\r\n";
-    }
-}
-
-void CXOmbrel::WriteJobDescription(std::ostream& out) const {
-    out << "\r\n"
-        << "Seeds for random number generator: " << spec.seeds[0] << "  " << spec.seeds[1] << "  "
-        << spec.seeds[2] << "  " << spec.seeds[3] << "\r\n\r\n";
-    out << "Data file: " << spec.dataFileName << "\r\n"
-        << "  Total genes: " << genes << "\r\n"
-        << "  Total arrays in the first  group: " << nA << "\r\n"
-        << "  Total arrays in the second group: " << nB << "\r\n"
-        << "\r\n";
-    out << "Multiple testing procedure: "
-        << (spec.IsBonferroni() ? "Bonferroni adjustment \r\n"
-                                : "Westfall and Young algorithm \r\n")
-        << "\r\n";
-    out << "Test method: " << spec.testKind->ReportName(spec.power) << "\r\n\r\n";
-    if (spec.pValues == EPValues::kEstimated)
-        out << "Adjusted or unadjusted p-values were estimated by using " << spec.nullSamples
-            << (spec.bootstrap ? " bootstrapping samples \r\n" : " permutations \r\n");
-    else
-        out << "Unadjusted p-values were computed exactly \r\n";
-    out << "\r\n";
 }
 
 void CXOmbrel::ComputeRejects() {
@@ -424,52 +269,5 @@ void CXOmbrel::ComputeRejects() {
 }
 
 void CXOmbrel::SetOutput_CV() {
-    const int J = spec.crossValidations;
-    const std::vector<double> level = Values(spec.fwerLevels, spec.levels);
-    const std::vector<double> share = Values(spec.proportions, spec.levels);
-    std::vector<int> width(static_cast<std::size_t>(spec.levels));
-    for (int v = 1; v <= spec.levels; ++v)
-        width[static_cast<std::size_t>(v - 1)] =
-            RejectsWidth(resultTable.GetColNameAt(2 * v + 7).GetLength(), J);
-
-    for (int r = 1; r <= genes; ++r) {
-        CXString* row = resultTable[r];
-        // The full-data results as computed: the table shows q / genes for a q above 1.
-        const std::size_t at = static_cast<std::size_t>(r - 1);
-        const int g = results.rows[at].index;
-        const double q = results.rows[at].reportAdjP;
-        for (int v = 1; v <= spec.levels; ++v) {
-            const std::size_t k = static_cast<std::size_t>(v - 1);
-            const int count = geneRejects[v][g];
-            const double f = static_cast<double>(count) / J;
-            row[2 * v + 8] = Formatted(f, "%10.8f");
-            row[2 * v + 7] = RejectsText(count, width[k], J, f >= share[k] && q <= level[k]);
-        }
-    }
-    for (int c = 9; c <= resultTable.GetCols(); c += 2) {
-        resultTable.Align(c, CXTable::kLeft);
-        if (c + 1 <= resultTable.GetCols()) resultTable.Align(c + 1, CXTable::kCentre);
-    }
-
-    cvTable.ReSetRowsCols(J + 2, spec.levels);
-    cvTable.GetColNameAt(0) = "C.V. No.";
-    cvTable.SetNaturalRowNames();
-    cvTable.GetRowNameAt(J + 1) = "Mean";
-    cvTable.GetRowNameAt(J + 2) = "Std";
-    for (int v = 1; v <= spec.levels; ++v) {
-        cvTable.GetColNameAt(v) = spec.fwerLevels[v];
-        cvTable.Align(v, CXTable::kRight);
-        cvTable.SetVectorAt(v, sampleRejects[v]);
-        double s = 0;
-        double s2 = 0;
-        for (int i = 1; i <= J; ++i) {
-            const double x = sampleRejects[v][i];
-            s += x;
-            s2 += x * x;
-        }
-        cvTable.GetCellAt(J + 1, v) = Formatted(s / J, "%.8g");
-        cvTable.GetCellAt(J + 2, v) = SpreadText(s, s2, J, nA + nB, spec.kA + spec.kB);
-    }
-    cvSummaryReady = true;
     TakeCrossValidationResults();
 }

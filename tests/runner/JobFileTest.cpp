@@ -2,6 +2,8 @@
 // set-up checks with their order.
 #include "RunnerFixture.h"
 
+#include "XJobReport.h"
+
 #include "XProgress.h"
 
 #include <cmath>
@@ -293,7 +295,7 @@ TEST_F(RunnerTest, TwoFieldHeaderKeepsTheGroupNamesInForce) {
     RunJobs("Data: small L\nTest: t\nM: B\n;\nData: plain L\nTest: t\nM: B\n;\n");
     EXPECT_STREQ(runner.GetDataTitle().GetPChar(), "plain");
     EXPECT_STREQ(runner.GetData().GetName_A().GetPChar(), "Normal");
-    EXPECT_STREQ(runner.GetResultTable().GetColNameAt(4).GetPChar(), "Mean Tumour");
+    EXPECT_STREQ(ReportTable(runner.GetResults()).GetColNameAt(4).GetPChar(), "Mean Tumour");
 }
 
 TEST_F(RunnerTest, SetUpChecksComeInOrder) {
@@ -527,9 +529,9 @@ TEST_F(RunnerTest, BadInputGivesAnExceptionLineAndTheOtherJobsRun) {
 TEST_F(RunnerTest, AllocationFailureIsLoggedAsOutOfMemory) {
     struct Failing : CXOmbrel {
         std::function<void()> fail;
-        void SetOutputTable() override {
+        void SetRNGSeeds() override {
             if (fail) std::exchange(fail, nullptr)();
-            CXOmbrel::SetOutputTable();
+            CXOmbrel::SetRNGSeeds();
         }
     };
     const std::function<void()> failures[] = {

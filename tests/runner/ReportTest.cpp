@@ -2,7 +2,7 @@
 // estimation, and the cross-validation columns and table.
 #include "RunnerFixture.h"
 
-#include "XOmbrelReport.h"
+#include "XJobReport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,7 +129,7 @@ TEST_F(RunnerTest, CountsColumnShowsOnlyWithNullSamples) {
 
 TEST_F(RunnerTest, CrossValidationTableHasOneColumnPerLevel) {
     RunJobs("Data: small\nT: t\nM: WY\nN: 10\nC: 3\nR: 0.05\n;\n");
-    const CXTable& table = runner.GetCrossValidationTable();
+    const CXTable table = CrossValidationTable(runner.GetResults());
     ASSERT_EQ(table.GetRows(), 5);
     ASSERT_EQ(table.GetCols(), 1);
     EXPECT_STREQ(table.GetColNameAt(0).GetPChar(), "C.V. No.");
@@ -152,7 +152,7 @@ TEST_F(RunnerTest, CrossValidationTableHasOneColumnPerLevel) {
 // far below the level, for a gene that the whole data does not reject.
 TEST_F(RunnerTest, CrossValidationMarksOnlyGenesTheWholeDataRejects) {
     RunJobs("Data: small\nT: t\nM: B\nC: 3\nR: 0.5/0 1/0 plus\n;\n");
-    const CXTable& table = runner.GetResultTable();
+    const CXTable table = ReportTable(runner.GetResults());
     int unadjusted = 0;
     for (int r = 1; r <= table.GetRows(); ++r) {
         const std::string q = table[r][7].GetPChar();
@@ -171,7 +171,7 @@ TEST_F(RunnerTest, NoArrayLeftOutHasNoSpread) {
     RunJobs("Data: small\nT: t\nM: WY\nN: 10\nC: 3, 0\n;\n");
     const std::string report = Read("small_ttest.uwy");
     EXPECT_TRUE(Contains(report, "Cross-validation: 3 leave-(0, 0) cross-validation samples"));
-    const CXTable& table = runner.GetCrossValidationTable();
+    const CXTable table = CrossValidationTable(runner.GetResults());
     for (int v = 1; v <= 4; ++v)
         EXPECT_STREQ(table.GetCellAt(5, v).GetPChar(), "NA");
 }

@@ -1,10 +1,20 @@
-// The texts of the report's cells that depend on more than a plain format: the adjusted p-value
-// with its marks, the statistic's decimals, the cross-validation counts and the spread.
+// The job report (.uwy or .ub): the ranked gene table, its legend, the job's description and,
+// after the cross-validation pass, its summary; all formed from the job's results record.
 #pragma once
 
+#include "XJobResults.h"
 #include "XString.h"
+#include "XTable.h"
 
+#include <ostream>
 #include <vector>
+
+// The report's table of genes in report order; its cross-validation columns stay hidden until
+// the record holds the rejections of that pass.
+CXTable ReportTable(const CXJobResults& r);
+// The cross-validation summary: each sample's rejections per level, their mean and spread.
+CXTable CrossValidationTable(const CXJobResults& r);
+void WriteJobReport(std::ostream& out, const CXJobResults& r);
 
 // Integer part (towards zero) of log10(v) + 1; degenerate values (0, infinite, undefined) give
 // -1000 or 1000 instead of an undefined conversion.
