@@ -9,16 +9,11 @@
 namespace {
 constexpr double kTwo24 = 16777216.0;
 
-CXRNG g_generator(12, 34, 56, 78);
-
 // 32-bit signed multiplication with two's-complement wrap-around: seeds are any ints, and the
 // first products of large seeds would otherwise overflow.
 int Mul(int a, int b) {
     return static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b));
 }
-
-double g_pendingNormal = 0.0;
-int g_normalPending = 0;
 } // namespace
 
 CXRNG::CXRNG(int seed1, int seed2, int seed3, int seed4) {
@@ -61,14 +56,34 @@ double CXRNG::Next() {
     return x;
 }
 
+double CXRNG::Normal() {
+    if (normalPending) {
+        normalPending = false;
+        return pendingNormal;
+    }
+    double x, y, r;
+    do {
+        x = 2.0 * Next() - 1.0;
+        y = 2.0 * Next() - 1.0;
+        r = x * x + y * y;
+    } while (r > 1.0 || r == 0.0); // r = 0 would give 0/0
+    const double f = std::sqrt(-2.0 * std::log(r) / r);
+    pendingNormal = x * f;
+    normalPending = true;
+    return y * f;
+}
+
+CXRNG& DefaultRNG() {
+    static CXRNG generator(12, 34, 56, 78);
+    return generator;
+}
+
 void Srand(int seed1, int seed2, int seed3, int seed4) {
-    g_generator.ReSetSeed(seed1, seed2, seed3, seed4);
+    DefaultRNG().ReSetSeed(seed1, seed2, seed3, seed4);
 }
 
 void RestartStream(int seed1, int seed2, int seed3, int seed4) {
-    g_generator = CXRNG(seed1, seed2, seed3, seed4);
-    g_normalPending = 0;
-    g_pendingNormal = 0.0;
+    DefaultRNG() = CXRNG(seed1, seed2, seed3, seed4);
 }
 
 void Srand() {
@@ -77,26 +92,13 @@ void Srand() {
     const int s2 = std::rand() % 168;
     const int s3 = std::rand() % 168;
     const int s4 = std::rand() % 168;
-    g_generator.ReSetSeed(s1, s2, s3, s4);
+    DefaultRNG().ReSetSeed(s1, s2, s3, s4);
 }
 
 double Drand() {
-    return g_generator.Next();
+    return DefaultRNG().Next();
 }
 
 double Normal01() {
-    if (g_normalPending) {
-        g_normalPending = 0;
-        return g_pendingNormal;
-    }
-    double x, y, r;
-    do {
-        x = 2.0 * Drand() - 1.0;
-        y = 2.0 * Drand() - 1.0;
-        r = x * x + y * y;
-    } while (r > 1.0 || r == 0.0); // r = 0 would give 0/0
-    const double f = std::sqrt(-2.0 * std::log(r) / r);
-    g_pendingNormal = x * f;
-    g_normalPending = 1;
-    return y * f;
+    return DefaultRNG().Normal();
 }

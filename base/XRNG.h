@@ -1,13 +1,17 @@
-// CXRNG: the universal generator of Marsaglia and Zaman, and the process-wide stream that
-// every resampling step of the program draws from.
+// CXRNG: the universal generator of Marsaglia and Zaman as a value, with its cache of normal
+// deviates; the free functions below draw from one default instance for callers that hold none.
 #pragma once
 
 class CXRNG {
   public:
     CXRNG(int seed1, int seed2, int seed3, int seed4);
 
+    // Refills the lag table only: the running sequence and a pending normal deviate stay.
     void ReSetSeed(int seed1, int seed2, int seed3, int seed4);
     double Next();
+    // A standard normal deviate by the polar method: each round yields two, the second kept
+    // for the next call.
+    double Normal();
 
   private:
     double table[98]; // positions 1..97
@@ -16,10 +20,15 @@ class CXRNG {
     double modulus;
     int firstLag;
     int secondLag;
+    double pendingNormal = 0.0;
+    bool normalPending = false;
 };
 
+// The default generator, as a fresh process has it until a job seeds it.
+CXRNG& DefaultRNG();
+
 void Srand(int seed1, int seed2, int seed3, int seed4);
-// The process-wide stream as a fresh process has it after Srand(seed1, ..., seed4): Srand alone
+// The default stream as a fresh process has it after Srand(seed1, ..., seed4): Srand alone
 // reseeds the table but leaves the running sequence where earlier draws took it.
 void RestartStream(int seed1, int seed2, int seed3, int seed4);
 void Srand();

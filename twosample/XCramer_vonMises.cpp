@@ -24,13 +24,15 @@ void CXCramer_vonMises::EstimateBatch(const CXGeneView& gene, const CXLaneGroup&
 }
 
 double CXCramer_vonMises::ComputePValue(double t) const {
-    if (!distribution) distribution = std::make_unique<CXCMDist>(mA, mB);
+    if (!distribution)
+        distribution = std::make_unique<CXCMDist>(GetCurrentSizeA(), GetCurrentSizeB());
     return distribution->GetTailProb(t);
 }
 
 void CXCramer_vonMises::Refresh() {
     const double x = weights.GetReducedA() + weights.GetReducedB();
-    divisor = x * x * static_cast<double>(static_cast<std::int64_t>(mA) * mB);
+    divisor = x * x *
+              static_cast<double>(static_cast<std::int64_t>(GetCurrentSizeA()) * GetCurrentSizeB());
     // Freed before the next one is built, which need not hold both.
     distribution.reset();
 }

@@ -56,7 +56,7 @@ CXEuclideanTerms CXEuclideanKernel::Sum(const double* x, const double* y) const 
 
 CXEuclidean::CXEuclidean(int nA, int nB, int kA, int kB, EuclideanForm form)
     : IXUTSTest(nA, nB, kA, kB), form(form), kernel(nA + nB) {
-    kernel.SetSizes(mA, mB);
+    kernel.SetSizes(GetCurrentSizeA(), GetCurrentSizeB());
 }
 
 double CXEuclidean::Statistic(const CXEuclideanTerms& t) const {
@@ -76,17 +76,17 @@ double CXEuclidean::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& gr
 
 void CXEuclidean::SetCrossValidation() {
     IXUTSTest::SetCrossValidation();
-    kernel.SetSizes(mA, mB);
+    kernel.SetSizes(GetCurrentSizeA(), GetCurrentSizeB());
 }
 
 void CXEuclidean::SetNoCrossValidation() {
     IXUTSTest::SetNoCrossValidation();
-    kernel.SetSizes(mA, mB);
+    kernel.SetSizes(GetCurrentSizeA(), GetCurrentSizeB());
 }
 
 void CXEuclidean::DeleteSlide(int slide) {
     IXUTSTest::DeleteSlide(slide);
-    kernel.SetSizes(mA, mB);
+    kernel.SetSizes(GetCurrentSizeA(), GetCurrentSizeB());
 }
 
 void CXEuclidean::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,

@@ -29,5 +29,5 @@ double CXKolmogorovSmirnov::ComputePValue(double d) const {
 
 void CXKolmogorovSmirnov::Refresh() {
     scale = weights.GetLcm();
-    distribution = std::make_unique<CXKSDist>(mA, mB);
+    distribution = std::make_unique<CXKSDist>(GetCurrentSizeA(), GetCurrentSizeB());
 }

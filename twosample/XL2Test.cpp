@@ -34,6 +34,8 @@ double CXL2Test::ComputePValue(double t) const {
 }
 
 void CXL2Test::Refresh() {
+    const int mA = GetCurrentSizeA();
+    const int mB = GetCurrentSizeB();
     const double sizes = static_cast<double>(static_cast<std::int64_t>(mA) * mB);
     factor = sizes / (mA + mB) / (mA + mB) / static_cast<double>(nPPowerOf(weights.GetLcm()));
 }

@@ -25,11 +25,15 @@ void CXLpTest::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, d
 }
 
 double CXLpTest::ComputePValue(double t) const {
-    if (!distribution) distribution = std::make_unique<CXLpDist>(mA, mB, power, prebuild);
+    if (!distribution)
+        distribution =
+            std::make_unique<CXLpDist>(GetCurrentSizeA(), GetCurrentSizeB(), power, prebuild);
     return distribution->GetTailProb(t);
 }
 
 void CXLpTest::Refresh() {
+    const int mA = GetCurrentSizeA();
+    const int mB = GetCurrentSizeB();
     const double sizes = static_cast<double>(static_cast<std::int64_t>(mA) * mB);
     factor = sizes / (mA + mB) / (mA + mB) / static_cast<double>(nPPowerOf(weights.GetLcm()));
     // Freed before the next one is built, which need not hold both.

@@ -10,13 +10,13 @@ CXSlideWeightTest::CXSlideWeightTest(const char* testName, int nA, int nB, int k
 
 double CXSlideWeightTest::TiedPValue(const CXSVector& gene) const {
     if (!tiedKind) return IXUTSTest::TiedPValue(gene);
-    return TiedTailProbability(*tiedKind, tiedPower, weights.RunSizesInUse(gene), mA, mB,
-                               LatticeSum(gene));
+    return TiedTailProbability(*tiedKind, tiedPower, weights.RunSizesInUse(gene), sampler.SizeA(),
+                               sampler.SizeB(), LatticeSum(gene));
 }
 
 void CXSlideWeightTest::SetNoCrossValidation() {
     IXUTSTest::SetNoCrossValidation();
-    weights.Assign(*this, slidePool, mA, mB);
+    weights.Assign(*this, sampler.Pool(), sampler.SizeA(), sampler.SizeB());
     Refresh();
 }
 
@@ -27,20 +27,20 @@ void CXSlideWeightTest::SetCrossValidation() {
 
 // Only the weights change: the group sizes of the new draw are those already refreshed.
 void CXSlideWeightTest::CreateNewCrossValidation() {
-    DrawLeaveOutPool();
-    weights.Assign(*this, slidePool, mA, mB);
+    sampler.DrawLeaveOutPool(Generator());
+    weights.Assign(*this, sampler.Pool(), sampler.SizeA(), sampler.SizeB());
 }
 
 void CXSlideWeightTest::DeleteSlide(int slide) {
-    DeleteFromPool(slide);
-    weights.Assign(*this, slidePool, mA, mB);
+    sampler.DeleteFromPool(slide);
+    weights.Assign(*this, sampler.Pool(), sampler.SizeA(), sampler.SizeB());
     Refresh();
 }
 
 void CXSlideWeightTest::DrawSampleWithReplacement() {
-    weights.DrawWithReplacement(slidePool, DrawPosition);
+    weights.DrawWithReplacement(sampler.Pool(), Generator());
 }
 
 void CXSlideWeightTest::ApplyPool() {
-    weights.SetFromPool(slidePool);
+    weights.SetFromPool(sampler.Pool());
 }

@@ -59,14 +59,14 @@ void CXSlideWeights::SetFromPool(const CXVector<int>& pool) {
     }
 }
 
-void CXSlideWeights::DrawWithReplacement(const CXVector<int>& pool, int (*drawPosition)(int)) {
+void CXSlideWeights::DrawWithReplacement(const CXVector<int>& pool, CXRNG& rng) {
     const int n = sizeA + sizeB;
     for (int s = 1; s <= slides; ++s)
         weights.GetAt(s) = 0;
     for (int k = 0; k < sizeA; ++k)
-        weights.GetAt(pool.GetAt(drawPosition(n))) += reducedB;
+        weights.GetAt(pool.GetAt(CXSampler::DrawPosition(rng, n))) += reducedB;
     for (int k = 0; k < sizeB; ++k)
-        weights.GetAt(pool.GetAt(drawPosition(n))) -= reducedA;
+        weights.GetAt(pool.GetAt(CXSampler::DrawPosition(rng, n))) -= reducedA;
 }
 
 int CXSlideWeights::MaxAbsRunningSum(const CXSVector& gene) const {

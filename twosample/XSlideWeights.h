@@ -27,8 +27,8 @@ class CXSlideWeights final {
     // The weights from a reshuffled pool, sizes unchanged.
     void SetFromPool(const CXVector<int>& pool);
     // Bootstrap: mA draws of +rB, then mB draws of -rA, each onto the slide at a drawn pool
-    // position 1..mA + mB; drawPosition(n) turns one uniform number into a position 1..n.
-    void DrawWithReplacement(const CXVector<int>& pool, int (*drawPosition)(int));
+    // position 1..mA + mB, each position one draw from rng.
+    void DrawWithReplacement(const CXVector<int>& pool, CXRNG& rng);
 
     int GetSizeA() const { return sizeA; }
     int GetSizeB() const { return sizeB; }

@@ -11,7 +11,7 @@ double CXTTest::ComputePValue(double t) const {
     // job for one constant gene; the undefined value is passed on instead.
     if (std::isnan(t)) return t;
     // The tail itself: 2 (1 - P(T <= t)) would lose the digits of a small p to the subtraction.
-    return StudentsTPC(mA + mB - 2, t);
+    return StudentsTPC(GetCurrentSizeA() + GetCurrentSizeB() - 2, t);
 }
 
 void CXTTest::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,

@@ -1,10 +1,12 @@
-// IXUTSTest: the interface of every two-sample test. It holds the current assignment of slides
-// to groups A and B, shared by all genes until the next draw, and redraws it for null samples,
-// leave-k-out cross-validation samples and delete-one samples.
+// IXUTSTest: the interface of every two-sample test. Its sampler holds the current assignment of
+// slides to groups A and B, shared by all genes until the next draw, and redraws it from the
+// test's generator for null samples, leave-k-out cross-validation samples and delete-one samples.
 #pragma once
 
 #include "XNullBatch.h"
+#include "XRNG.h"
 #include "XSVector.h"
+#include "XSampler.h"
 #include "XVector.h"
 
 #include <vector>
@@ -56,13 +58,15 @@ class IXUTSTest {
     // statistics are exact, the batch's lane.
     virtual double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                                   double* scratch) const;
-    int ScratchSize() const { return nA + nB; }
+    int ScratchSize() const { return sampler.FullSizeA() + sampler.FullSizeB(); }
     // Slides of the current sample 1, those left out 0, at slide - 1.
     std::vector<int> SlidesInUse() const;
-    int GetCurrentSizeA() const { return mA; }
-    int GetCurrentSizeB() const { return mB; }
+    int GetCurrentSizeA() const { return sampler.SizeA(); }
+    int GetCurrentSizeB() const { return sampler.SizeB(); }
     // Null samples drawn with replacement (a complete enumeration never is).
-    bool DrawsWithReplacement() const { return replacement != 0 && !enumerate; }
+    bool DrawsWithReplacement() const { return sampler.withReplacement && !sampler.enumerate; }
+    // The generator of every later draw; the default stream until set.
+    void DrawFrom(CXRNG& rng) { generator = &rng; }
 
     virtual void SetReplacement();
     virtual void SetNoReplacement();
@@ -79,69 +83,46 @@ class IXUTSTest {
 
     // Complete enumeration: each null sample is the next of the C(mA + mB, mA) splits of the
     // slides in use into the two groups, the observed split first, instead of a random draw.
-    void SetCompleteEnumeration(bool on) { enumerate = on; }
-    bool IsEnumerating() const { return enumerate; }
+    void SetCompleteEnumeration(bool on) { sampler.enumerate = on; }
+    bool IsEnumerating() const { return sampler.enumerate; }
     // Starts a pass over the null samples: with complete enumeration, from the first split of
     // the slides now in use. Draws nothing, so random null samples go on as before.
-    void BeginNullSamples();
+    void BeginNullSamples() { sampler.BeginNullSamples(); }
     // The splits of a + b slides into groups of a and b, C(a + b, a), or -1 above limit.
-    static long long CountSplits(int a, int b, long long limit);
+    static long long CountSplits(int a, int b, long long limit) {
+        return CXSampler::CountSplits(a, b, limit);
+    }
 
     void RandomlyPermute_A();
     void RandomlyPermute_B();
 
     // Sizes of the groups in the data set (not the current ones).
-    int GetSampleSize_A() const { return nA; }
-    int GetSampleSize_B() const { return nB; }
+    int GetSampleSize_A() const { return sampler.FullSizeA(); }
+    int GetSampleSize_B() const { return sampler.FullSizeB(); }
     int NeedSortData() const { return sortData; }
 
     // The i-th slide of group A (1 <= i <= mA) and the j-th slide of group B (1 <= j <= mB) of
     // the current sample.
-    int& X(int i) const { return activeSample.GetAt(i); }
-    int& Y(int j) const { return activeSample.GetAt(mA + j); }
+    int& X(int i) const { return sampler.Sample().GetAt(i); }
+    int& Y(int j) const { return sampler.Sample().GetAt(sampler.SizeA() + j); }
 
     // Greatest common divisor of |a| and |b|; GCD(a, 0) is |a|.
     int GCD(int a, int b) const;
 
   protected:
     // Throws unless 0 <= kA < nA and 0 <= kB < nB; every SetCrossValidation calls it first.
-    void CheckCrossValidation() const;
-    // Steps shared with tests that keep their assignment in another form. One Drand() turned
-    // into a position 1..i.
-    static int DrawPosition(int i);
-    // Reshuffles pool positions 1..n in place, one draw for each of n, n - 1, ..., 2.
-    void ShufflePool(int n);
-    // A new leave-(kA, kB)-out pool: natural order, both groups shuffled, then the kept slides
-    // of B moved behind the kept slides of A and the left-out slides last. Needs mA, mB set.
-    void DrawLeaveOutPool();
-    // Sets mA, mB and the pool for using every slide but the given one, which goes last.
-    void DeleteFromPool(int slide);
+    void CheckCrossValidation() const { sampler.CheckLeaveOut(); }
     // ExactStatistic for tests whose batched statistics are exact: lane `lane` of the batch.
     double ExactFromBatch(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                           double* scratch) const;
     // Makes the pool order of slides 1..mA + mB the current sample (group A first); the rank
     // tests turn it into their slide weights instead.
     virtual void ApplyPool();
+    CXRNG& Generator() const { return *generator; }
 
-    int nA;
-    int nB;
-    int kA;
-    int kB;
-    int mA;
-    int mB;
-    // Positions 1..mA + mB hold the slides in use, the rest the slides left out.
-    CXVector<int> slidePool;
-    // Positions 1..mA are group A, mA + 1..mA + mB group B of the current sample.
-    CXVector<int> activeSample;
-    int replacement = 0;
+    CXSampler sampler;
     int sortData = 0;
 
   private:
-    void NextSplit();
-
-    bool enumerate = false;
-    // The slides in use when the pass began, and the positions among them that form group A in
-    // the current split (lexicographic order); empty before the first split of a pass.
-    std::vector<int> basePool;
-    std::vector<int> chosen;
+    CXRNG* generator = &DefaultRNG();
 };

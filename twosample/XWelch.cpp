@@ -35,6 +35,8 @@ template <typename X, typename Y> double Welch(int mA, int mB, X x, Y y) {
 } // namespace
 
 double CXWelch::ComputeStatistic(const CXSVector& values) const {
+    const int mA = GetCurrentSizeA();
+    const int mB = GetCurrentSizeB();
     if (mA <= 1 || mB <= 1)
         throw CXException("Welch test::sample sizes are less than or equal to 1.");
     return Welch(
@@ -44,6 +46,8 @@ double CXWelch::ComputeStatistic(const CXSVector& values) const {
 // The observed statistics came first and threw for groups that are too small.
 double CXWelch::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                                double*) const {
+    const int mA = GetCurrentSizeA();
+    const int mB = GetCurrentSizeB();
     const int* const p = group.position + static_cast<std::size_t>(lane) * (mA + mB);
     const double* const v = gene.values;
     return Welch(

@@ -1,4 +1,4 @@
-// The process-wide generator must reproduce its stream bit for bit.
+// The generator must reproduce its stream bit for bit, as a value and as the default stream.
 #include "XRNG.h"
 
 #include <gtest/gtest.h>
@@ -118,4 +118,28 @@ TEST(RNGTest, DeviatesHaveTheirMoments) {
     }
     EXPECT_NEAR(sum / n, 0.0, 0.02);
     EXPECT_NEAR(sumsq / n, 1.0, 0.02);
+}
+
+// A generator's pending normal deviate is its own: drawing from another instance between the
+// two halves of a pair neither takes nor spoils it, and the default stream matches an instance.
+TEST(RNGTest, PendingNormalBelongsToItsGenerator) {
+    CXRNG a(4, 8, 15, 16);
+    CXRNG b(4, 8, 15, 16);
+    CXRNG other(23, 42, 1, 2);
+    const double first = a.Normal();
+    other.Normal();
+    EXPECT_EQ(b.Normal(), first);
+    EXPECT_EQ(a.Normal(), b.Normal());
+    EXPECT_EQ(a.Next(), b.Next());
+
+    RestartStream(4, 8, 15, 16);
+    CXRNG same(4, 8, 15, 16);
+    EXPECT_EQ(Normal01(), same.Normal());
+    EXPECT_EQ(Normal01(), same.Normal());
+    EXPECT_EQ(Drand(), same.Next());
+    // A restart drops the pending half of a pair with the rest of the old stream.
+    Normal01();
+    RestartStream(4, 8, 15, 16);
+    CXRNG fresh(4, 8, 15, 16);
+    EXPECT_EQ(Normal01(), fresh.Normal());
 }

@@ -116,7 +116,7 @@ class FixedNullTTest final : public IXUTSTest {
     void CreateNullSample() override {
         const int* slides = kSamples[drawn++ % 4];
         for (int i = 1; i <= 6; ++i)
-            activeSample[i] = slides[i - 1];
+            X(i) = slides[i - 1];
     }
 
   private:

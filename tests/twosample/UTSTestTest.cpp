@@ -15,19 +15,19 @@ namespace {
 class Probe : public IXUTSTest {
   public:
     using IXUTSTest::IXUTSTest;
-    int SizeA() const { return mA; }
-    int SizeB() const { return mB; }
+    int SizeA() const { return GetCurrentSizeA(); }
+    int SizeB() const { return GetCurrentSizeB(); }
     std::vector<int> Pool() const {
         std::vector<int> pool;
-        for (int i = 1; i <= nA + nB; ++i)
-            pool.push_back(slidePool[i]);
+        for (int i = 1; i <= GetSampleSize_A() + GetSampleSize_B(); ++i)
+            pool.push_back(sampler.Pool()[i]);
         return pool;
     }
     std::vector<int> Active() const {
         std::vector<int> active;
-        for (int i = 1; i <= mA; ++i)
+        for (int i = 1; i <= SizeA(); ++i)
             active.push_back(X(i));
-        for (int j = 1; j <= mB; ++j)
+        for (int j = 1; j <= SizeB(); ++j)
             active.push_back(Y(j));
         return active;
     }
