@@ -82,13 +82,6 @@ CXOmbrel::CXOmbrel() = default;
 
 CXOmbrel::~CXOmbrel() = default;
 
-bool CXOmbrel::OpenForReading(std::ifstream& in, const CXString& name) {
-    std::error_code error;
-    if (std::filesystem::is_directory(name.GetPChar(), error)) return false;
-    in.open(name.GetPChar(), std::ios::binary);
-    return in.is_open();
-}
-
 // A byte-order mark of UTF-16 (an editor's "Unicode"), or a NUL among the first two bytes as
 // UTF-16 without one has for every ASCII character: read as text, no line would select a
 // reader and the run would do nothing.
@@ -299,6 +292,10 @@ void CXOmbrel::Warn(const std::string& text) const {
     CXConsole::Warn(fileTitle + ".txt", jobNumber, text);
 }
 
+CXJobReader CXOmbrel::Reader() {
+    return CXJobReader(spec, data, [this](const std::string& text) { Warn(text); });
+}
+
 void CXOmbrel::Initialize() {
     spec.BeginJob();
     nothingToRun = false;
@@ -316,7 +313,7 @@ char CXOmbrel::EntryOf(const CXString& line, CXString& value) {
 }
 
 // Hands one line to the reader its key selects. Lines that select nothing are comments.
-void CXOmbrel::DispatchLine(const CXString& line, JobMarks& marks) {
+void CXOmbrel::DispatchLine(const CXString& line, CXJobReader& reader, JobMarks& marks) {
     CXString value;
     const char key = EntryOf(line, value);
     switch (key) {
@@ -327,18 +324,18 @@ void CXOmbrel::DispatchLine(const CXString& line, JobMarks& marks) {
     case 'a':
     case 'M':
     case 'm':
-        ReadMultipleMethod(value);
+        reader.ReadMultipleMethod(value);
         marks.procedure = true;
         break;
     case 'C':
     case 'c':
-        ReadCrossVs(value);
+        reader.ReadCrossVs(value);
         break;
     case 'D':
     case 'd':
     case 'F':
     case 'f':
-        ReadData(value);
+        reader.ReadData(value);
         marks.data = true;
         break;
     case 'G':
@@ -349,31 +346,31 @@ void CXOmbrel::DispatchLine(const CXString& line, JobMarks& marks) {
     case 'u':
         // Not a keyword of its own: a job without a matrix reads such a line as the comment it
         // always was.
-        ReadMatrixLine(key, value);
+        reader.ReadMatrixLine(key, value);
         return;
     case 'N':
     case 'n':
-        ReadNullSamples(value);
+        reader.ReadNullSamples(value);
         marks.nullSamples = true;
         break;
     case 'O':
     case 'o':
     case 'R':
     case 'r':
-        ReadReports(value);
+        reader.ReadReports(value);
         break;
     case 'P':
     case 'p':
-        ReadPermutations(value);
+        reader.ReadPermutations(value);
         marks.nullSamples = true;
         break;
     case 'S':
     case 's':
-        ReadRNGSeeds(value);
+        reader.ReadRNGSeeds(value);
         break;
     case 'T':
     case 't':
-        ReadTestMethod(value);
+        reader.ReadTestMethod(value);
         marks.test = true;
         break;
     default:
@@ -387,6 +384,7 @@ void CXOmbrel::DispatchLine(const CXString& line, JobMarks& marks) {
 // that they are never run as a job of their own on the wrong data or settings.
 CXOmbrel::JobMarks CXOmbrel::ReadJobLines() {
     JobMarks marks;
+    CXJobReader reader = Reader();
     ++jobNumber;
     jobFirstLine = 0;
     try {
@@ -394,7 +392,7 @@ CXOmbrel::JobMarks CXOmbrel::ReadJobLines() {
             int line = 0;
             const CXString text = NextJobLine(line);
             if (jobFirstLine == 0) jobFirstLine = line;
-            DispatchLine(text, marks);
+            DispatchLine(text, reader, marks);
         }
     } catch (...) {
         SkipRestOfJob();
@@ -432,7 +430,8 @@ void CXOmbrel::CheckJob(const JobMarks& marks) const {
         throw CXException("CXOmbrel::Exact p-values are not available for this test.");
     const int fewest = spec.testKind->fewestArrays;
     if (spec.crossValidations > 0 &&
-        (spec.kA < 0 || spec.kB < 0 || nA - spec.kA < fewest || nB - spec.kB < fewest))
+        (spec.kA < 0 || spec.kB < 0 || data.GetSlides_A() - spec.kA < fewest ||
+         data.GetSlides_B() - spec.kB < fewest))
         throw CXException("CXOmbrel::Cross-validation leaves too few arrays in a group.");
     // Each cross-validation sample holds a count per level; beyond a million they only fill the
     // memory and the report.
@@ -448,8 +447,8 @@ CXString CXOmbrel::TestSuffix() const {
 
 void CXOmbrel::CreateTest() {
     CXTestShape shape;
-    shape.nA = nA;
-    shape.nB = nB;
+    shape.nA = data.GetSlides_A();
+    shape.nB = data.GetSlides_B();
     shape.kA = spec.kA;
     shape.kB = spec.kB;
     shape.power = spec.power;
@@ -459,10 +458,10 @@ void CXOmbrel::CreateTest() {
 
 void CXOmbrel::CreateProcedure() {
     if (spec.IsBonferroni())
-        procedure =
-            std::make_unique<CXBonferroniProc>(genes, spec.pValues == EPValues::kEstimated ? 1 : 0);
+        procedure = std::make_unique<CXBonferroniProc>(
+            data.GetGenes(), spec.pValues == EPValues::kEstimated ? 1 : 0);
     else
-        procedure = std::make_unique<CXWestfallYoungProc>(genes);
+        procedure = std::make_unique<CXWestfallYoungProc>(data.GetGenes());
 }
 
 void CXOmbrel::SetUp() {
@@ -472,8 +471,9 @@ void CXOmbrel::SetUp() {
         nothingToRun = true;
         return;
     }
-    if (spec.pendingMatrix.GetLength() > 0) ReadPendingMatrix();
-    if (spec.enumerate && spec.DrawsNullSamples()) spec.nullSamples = CountSplits(nA, nB);
+    if (spec.pendingMatrix.GetLength() > 0) Reader().ReadPendingMatrix();
+    if (spec.enumerate && spec.DrawsNullSamples())
+        spec.nullSamples = CountSplits(data.GetSlides_A(), data.GetSlides_B());
     CheckJob(marks);
     if (spec.outputTitle.GetLength() == 0) spec.outputTitle = spec.dataTitle;
     spec.outputTitle += TestSuffix();
@@ -489,8 +489,8 @@ void CXOmbrel::SetUp() {
         std::vector<std::string> levelTexts;
         for (int v = 1; v <= spec.levels; ++v)
             levelTexts.emplace_back(spec.fwerLevels[v].GetPChar());
-        Warn(CXConsole::FewNullSamplesWarning(genes, spec.nullSamples, spec.IsWestfallYoung(),
-                                              levelTexts));
+        Warn(CXConsole::FewNullSamplesWarning(data.GetGenes(), spec.nullSamples,
+                                              spec.IsWestfallYoung(), levelTexts));
     }
     // The previous job's procedure points at its test: replace the procedure first.
     procedure.reset();

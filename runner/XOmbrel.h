@@ -4,6 +4,7 @@
 
 #include "XException.h"
 #include "XFLVectors.h"
+#include "XJobReader.h"
 #include "XJobResults.h"
 #include "XJobSpec.h"
 #include "XMicroArray.h"
@@ -69,27 +70,15 @@ class CXOmbrel {
     void Save();
     void WriteReportFiles();
 
-    // Job line readers; each takes the value of its line (the text after the key).
-    void ReadData(const CXString& value);
-    void ReadTestMethod(const CXString& value);
-    void ReadMultipleMethod(const CXString& value);
-    void ReadNullSamples(const CXString& value);
-    void ReadPermutations(const CXString& value);
-    void ReadCrossVs(const CXString& value);
-    void ReadReports(const CXString& value);
-    void ReadRNGSeeds(const CXString& value);
-    // The lines that belong to a matrix data file; a job that reads none ignores them, as it
-    // ignored such lines before matrices were read.
-    void ReadMatrixLine(char key, const CXString& value);
     // The job as its lines left it, and the objects of its run, for inspection.
     const CXJobSpec& GetSpec() const { return spec; }
     const std::optional<CXSampleUse>& GetSampleUse() const { return spec.sampleUse; }
     int GetSeed(int i) const { return spec.seeds[i - 1]; }
     const CXString& GetDataTitle() const { return spec.dataTitle; }
     const CXMicroArray& GetData() const { return data; }
-    int GetSlides_A() const { return nA; }
-    int GetSlides_B() const { return nB; }
-    int GetGenes() const { return genes; }
+    int GetSlides_A() const { return data.GetSlides_A(); }
+    int GetSlides_B() const { return data.GetSlides_B(); }
+    int GetGenes() const { return data.GetGenes(); }
     const IXUTSTest* GetTest() const { return test.get(); }
     std::optional<ETestKind> GetTestKind() const {
         return spec.testKind ? std::optional<ETestKind>(spec.testKind->kind) : std::nullopt;
@@ -121,11 +110,8 @@ class CXOmbrel {
         double largestRatio = 0;
     };
 
-    // Opens a file for reading in binary mode; a directory counts as a file that is not there.
-    static bool OpenForReading(std::ifstream& in, const CXString& name);
     void ReadJobFile(std::istream& file);
     static int CountJobs(const std::string& text);
-    int NullSampleCount(const std::vector<CXString>& tokens);
     // With complete enumeration: the splits of the arrays in use, of the whole data or of each
     // cross-validation sample; refused beyond kMaxSplits and for bootstrap samples.
     int CountSplits(int a, int b) const;
@@ -137,7 +123,9 @@ class CXOmbrel {
     static char EntryOf(const CXString& line, CXString& value);
     JobMarks ReadJobLines();
     void SkipRestOfJob();
-    void DispatchLine(const CXString& line, JobMarks& marks);
+    // The readers of the job lines, filling the job's settings and data set.
+    CXJobReader Reader();
+    void DispatchLine(const CXString& line, CXJobReader& reader, JobMarks& marks);
     void CheckJob(const JobMarks& marks) const;
     // Ends the process with status 1 and a message on standard error, for a run that cannot
     // even keep its log.
@@ -174,10 +162,6 @@ class CXOmbrel {
     CXString fileTitle;
     CXJobSpec spec;
     CXMicroArray data{1, 1, 1};
-    void ReadPendingMatrix();
-    int nA = 0;
-    int nB = 0;
-    int genes = 0;
     std::unique_ptr<IXUTSTest> test;
     std::unique_ptr<CXTSMTest> procedure;
     CXString progressFileName;

@@ -37,20 +37,20 @@ std::vector<double> Values(const CXStringVector& texts, int n) {
 // (sought from 0), which fix the widths of the three columns.
 CXOmbrel::GeneMeans CXOmbrel::ComputeMeans() const {
     GeneMeans m;
-    const std::size_t n = static_cast<std::size_t>(genes) + 1;
+    const std::size_t n = static_cast<std::size_t>(data.GetGenes()) + 1;
     m.a.resize(n);
     m.b.resize(n);
     m.ratio.resize(n);
-    for (int g = 1; g <= genes; ++g) {
+    for (int g = 1; g <= data.GetGenes(); ++g) {
         double sumA = 0;
-        for (int j = 1; j <= nA; ++j)
+        for (int j = 1; j <= data.GetSlides_A(); ++j)
             sumA += std::pow(2.0, data.Expression_A(g, j));
         double sumB = 0;
-        for (int j = 1; j <= nB; ++j)
+        for (int j = 1; j <= data.GetSlides_B(); ++j)
             sumB += std::pow(2.0, data.Expression_B(g, j));
         const std::size_t i = static_cast<std::size_t>(g);
-        m.a[i] = sumA / nA;
-        m.b[i] = sumB / nB;
+        m.a[i] = sumA / data.GetSlides_A();
+        m.b[i] = sumB / data.GetSlides_B();
         m.ratio[i] = m.a[i] / m.b[i];
         if (m.a[i] > m.largestA) m.largestA = m.a[i];
         if (m.b[i] > m.largestB) m.largestB = m.b[i];
@@ -110,11 +110,11 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     r.jobFile = (fileTitle + ".txt").GetPChar();
     r.dataFile = spec.dataFileName.GetPChar();
     r.samples = spec.sampleUse;
-    r.genes = genes;
+    r.genes = data.GetGenes();
     r.groupA = data.GetName_A().GetPChar();
     r.groupB = data.GetName_B().GetPChar();
-    r.arraysA = nA;
-    r.arraysB = nB;
+    r.arraysA = data.GetSlides_A();
+    r.arraysB = data.GetSlides_B();
     r.takenToLog2 = spec.logScale == 0;
     r.test = TestTitle();
     r.testCode = TestSuffix().GetPChar() + 1;
@@ -143,9 +143,9 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     r.version = ORVANEL_VERSION;
 
     const bool directed = spec.testKind->directed;
-    std::vector<int> marginal(static_cast<std::size_t>(genes));
-    r.rows.resize(static_cast<std::size_t>(genes));
-    for (int p = 1; p <= genes; ++p) {
+    std::vector<int> marginal(static_cast<std::size_t>(data.GetGenes()));
+    r.rows.resize(static_cast<std::size_t>(data.GetGenes()));
+    for (int p = 1; p <= data.GetGenes(); ++p) {
         const int g = procedure->IndexAt(p);
         const std::size_t i = static_cast<std::size_t>(g);
         CXGeneResult& row = r.rows[static_cast<std::size_t>(p - 1)];
@@ -155,12 +155,12 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
         row.meanA = means.a[i];
         row.meanB = means.b[i];
         double sumA = 0;
-        for (int j = 1; j <= nA; ++j)
+        for (int j = 1; j <= data.GetSlides_A(); ++j)
             sumA += data.Expression_A(g, j);
         double sumB = 0;
-        for (int j = 1; j <= nB; ++j)
+        for (int j = 1; j <= data.GetSlides_B(); ++j)
             sumB += data.Expression_B(g, j);
-        row.log2FoldChange = sumA / nA - sumB / nB;
+        row.log2FoldChange = sumA / data.GetSlides_A() - sumB / data.GetSlides_B();
         row.statistic = procedure->GetStatisticAt(p);
         row.signedStatistic = directed && row.log2FoldChange < 0 ? -row.statistic : row.statistic;
         row.rawP = procedure->GetRawPValAt(p);
@@ -236,15 +236,16 @@ void CXOmbrel::WriteResultFiles(const std::function<void(std::ostream&)>& report
 
 void CXOmbrel::ComputeRejects() {
     g_oslog << "\r\n*** Processing cross-validated samples: \r\n";
-    geneRejects.ReSetVectorsVectorLength(spec.levels, genes);
+    geneRejects.ReSetVectorsVectorLength(spec.levels, data.GetGenes());
     for (int v = 1; v <= spec.levels; ++v)
-        for (int g = 1; g <= genes; ++g)
+        for (int g = 1; g <= data.GetGenes(); ++g)
             geneRejects[v][g] = 0;
     const std::vector<double> level = Values(spec.fwerLevels, spec.levels);
     test->SetCrossValidation();
     // Every cross-validation sample has its own, smaller set of splits.
     if (spec.enumerate && results.HasNullSamples())
-        procedure->SetNullSamples(CountSplits(nA - spec.kA, nB - spec.kB));
+        procedure->SetNullSamples(
+            CountSplits(data.GetSlides_A() - spec.kA, data.GetSlides_B() - spec.kB));
     for (int i = 1; i <= spec.crossValidations; ++i) {
         CXString number;
         number.Format(i, 5);
@@ -253,7 +254,7 @@ void CXOmbrel::ComputeRejects() {
         test->CreateNewCrossValidation();
         procedure->ComputeStatistics();
         procedure->ComputeAdjPVals(g_progress, progressFileName);
-        for (int j = 1; j <= genes; ++j) {
+        for (int j = 1; j <= data.GetGenes(); ++j) {
             const int g = procedure->IndexAt(j);
             const double q = procedure->GetAdjPValAt(j);
             for (int v = 1; v <= spec.levels; ++v) {
