@@ -14,10 +14,8 @@
 #include "XWestfallYoungProc.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -27,8 +25,6 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
-
-std::ofstream g_oslog;
 
 namespace {
 // The progress reporter counts the steps of a whole job, (null samples + 1) x (cross-validation
@@ -105,30 +101,24 @@ void CXOmbrel::Start(const CXString& title) {
     // A mistyped title would otherwise leave a log of its own behind.
     std::ifstream in;
     if (!OpenForReading(in, jobFile)) StopWithoutLog(CXString("No such job file: ") + jobFile);
-    if (g_oslog.is_open()) g_oslog.close();
-    g_oslog.clear();
     // The first process of a cluster run writes the log; the others' stays closed and takes
     // nothing.
-    if (CXCommunicator::IsRoot()) {
-        g_oslog.open(logFile.GetPChar(), std::ios::binary | std::ios::out | std::ios::trunc);
-        if (!g_oslog) StopWithoutLog(CXString("Can't create the run log: ") + logFile);
-    }
+    if (!log.Open(logFile, CXCommunicator::IsRoot()))
+        StopWithoutLog(CXString("Can't create the run log: ") + logFile);
     failedJobs = 0;
     jobNumber = 0;
     reportJobs.clear();
-    logName = logFile;
-    logFailed = false;
     if (IsUtf16(in)) {
         const char* const told = "the job file is UTF-16; save it as UTF-8";
         std::cerr << "Orvanel: " << jobFile << ": " << told << "\n";
-        g_oslog << "Input file: " << jobFile << ": " << told << ", The program stopped. \r\n";
-        CloseLog();
+        log << "Input file: " << jobFile << ": " << told << ", The program stopped. \r\n";
+        log.Close();
         std::exit(1);
     }
-    g_oslog << "Input file: " << jobFile << ". \r\n";
+    log << "Input file: " << jobFile << ". \r\n";
     ReadJobFile(in);
-    g_oslog << "  All input file read in. \r\n";
-    FlushLog();
+    log << "  All input file read in. \r\n";
+    log.Flush();
     spec.dataTitle = "NoData";
     done = 0;
 }
@@ -195,8 +185,8 @@ void CXOmbrel::StopWithoutLog(const CXString& message) {
 
 void CXOmbrel::ProcessNext() {
     if (jobList.CountStrings() == 0) {
-        g_oslog << "\r\n  All jobs were done!\r\n";
-        CloseLog();
+        log << "\r\n  All jobs were done!\r\n";
+        log.Close();
         done = 1;
         return;
     }
@@ -250,8 +240,8 @@ std::string CXOmbrel::OutOfMemory() {
 void CXOmbrel::Fail(const std::string& failure) {
     if (failure[0] == '?') {
         ++failedJobs;
-        g_oslog << "  Unknown exception!\r\n";
-        FlushLog();
+        log << "  Unknown exception!\r\n";
+        log.Flush();
         CXConsole::Say(CXConsole::JobFailedLine(jobNumber, jobFirstLine, "Unknown exception!"));
         return;
     }
@@ -260,32 +250,9 @@ void CXOmbrel::Fail(const std::string& failure) {
 
 void CXOmbrel::LogFailure(const CXException& e) {
     ++failedJobs;
-    g_oslog << "  " << e << "\r\n";
-    FlushLog();
+    log << "  " << e << "\r\n";
+    log.Flush();
     CXConsole::Say(CXConsole::JobFailedLine(jobNumber, jobFirstLine, e.GetMessage()));
-}
-
-// A run log write that fails is told once on standard error, with the reason the system gave
-// (the stream keeps its failure, so a later check still sees it); the run goes on, since its
-// reports do not depend on the log, and ends with status 1. Only the first process keeps a log.
-void CXOmbrel::FlushLog() {
-    errno = 0;
-    g_oslog.flush();
-    CheckLog();
-}
-
-void CXOmbrel::CloseLog() {
-    errno = 0;
-    g_oslog.close();
-    CheckLog();
-}
-
-void CXOmbrel::CheckLog() {
-    if (logFailed || g_oslog.good() || !CXCommunicator::IsRoot()) return;
-    logFailed = true;
-    const char* reason = errno != 0 ? std::strerror(errno) : "write error";
-    if (CXConsole::ProgressShown()) CXConsole::EndProgress();
-    std::cerr << "Orvanel: cannot write the run log " << logName << ": " << reason << "\n";
 }
 
 void CXOmbrel::Warn(const std::string& text) const {
@@ -568,20 +535,20 @@ void CXOmbrel::RunJob() {
     // The job's own saves clear the stale temporary files of its report set; this, once a job,
     // those a killed run left for its progress file.
     CXSafeFile::RemoveStaleTemporaries(progressFileName);
-    g_oslog << "\r\n*** Process a new job ... \r\n"
-            << "         Compute statistics ... ";
+    log << "\r\n*** Process a new job ... \r\n"
+        << "         Compute statistics ... ";
     test->SetNoCrossValidation();
     g_progress.SetTotal(static_cast<int>(StepTotal(spec.nullSamples, spec.crossValidations)));
     g_progress.SetTimeStarted();
     procedure->ComputeStatistics();
     g_progress.EstimateUpdateRate(10);
-    g_oslog << "done! \r\n";
-    FlushLog();
-    g_oslog << "         Compute adjusted p-values ... ";
-    FlushLog();
+    log << "done! \r\n";
+    log.Flush();
+    log << "         Compute adjusted p-values ... ";
+    log.Flush();
     procedure->ComputeAdjPVals(g_progress, progressFileName);
-    g_oslog << "done!\r\n";
-    FlushLog();
+    log << "done!\r\n";
+    log.Flush();
     SetOutput();
     Save();
     if (spec.crossValidations <= 0) return;

@@ -8,6 +8,7 @@
 #include "XJobResults.h"
 #include "XJobSpec.h"
 #include "XMicroArray.h"
+#include "XRunLog.h"
 #include "XSampleUse.h"
 #include "XString.h"
 #include "XStringVector.h"
@@ -27,9 +28,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-// The run log, title + ".mtlog"; written in binary mode, every line ending in "\r\n".
-extern std::ofstream g_oslog;
 
 class CXOmbrel {
   public:
@@ -58,7 +56,7 @@ class CXOmbrel {
     // Jobs of the run that failed so far; the entry point's exit status tells whether any did.
     int GetFailedJobs() const { return failedJobs; }
     // Whether a write to the run log failed; it was told on standard error.
-    bool LogWriteFailed() const { return logFailed; }
+    bool LogWriteFailed() const { return log.WriteFailed(); }
     int GetJobNumber() const { return jobNumber; }
     int GetJobFirstLine() const { return jobFirstLine; }
 
@@ -136,10 +134,6 @@ class CXOmbrel {
     // Logs and tells a failure that Attempt returned.
     void Fail(const std::string& failure);
     void LogFailure(const CXException& e);
-    // The run log's flush and close, each checked.
-    void FlushLog();
-    void CloseLog();
-    void CheckLog();
     // A warning about the job being read, on standard error: never in the run log.
     void Warn(const std::string& text) const;
     CXString TestSuffix() const;
@@ -169,8 +163,7 @@ class CXOmbrel {
     CXFLVectors<int> sampleRejects{1, 1};
 
     int failedJobs = 0;
-    CXString logName;
-    bool logFailed = false;
+    CXRunLog log;
     // The ordinal of the job being read (1 for the first) and the line of the job file it
     // begins at.
     int jobNumber = 0;

@@ -235,7 +235,7 @@ void CXOmbrel::WriteResultFiles(const std::function<void(std::ostream&)>& report
 }
 
 void CXOmbrel::ComputeRejects() {
-    g_oslog << "\r\n*** Processing cross-validated samples: \r\n";
+    log << "\r\n*** Processing cross-validated samples: \r\n";
     geneRejects.ReSetVectorsVectorLength(spec.levels, data.GetGenes());
     for (int v = 1; v <= spec.levels; ++v)
         for (int g = 1; g <= data.GetGenes(); ++g)
@@ -249,7 +249,7 @@ void CXOmbrel::ComputeRejects() {
     for (int i = 1; i <= spec.crossValidations; ++i) {
         CXString number;
         number.Format(i, 5);
-        g_oslog << number << ") ... ";
+        log << number << ") ... ";
         g_progress.Reset();
         test->CreateNewCrossValidation();
         procedure->ComputeStatistics();
@@ -263,10 +263,10 @@ void CXOmbrel::ComputeRejects() {
                 ++sampleRejects[v][i];
             }
         }
-        g_oslog << (i % 5 != 0 ? "done." : "done. \r\n");
-        FlushLog();
+        log << (i % 5 != 0 ? "done." : "done. \r\n");
+        log.Flush();
     }
-    g_oslog << "\r\n";
+    log << "\r\n";
 }
 
 void CXOmbrel::SetOutput_CV() {
