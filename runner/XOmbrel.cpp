@@ -505,10 +505,11 @@ namespace {
 // also when it fails.
 class ProgressDisplay {
   public:
-    ProgressDisplay(int job, int jobs, std::string what) {
+    ProgressDisplay(CXProgress& progress, int job, int jobs, std::string what)
+        : progress(progress) {
         if (!CXConsole::ProgressShown()) return;
         shown = true;
-        g_progress.SetListener([=](const CXProgress& p) {
+        progress.SetListener([=](const CXProgress& p) {
             const double left = std::difftime(p.GetEndTime(), p.GetCurrentTime());
             CXConsole::ShowProgress(
                 CXConsole::ProgressLine(job, jobs, what, p.GetStep(), p.GetTotal(), left));
@@ -516,19 +517,20 @@ class ProgressDisplay {
     }
     ~ProgressDisplay() {
         if (!shown) return;
-        g_progress.SetListener(nullptr);
+        progress.SetListener(nullptr);
         CXConsole::EndProgress();
     }
     ProgressDisplay(const ProgressDisplay&) = delete;
     ProgressDisplay& operator=(const ProgressDisplay&) = delete;
 
   private:
+    CXProgress& progress;
     bool shown = false;
 };
 } // namespace
 
 void CXOmbrel::RunJob() {
-    const ProgressDisplay display(jobNumber, std::max(jobCount, jobNumber),
+    const ProgressDisplay display(progress, jobNumber, std::max(jobCount, jobNumber),
                                   TestTitle() + ", " + ProcedureTitle());
     jobStarted = std::chrono::steady_clock::now();
     progressFileName = spec.outputTitle + ".progress";
@@ -538,15 +540,15 @@ void CXOmbrel::RunJob() {
     log << "\r\n*** Process a new job ... \r\n"
         << "         Compute statistics ... ";
     test->SetNoCrossValidation();
-    g_progress.SetTotal(static_cast<int>(StepTotal(spec.nullSamples, spec.crossValidations)));
-    g_progress.SetTimeStarted();
+    progress.SetTotal(static_cast<int>(StepTotal(spec.nullSamples, spec.crossValidations)));
+    progress.SetTimeStarted();
     procedure->ComputeStatistics();
-    g_progress.EstimateUpdateRate(10);
+    progress.EstimateUpdateRate(10);
     log << "done! \r\n";
     log.Flush();
     log << "         Compute adjusted p-values ... ";
     log.Flush();
-    procedure->ComputeAdjPVals(g_progress, progressFileName);
+    procedure->ComputeAdjPVals(progress, progressFileName);
     log << "done!\r\n";
     log.Flush();
     SetOutput();

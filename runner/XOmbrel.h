@@ -8,6 +8,7 @@
 #include "XJobResults.h"
 #include "XJobSpec.h"
 #include "XMicroArray.h"
+#include "XProgress.h"
 #include "XRunLog.h"
 #include "XSampleUse.h"
 #include "XString.h"
@@ -86,6 +87,7 @@ class CXOmbrel {
     int GetLevels() const { return spec.levels; }
     const CXString& GetOutputTitle() const { return spec.outputTitle; }
     const CXString& GetProgressFileName() const { return progressFileName; }
+    const CXProgress& GetProgress() const { return progress; }
     const CXJobResults& GetResults() const { return results; }
     const CXFLVectors<int>& GetGeneRejects() const { return geneRejects; }
     const CXFLVectors<int>& GetSampleRejects() const { return sampleRejects; }
@@ -175,4 +177,7 @@ class CXOmbrel {
     bool nothingToRun = false;
     CXJobResults results;
     std::chrono::steady_clock::time_point jobStarted;
+    // The reporter of the run's progress files; its step runs on from one job into the next
+    // until the next job's first update.
+    CXProgress progress{10000};
 };

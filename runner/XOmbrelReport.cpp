@@ -250,10 +250,10 @@ void CXOmbrel::ComputeRejects() {
         CXString number;
         number.Format(i, 5);
         log << number << ") ... ";
-        g_progress.Reset();
+        progress.Reset();
         test->CreateNewCrossValidation();
         procedure->ComputeStatistics();
-        procedure->ComputeAdjPVals(g_progress, progressFileName);
+        procedure->ComputeAdjPVals(progress, progressFileName);
         for (int j = 1; j <= data.GetGenes(); ++j) {
             const int g = procedure->IndexAt(j);
             const double q = procedure->GetAdjPValAt(j);
