@@ -1,17 +1,19 @@
-// CXOmbrel: construction, Start, the guarded job loop, the job set-up with its checks, and the
-// job run.
+// CXOmbrel: Start, the guarded job loop, the job set-up with its checks, the run of a job and
+// the saving of its files.
 #include "XOmbrel.h"
 
 #include "XCommunicator.h"
 
-#include "XBonferroniProc.h"
 #include "XConsole.h"
 #include "XException.h"
-#include "XProgress.h"
+#include "XJobPicture.h"
+#include "XJobRecord.h"
+#include "XJobReport.h"
 #include "XRNG.h"
+#include "XResultsTable.h"
 #include "XSafeFile.h"
+#include "XSha256.h"
 #include "XStringTokenizer.h"
-#include "XWestfallYoungProc.h"
 
 #include <algorithm>
 #include <climits>
@@ -27,13 +29,6 @@
 #include <system_error>
 
 namespace {
-// The progress reporter counts the steps of a whole job, (null samples + 1) x (cross-validation
-// samples + 1), in an int; a negative count means none.
-long long StepTotal(int nullSamples, int crossValidations) {
-    const long long b = std::max(nullSamples, 0);
-    const long long j = std::max(crossValidations, 0);
-    return (b + 1) * (j + 1);
-}
 
 // FNV-1a over the bytes of a value, in the order given.
 class Fnv1a {
@@ -209,7 +204,7 @@ void CXOmbrel::ProcessNext() {
         RunJob();
     });
     if (!outcome.empty()) return Fail(outcome);
-    CXConsole::Say(CXConsole::JobDoneLine(results));
+    CXConsole::Say(CXConsole::JobDoneLine(run->Results()));
 }
 
 // Empty when the step went through; otherwise '!' and the exception's message, or '?' for an
@@ -403,32 +398,9 @@ void CXOmbrel::CheckJob(const JobMarks& marks) const {
     // Each cross-validation sample holds a count per level; beyond a million they only fill the
     // memory and the report.
     const int drawn = spec.DrawsNullSamples() ? spec.nullSamples : 0;
-    if (StepTotal(drawn, spec.crossValidations) > INT_MAX ||
+    if (CXJobRun::StepTotal(drawn, spec.crossValidations) > INT_MAX ||
         spec.crossValidations > kMaxCrossValidations)
         throw CXException("CXOmbrel::Too many null samples or cross-validation samples.");
-}
-
-CXString CXOmbrel::TestSuffix() const {
-    return spec.testKind->Suffix(spec.power).c_str();
-}
-
-void CXOmbrel::CreateTest() {
-    CXTestShape shape;
-    shape.nA = data.GetSlides_A();
-    shape.nB = data.GetSlides_B();
-    shape.kA = spec.kA;
-    shape.kB = spec.kB;
-    shape.power = spec.power;
-    shape.prebuild = spec.IsBonferroni();
-    test = spec.testKind->create(shape);
-}
-
-void CXOmbrel::CreateProcedure() {
-    if (spec.IsBonferroni())
-        procedure = std::make_unique<CXBonferroniProc>(
-            data.GetGenes(), spec.pValues == EPValues::kEstimated ? 1 : 0);
-    else
-        procedure = std::make_unique<CXWestfallYoungProc>(data.GetGenes());
 }
 
 void CXOmbrel::SetUp() {
@@ -440,17 +412,18 @@ void CXOmbrel::SetUp() {
     }
     if (spec.pendingMatrix.GetLength() > 0) Reader().ReadPendingMatrix();
     if (spec.enumerate && spec.DrawsNullSamples())
-        spec.nullSamples = CountSplits(data.GetSlides_A(), data.GetSlides_B());
+        spec.nullSamples =
+            CXJobRun::CountSplits(spec.bootstrap, data.GetSlides_A(), data.GetSlides_B());
     CheckJob(marks);
     if (spec.outputTitle.GetLength() == 0) spec.outputTitle = spec.dataTitle;
-    spec.outputTitle += TestSuffix();
+    spec.outputTitle += spec.TestSuffix();
     // A report that cannot be written is found before the computation, not after it.
-    if (!CXSafeFile::CanCreate(ReportFileName())) throw ReportWriteError();
+    if (!CXSafeFile::CanCreate(spec.ReportFileName())) throw WriteError(spec.ReportFileName());
     // A second job with the same report replaces the first one's, which is seldom meant.
     const std::string report =
-        std::filesystem::path(ReportFileName().GetPChar()).lexically_normal().string();
+        std::filesystem::path(spec.ReportFileName().GetPChar()).lexically_normal().string();
     if (const auto earlier = reportJobs.find(report); earlier != reportJobs.end())
-        Warn(CXConsole::SameReportWarning(ReportFileName(), earlier->second));
+        Warn(CXConsole::SameReportWarning(spec.ReportFileName(), earlier->second));
     reportJobs[report] = jobNumber;
     if (!spec.enumerate && (spec.IsWestfallYoung() || spec.pValues == EPValues::kEstimated)) {
         std::vector<std::string> levelTexts;
@@ -459,38 +432,11 @@ void CXOmbrel::SetUp() {
         Warn(CXConsole::FewNullSamplesWarning(data.GetGenes(), spec.nullSamples,
                                               spec.IsWestfallYoung(), levelTexts));
     }
-    // The previous job's procedure points at its test: replace the procedure first.
-    procedure.reset();
-    CreateTest();
-    CreateProcedure();
-    if (spec.bootstrap)
-        test->SetReplacement();
-    else
-        test->SetNoReplacement();
-    test->SetCompleteEnumeration(spec.enumerate);
-    procedure->SetData(&data);
-    procedure->SetTest(test.get());
-    procedure->SetNullSamples(spec.nullSamples);
-    if (spec.crossValidations > 0) {
-        sampleRejects.ReSetVectorsVectorLength(spec.levels, spec.crossValidations);
-        for (int v = 1; v <= spec.levels; ++v)
-            for (int i = 1; i <= spec.crossValidations; ++i)
-                sampleRejects[v][i] = 0;
-    }
-}
-
-int CXOmbrel::CountSplits(int a, int b) const {
-    if (spec.bootstrap)
-        throw CXException("CXOmbrel::Complete enumeration ('all') takes permutations, not "
-                          "bootstrap samples.");
-    const long long splits = IXUTSTest::CountSplits(a, b, kMaxSplits);
-    if (splits < 0)
-        throw CXException(("CXOmbrel::Complete enumeration of " + std::to_string(a) + " and " +
-                           std::to_string(b) +
-                           " arrays needs more than 100000000 splits; give a number of "
-                           "permutations instead.")
-                              .c_str());
-    return static_cast<int>(splits);
+    // The previous run's procedure points at its test and its data: it goes first.
+    run.reset();
+    run = std::make_unique<CXJobRun>(
+        spec, data, CXJobRun::Place{jobNumber, jobFirstLine, (fileTitle + ".txt").GetPChar()}, log,
+        progress, [this](const std::string& text) { Warn(text); });
 }
 
 void CXOmbrel::SetRNGSeeds() {
@@ -531,30 +477,60 @@ class ProgressDisplay {
 
 void CXOmbrel::RunJob() {
     const ProgressDisplay display(progress, jobNumber, std::max(jobCount, jobNumber),
-                                  TestTitle() + ", " + ProcedureTitle());
-    jobStarted = std::chrono::steady_clock::now();
-    progressFileName = spec.outputTitle + ".progress";
-    // The job's own saves clear the stale temporary files of its report set; this, once a job,
-    // those a killed run left for its progress file.
-    CXSafeFile::RemoveStaleTemporaries(progressFileName);
-    log << "\r\n*** Process a new job ... \r\n"
-        << "         Compute statistics ... ";
-    test->SetNoCrossValidation();
-    progress.SetTotal(static_cast<int>(StepTotal(spec.nullSamples, spec.crossValidations)));
-    progress.SetTimeStarted();
-    procedure->ComputeStatistics();
-    progress.EstimateUpdateRate(10);
-    log << "done! \r\n";
-    log.Flush();
-    log << "         Compute adjusted p-values ... ";
-    log.Flush();
-    procedure->ComputeAdjPVals(progress, progressFileName);
-    log << "done!\r\n";
-    log.Flush();
-    SetOutput();
+                                  spec.TestTitle() + ", " + spec.ProcedureTitle());
+    run->ComputeFullData();
     Save();
-    if (spec.crossValidations <= 0) return;
-    ComputeRejects();
-    SetOutput_CV();
+    if (!run->CrossValidates()) return;
+    run->CrossValidate();
     Save();
+}
+
+CXException CXOmbrel::WriteError(const CXString& name) {
+    return CXException((CXString("CXOmbrel::Can't write the report file: ") + name).GetPChar());
+}
+
+// The report replaces an earlier one only once it has been written whole: a failure leaves the
+// earlier report as it was and fails the job, which would otherwise count as done.
+// The first process of a cluster run alone writes; all agree on how that went, so that a report
+// it cannot write fails the job on every process before the next step.
+void CXOmbrel::Save() {
+    const std::string failure =
+        CXCommunicator::AgreeOnFailure(Attempt([this] { WriteReportFiles(); }));
+    if (failure.empty()) return;
+    if (failure[0] == '?') throw std::runtime_error("unknown failure");
+    throw CXException(failure.c_str() + 1);
+}
+
+void CXOmbrel::WriteReportFiles() {
+    // The other processes of a cluster run write nothing and need not form the texts.
+    if (!CXSafeFile::WritesFiles()) return;
+    const CXSafeFile::Writer report = [this](std::ostream& out) {
+        WriteJobReport(out, run->Results());
+    };
+    WriteResultFiles(report);
+}
+
+// The tidy table, the picture and the job record go beside the report as one set, replaced
+// together or not at all; failing to write any of them fails the job as the report would. The
+// record, formed and renamed last, lists the others' checksums, so that a reader can tell a
+// whole set from a mix of two saves.
+void CXOmbrel::WriteResultFiles(const std::function<void(std::ostream&)>& report) {
+    CXJobResults& r = run->Results();
+    r.wallSeconds = run->Seconds();
+    std::vector<CXSafeFile::File> files = {
+        {r.report.c_str(), ""}, {r.table.c_str(), ""}, {r.picture.c_str(), ""}};
+    const CXSafeFile::Writer writers[] = {
+        report,
+        [&r](std::ostream& out) { WriteResultsTable(out, r); },
+        [&r](std::ostream& out) { WriteJobPicture(out, r); },
+    };
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!CXSafeFile::Form(writers[i], files[i].text)) throw WriteError(files[i].name);
+    r.reportSha256 = Sha256Hex(files[0].text);
+    r.tableSha256 = Sha256Hex(files[1].text);
+    r.pictureSha256 = Sha256Hex(files[2].text);
+    files.push_back({r.record.c_str(), ""});
+    if (!CXSafeFile::Form([&r](std::ostream& out) { WriteJobRecord(out, r); }, files[3].text))
+        throw WriteError(files[3].name);
+    if (const auto failed = CXSafeFile::WriteSet(files)) throw WriteError(files[*failed].name);
 }

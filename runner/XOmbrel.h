@@ -6,6 +6,7 @@
 #include "XFLVectors.h"
 #include "XJobReader.h"
 #include "XJobResults.h"
+#include "XJobRun.h"
 #include "XJobSpec.h"
 #include "XMicroArray.h"
 #include "XProgress.h"
@@ -19,7 +20,6 @@
 #include "XTextReader.h"
 #include "XUTSTest.h"
 
-#include <chrono>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -35,7 +35,7 @@ class CXOmbrel {
     // The most FWER levels and cross-validation samples a job may ask for.
     static constexpr int kMaxLevels = CXJobSpec::kMaxLevels;
     static constexpr int kMaxCrossValidations = 1000000;
-    static constexpr long long kMaxSplits = 100000000;
+    static constexpr long long kMaxSplits = CXJobRun::kMaxSplits;
 
     CXOmbrel();
     virtual ~CXOmbrel();
@@ -61,14 +61,6 @@ class CXOmbrel {
     int GetJobNumber() const { return jobNumber; }
     int GetJobFirstLine() const { return jobFirstLine; }
 
-    // The job run's steps after the set-up: fill the result table, write the report, the
-    // cross-validation pass and its summary.
-    void ComputeRejects();
-    void SetOutput();
-    void SetOutput_CV();
-    void Save();
-    void WriteReportFiles();
-
     // The job as its lines left it, and the objects of its run, for inspection.
     const CXJobSpec& GetSpec() const { return spec; }
     const std::optional<CXSampleUse>& GetSampleUse() const { return spec.sampleUse; }
@@ -78,19 +70,20 @@ class CXOmbrel {
     int GetSlides_A() const { return data.GetSlides_A(); }
     int GetSlides_B() const { return data.GetSlides_B(); }
     int GetGenes() const { return data.GetGenes(); }
-    const IXUTSTest* GetTest() const { return test.get(); }
+    const IXUTSTest* GetTest() const { return run ? &run->Test() : nullptr; }
     std::optional<ETestKind> GetTestKind() const {
         return spec.testKind ? std::optional<ETestKind>(spec.testKind->kind) : std::nullopt;
     }
-    const CXTSMTest* GetProcedure() const { return procedure.get(); }
+    const CXTSMTest* GetProcedure() const { return run ? &run->Procedure() : nullptr; }
     int GetNullSamples() const { return spec.nullSamples; }
     int GetLevels() const { return spec.levels; }
     const CXString& GetOutputTitle() const { return spec.outputTitle; }
-    const CXString& GetProgressFileName() const { return progressFileName; }
+    // The last run's, which the set-up of the next job replaces; each asks for a run set up.
+    const CXString& GetProgressFileName() const { return run->ProgressFileName(); }
+    const CXJobResults& GetResults() const { return run->Results(); }
+    const CXFLVectors<int>& GetGeneRejects() const { return run->GeneRejects(); }
+    const CXFLVectors<int>& GetSampleRejects() const { return run->SampleRejects(); }
     const CXProgress& GetProgress() const { return progress; }
-    const CXJobResults& GetResults() const { return results; }
-    const CXFLVectors<int>& GetGeneRejects() const { return geneRejects; }
-    const CXFLVectors<int>& GetSampleRejects() const { return sampleRejects; }
 
   private:
     // What the lines of one job named; the set-up checks look at it.
@@ -103,21 +96,8 @@ class CXOmbrel {
         bool closed = false;  // the job's ";" line was reached
     };
 
-    struct GeneMeans {
-        std::vector<double> a, b, ratio; // by gene number
-        double largestA = 0;
-        double largestB = 0;
-        double largestRatio = 0;
-    };
-
     void ReadJobFile(std::istream& file);
     static int CountJobs(const std::string& text);
-    // With complete enumeration: the splits of the arrays in use, of the whole data or of each
-    // cross-validation sample; refused beyond kMaxSplits and for bootstrap samples.
-    int CountSplits(int a, int b) const;
-    // The names of the job's test and procedure, for the record and the terminal.
-    std::string TestTitle() const;
-    std::string ProcedureTitle() const;
     // The next string of the job list, with the number of its line in the job file.
     CXString NextJobLine(int& number);
     static char EntryOf(const CXString& line, CXString& value);
@@ -138,19 +118,13 @@ class CXOmbrel {
     void LogFailure(const CXException& e);
     // A warning about the job being read, on standard error: never in the run log.
     void Warn(const std::string& text) const;
-    CXString TestSuffix() const;
     static CXException WriteError(const CXString& name);
-    CXException ReportWriteError() const;
-    void CreateTest();
-    void CreateProcedure();
     void RunJob();
-    GeneMeans ComputeMeans() const;
-    // The full-data results of the job in report order, taken before the cross-validation pass
-    // reuses the procedure; the tidy table and the job record are written from them.
-    void TakeResults(const GeneMeans& means);
-    void TakeCrossValidationResults();
+    // Writes the files of the run's record, on the first process of a cluster run, and fails
+    // the job on all when that failed.
+    void Save();
+    void WriteReportFiles();
     void WriteResultFiles(const std::function<void(std::ostream&)>& report);
-    CXString ReportFileName() const;
 
     int done = 0;
     CXTextReader jobList;
@@ -158,11 +132,7 @@ class CXOmbrel {
     CXString fileTitle;
     CXJobSpec spec;
     CXMicroArray data{1, 1, 1};
-    std::unique_ptr<IXUTSTest> test;
-    std::unique_ptr<CXTSMTest> procedure;
-    CXString progressFileName;
-    CXFLVectors<int> geneRejects{1, 1};
-    CXFLVectors<int> sampleRejects{1, 1};
+    std::unique_ptr<CXJobRun> run; // the last job's that got through its set-up
 
     int failedJobs = 0;
     CXRunLog log;
@@ -175,8 +145,6 @@ class CXOmbrel {
     std::map<std::string, int> reportJobs;
     // Set by a job whose lines ran out with no keyword line: there is nothing to run.
     bool nothingToRun = false;
-    CXJobResults results;
-    std::chrono::steady_clock::time_point jobStarted;
     // The reporter of the run's progress files; its step runs on from one job into the next
     // until the next job's first update.
     CXProgress progress{10000};

@@ -1,26 +1,19 @@
-// CXOmbrel: the job's results record taken from the procedure, the cross-validation pass, and
-// the saving of the job's files, which the writers in output/ form from the record.
-#include "XOmbrel.h"
+// CXJobRun: building the job's test and procedure, the passes over the data and the cross-
+// validation samples, and the results record they fill.
+#include "XJobRun.h"
 
-#include "XCommunicator.h"
-#include "XJobReport.h"
-
+#include "XBonferroniProc.h"
 #include "XConsole.h"
 #include "XException.h"
-#include "XJobPicture.h"
-#include "XJobRecord.h"
 #include "XPAdjust.h"
-#include "XProgress.h"
-#include "XResultsTable.h"
 #include "XSafeFile.h"
-#include "XSha256.h"
+#include "XWestfallYoungProc.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ostream>
-#include <stdexcept>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,9 +26,102 @@ std::vector<double> Values(const CXStringVector& texts, int n) {
 }
 } // namespace
 
+long long CXJobRun::StepTotal(int nullSamples, int crossValidations) {
+    const long long b = std::max(nullSamples, 0);
+    const long long j = std::max(crossValidations, 0);
+    return (b + 1) * (j + 1);
+}
+
+CXJobRun::CXJobRun(const CXJobSpec& jobSpec, CXMicroArray& dataSet, Place where, CXRunLog& runLog,
+                   CXProgress& reporter, WarningSink warnings)
+    : spec(jobSpec), data(dataSet), place(std::move(where)), log(runLog), progress(reporter),
+      warn(std::move(warnings)) {
+    CreateTest();
+    CreateProcedure();
+    if (spec.bootstrap)
+        test->SetReplacement();
+    else
+        test->SetNoReplacement();
+    test->SetCompleteEnumeration(spec.enumerate);
+    procedure->SetData(&data);
+    procedure->SetTest(test.get());
+    procedure->SetNullSamples(spec.nullSamples);
+    if (spec.crossValidations > 0) {
+        sampleRejects.ReSetVectorsVectorLength(spec.levels, spec.crossValidations);
+        for (int v = 1; v <= spec.levels; ++v)
+            for (int i = 1; i <= spec.crossValidations; ++i)
+                sampleRejects[v][i] = 0;
+    }
+}
+
+void CXJobRun::CreateTest() {
+    CXTestShape shape;
+    shape.nA = data.GetSlides_A();
+    shape.nB = data.GetSlides_B();
+    shape.kA = spec.kA;
+    shape.kB = spec.kB;
+    shape.power = spec.power;
+    shape.prebuild = spec.IsBonferroni();
+    test = spec.testKind->create(shape);
+}
+
+void CXJobRun::CreateProcedure() {
+    if (spec.IsBonferroni())
+        procedure = std::make_unique<CXBonferroniProc>(
+            data.GetGenes(), spec.pValues == EPValues::kEstimated ? 1 : 0);
+    else
+        procedure = std::make_unique<CXWestfallYoungProc>(data.GetGenes());
+}
+
+int CXJobRun::CountSplits(bool bootstrap, int a, int b) {
+    if (bootstrap)
+        throw CXException("CXOmbrel::Complete enumeration ('all') takes permutations, not "
+                          "bootstrap samples.");
+    const long long splits = IXUTSTest::CountSplits(a, b, kMaxSplits);
+    if (splits < 0)
+        throw CXException(("CXOmbrel::Complete enumeration of " + std::to_string(a) + " and " +
+                           std::to_string(b) +
+                           " arrays needs more than 100000000 splits; give a number of "
+                           "permutations instead.")
+                              .c_str());
+    return static_cast<int>(splits);
+}
+
+void CXJobRun::ComputeFullData() {
+    started = std::chrono::steady_clock::now();
+    progressFileName = spec.outputTitle + ".progress";
+    // The job's own saves clear the stale temporary files of its report set; this, once a job,
+    // those a killed run left for its progress file.
+    CXSafeFile::RemoveStaleTemporaries(progressFileName);
+    log << "\r\n*** Process a new job ... \r\n"
+        << "         Compute statistics ... ";
+    test->SetNoCrossValidation();
+    progress.SetTotal(static_cast<int>(StepTotal(spec.nullSamples, spec.crossValidations)));
+    progress.SetTimeStarted();
+    procedure->ComputeStatistics();
+    progress.EstimateUpdateRate(10);
+    log << "done! \r\n";
+    log.Flush();
+    log << "         Compute adjusted p-values ... ";
+    log.Flush();
+    procedure->ComputeAdjPVals(progress, progressFileName);
+    log << "done!\r\n";
+    log.Flush();
+    TakeResults(ComputeMeans());
+}
+
+void CXJobRun::CrossValidate() {
+    ComputeRejects();
+    TakeCrossValidationResults();
+}
+
+double CXJobRun::Seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
 // The two group means of every gene and their ratio, by gene number, with their largest values
 // (sought from 0), which fix the widths of the three columns.
-CXOmbrel::GeneMeans CXOmbrel::ComputeMeans() const {
+CXJobRun::GeneMeans CXJobRun::ComputeMeans() const {
     GeneMeans m;
     const std::size_t n = static_cast<std::size_t>(data.GetGenes()) + 1;
     m.a.resize(n);
@@ -59,55 +145,12 @@ CXOmbrel::GeneMeans CXOmbrel::ComputeMeans() const {
     return m;
 }
 
-void CXOmbrel::SetOutput() {
-    TakeResults(ComputeMeans());
-}
-
-CXString CXOmbrel::ReportFileName() const {
-    return spec.outputTitle + (spec.IsBonferroni() ? ".ub" : ".uwy");
-}
-
-CXException CXOmbrel::WriteError(const CXString& name) {
-    return CXException((CXString("CXOmbrel::Can't write the report file: ") + name).GetPChar());
-}
-
-CXException CXOmbrel::ReportWriteError() const {
-    return WriteError(ReportFileName());
-}
-
-// The report replaces an earlier one only once it has been written whole: a failure leaves the
-// earlier report as it was and fails the job, which would otherwise count as done.
-// The first process of a cluster run alone writes; all agree on how that went, so that a report
-// it cannot write fails the job on every process before the next step.
-void CXOmbrel::Save() {
-    const std::string failure =
-        CXCommunicator::AgreeOnFailure(Attempt([this] { WriteReportFiles(); }));
-    if (failure.empty()) return;
-    if (failure[0] == '?') throw std::runtime_error("unknown failure");
-    throw CXException(failure.c_str() + 1);
-}
-
-void CXOmbrel::WriteReportFiles() {
-    // The other processes of a cluster run write nothing and need not form the texts.
-    if (!CXSafeFile::WritesFiles()) return;
-    const CXSafeFile::Writer report = [this](std::ostream& out) { WriteJobReport(out, results); };
-    WriteResultFiles(report);
-}
-
-std::string CXOmbrel::TestTitle() const {
-    return spec.testKind->Title(spec.power);
-}
-
-std::string CXOmbrel::ProcedureTitle() const {
-    return spec.IsBonferroni() ? "Bonferroni" : "Westfall and Young";
-}
-
-void CXOmbrel::TakeResults(const GeneMeans& means) {
+void CXJobRun::TakeResults(const GeneMeans& means) {
     CXJobResults& r = results;
     r = CXJobResults();
-    r.jobNumber = jobNumber;
-    r.firstLine = jobFirstLine;
-    r.jobFile = (fileTitle + ".txt").GetPChar();
+    r.jobNumber = place.number;
+    r.firstLine = place.firstLine;
+    r.jobFile = place.jobFile;
     r.dataFile = spec.dataFileName.GetPChar();
     r.samples = spec.sampleUse;
     r.genes = data.GetGenes();
@@ -116,10 +159,10 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     r.arraysA = data.GetSlides_A();
     r.arraysB = data.GetSlides_B();
     r.takenToLog2 = spec.logScale == 0;
-    r.test = TestTitle();
-    r.testCode = TestSuffix().GetPChar() + 1;
+    r.test = spec.TestTitle();
+    r.testCode = spec.TestSuffix().GetPChar() + 1;
     r.testReportName = spec.testKind->ReportName(spec.power);
-    r.procedure = ProcedureTitle();
+    r.procedure = spec.ProcedureTitle();
     r.estimatedPValues = spec.pValues == EPValues::kEstimated;
     r.exact = spec.IsExactBonferroni();
     r.nullSamples = spec.nullSamples;
@@ -135,7 +178,7 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
         r.levels.emplace_back(spec.fwerLevels[v].GetPChar());
         r.proportions.emplace_back(spec.proportions[v].GetPChar());
     }
-    r.report = ReportFileName().GetPChar();
+    r.report = spec.ReportFileName().GetPChar();
     r.table = r.report + ".tsv";
     r.record = r.report + ".json";
     r.picture = r.report + ".svg";
@@ -177,7 +220,7 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     // A complete enumeration holds the observed split already.
     if (r.HasNullSamples() && !spec.enumerate) {
         CountObservedAsNullSample(r, marginal, spec.IsWestfallYoung());
-        Warn(CXConsole::ReportMarksWarning(r));
+        warn(CXConsole::ReportMarksWarning(r));
     }
     std::vector<double> raw;
     for (const CXGeneResult& row : r.rows)
@@ -192,7 +235,7 @@ void CXOmbrel::TakeResults(const GeneMeans& means) {
     }
 }
 
-void CXOmbrel::TakeCrossValidationResults() {
+void CXJobRun::TakeCrossValidationResults() {
     for (CXGeneResult& row : results.rows) {
         row.rejects.clear();
         for (int v = 1; v <= spec.levels; ++v)
@@ -208,33 +251,7 @@ void CXOmbrel::TakeCrossValidationResults() {
     results.crossValidated = true;
 }
 
-// The tidy table, the picture and the job record go beside the report as one set, replaced
-// together or not at all; failing to write any of them fails the job as the report would. The
-// record, formed and renamed last, lists the others' checksums, so that a reader can tell a
-// whole set from a mix of two saves.
-void CXOmbrel::WriteResultFiles(const std::function<void(std::ostream&)>& report) {
-    results.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - jobStarted).count();
-    CXJobResults& r = results;
-    std::vector<CXSafeFile::File> files = {
-        {ReportFileName(), ""}, {r.table.c_str(), ""}, {r.picture.c_str(), ""}};
-    const CXSafeFile::Writer writers[] = {
-        report,
-        [&r](std::ostream& out) { WriteResultsTable(out, r); },
-        [&r](std::ostream& out) { WriteJobPicture(out, r); },
-    };
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (!CXSafeFile::Form(writers[i], files[i].text)) throw WriteError(files[i].name);
-    r.reportSha256 = Sha256Hex(files[0].text);
-    r.tableSha256 = Sha256Hex(files[1].text);
-    r.pictureSha256 = Sha256Hex(files[2].text);
-    files.push_back({r.record.c_str(), ""});
-    if (!CXSafeFile::Form([&r](std::ostream& out) { WriteJobRecord(out, r); }, files[3].text))
-        throw WriteError(files[3].name);
-    if (const auto failed = CXSafeFile::WriteSet(files)) throw WriteError(files[*failed].name);
-}
-
-void CXOmbrel::ComputeRejects() {
+void CXJobRun::ComputeRejects() {
     log << "\r\n*** Processing cross-validated samples: \r\n";
     geneRejects.ReSetVectorsVectorLength(spec.levels, data.GetGenes());
     for (int v = 1; v <= spec.levels; ++v)
@@ -244,8 +261,8 @@ void CXOmbrel::ComputeRejects() {
     test->SetCrossValidation();
     // Every cross-validation sample has its own, smaller set of splits.
     if (spec.enumerate && results.HasNullSamples())
-        procedure->SetNullSamples(
-            CountSplits(data.GetSlides_A() - spec.kA, data.GetSlides_B() - spec.kB));
+        procedure->SetNullSamples(CountSplits(spec.bootstrap, data.GetSlides_A() - spec.kA,
+                                              data.GetSlides_B() - spec.kB));
     for (int i = 1; i <= spec.crossValidations; ++i) {
         CXString number;
         number.Format(i, 5);
@@ -267,8 +284,4 @@ void CXOmbrel::ComputeRejects() {
         log.Flush();
     }
     log << "\r\n";
-}
-
-void CXOmbrel::SetOutput_CV() {
-    TakeCrossValidationResults();
 }
