@@ -142,6 +142,84 @@ bool OpenForReading(std::ifstream& in, const CXString& name) {
 CXJobReader::CXJobReader(CXJobSpec& spec, CXMicroArray& data, WarningSink warn)
     : spec(spec), data(data), warn(std::move(warn)) {}
 
+// The first character of a job line's key, which selects its reader: the first word of the
+// text before the first ':' or '=', cut at spaces; 0 when the key holds no word.
+char CXJobReader::EntryOf(const CXString& line, CXString& value) {
+    CXStringTokenizer pieces(line, ":=\r\n");
+    const CXString key = pieces.GetNextToken();
+    value = pieces.GetNextToken();
+    CXStringTokenizer words(key, ' ');
+    const CXString word = words.GetNextToken();
+    return word.GetLength() == 0 ? 0 : word[0];
+}
+
+// Lines that select nothing are comments.
+void CXJobReader::ReadLine(const CXString& line, CXJobMarks& marks) {
+    CXString value;
+    const char key = EntryOf(line, value);
+    switch (key) {
+    case ';':
+        marks.closed = true;
+        return;
+    case 'A':
+    case 'a':
+    case 'M':
+    case 'm':
+        ReadMultipleMethod(value);
+        marks.procedure = true;
+        break;
+    case 'C':
+    case 'c':
+        ReadCrossVs(value);
+        break;
+    case 'D':
+    case 'd':
+    case 'F':
+    case 'f':
+        ReadData(value);
+        marks.data = true;
+        break;
+    case 'G':
+    case 'g':
+    case 'I':
+    case 'i':
+    case 'U':
+    case 'u':
+        // Not a keyword of its own: a job without a matrix reads such a line as the comment it
+        // always was.
+        ReadMatrixLine(key, value);
+        return;
+    case 'N':
+    case 'n':
+        ReadNullSamples(value);
+        marks.nullSamples = true;
+        break;
+    case 'O':
+    case 'o':
+    case 'R':
+    case 'r':
+        ReadReports(value);
+        break;
+    case 'P':
+    case 'p':
+        ReadPermutations(value);
+        marks.nullSamples = true;
+        break;
+    case 'S':
+    case 's':
+        ReadRNGSeeds(value);
+        break;
+    case 'T':
+    case 't':
+        ReadTestMethod(value);
+        marks.test = true;
+        break;
+    default:
+        return;
+    }
+    marks.keyword = true;
+}
+
 void CXJobReader::ReadData(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
     if (tokens.empty()) throw CXException("CXOmbrel::No data file!");

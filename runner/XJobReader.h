@@ -14,6 +14,16 @@
 // Opens a file for reading in binary mode; a directory counts as a file that is not there.
 bool OpenForReading(std::ifstream& in, const CXString& name);
 
+// What the lines of one job named; the set-up checks look at it.
+struct CXJobMarks {
+    bool data = false;
+    bool test = false;
+    bool procedure = false;
+    bool nullSamples = false;
+    bool keyword = false; // any line that selected a reader
+    bool closed = false;  // the job's ";" line was reached
+};
+
 class CXJobReader {
   public:
     // Told each warning about the job being read.
@@ -22,6 +32,14 @@ class CXJobReader {
     // The readers fill spec and, for a data file line, replace data; both outlive the reader.
     CXJobReader(CXJobSpec& spec, CXMicroArray& data, WarningSink warn);
 
+    // The first character of a job line's key, which selects its reader, and the line's value.
+    static char EntryOf(const CXString& line, CXString& value);
+    // Hands one line to the reader its key selects and notes in marks what it named.
+    void ReadLine(const CXString& line, CXJobMarks& marks);
+    // Reads the matrix the job's data file line named, once all the job's lines are known.
+    void ReadPendingMatrix();
+
+  private:
     void ReadData(const CXString& value);
     void ReadTestMethod(const CXString& value);
     void ReadMultipleMethod(const CXString& value);
@@ -33,10 +51,6 @@ class CXJobReader {
     // The lines that belong to a matrix data file; a job that reads none ignores them, as it
     // ignored such lines before matrices were read.
     void ReadMatrixLine(char key, const CXString& value);
-    // Reads the matrix the job's data file line named, once all the job's lines are known.
-    void ReadPendingMatrix();
-
-  private:
     int NullSampleCount(const std::vector<CXString>& tokens);
 
     CXJobSpec& spec;

@@ -263,89 +263,11 @@ void CXOmbrel::Initialize() {
     nothingToRun = false;
 }
 
-// The first character of a job line's key, which selects its reader: the first word of the
-// text before the first ':' or '=', cut at spaces; 0 when the key holds no word.
-char CXOmbrel::EntryOf(const CXString& line, CXString& value) {
-    CXStringTokenizer pieces(line, ":=\r\n");
-    const CXString key = pieces.GetNextToken();
-    value = pieces.GetNextToken();
-    CXStringTokenizer words(key, ' ');
-    const CXString word = words.GetNextToken();
-    return word.GetLength() == 0 ? 0 : word[0];
-}
-
-// Hands one line to the reader its key selects. Lines that select nothing are comments.
-void CXOmbrel::DispatchLine(const CXString& line, CXJobReader& reader, JobMarks& marks) {
-    CXString value;
-    const char key = EntryOf(line, value);
-    switch (key) {
-    case ';':
-        marks.closed = true;
-        return;
-    case 'A':
-    case 'a':
-    case 'M':
-    case 'm':
-        reader.ReadMultipleMethod(value);
-        marks.procedure = true;
-        break;
-    case 'C':
-    case 'c':
-        reader.ReadCrossVs(value);
-        break;
-    case 'D':
-    case 'd':
-    case 'F':
-    case 'f':
-        reader.ReadData(value);
-        marks.data = true;
-        break;
-    case 'G':
-    case 'g':
-    case 'I':
-    case 'i':
-    case 'U':
-    case 'u':
-        // Not a keyword of its own: a job without a matrix reads such a line as the comment it
-        // always was.
-        reader.ReadMatrixLine(key, value);
-        return;
-    case 'N':
-    case 'n':
-        reader.ReadNullSamples(value);
-        marks.nullSamples = true;
-        break;
-    case 'O':
-    case 'o':
-    case 'R':
-    case 'r':
-        reader.ReadReports(value);
-        break;
-    case 'P':
-    case 'p':
-        reader.ReadPermutations(value);
-        marks.nullSamples = true;
-        break;
-    case 'S':
-    case 's':
-        reader.ReadRNGSeeds(value);
-        break;
-    case 'T':
-    case 't':
-        reader.ReadTestMethod(value);
-        marks.test = true;
-        break;
-    default:
-        return;
-    }
-    marks.keyword = true;
-}
-
 // Takes lines from the front of the job list up to and including the job's ";" line, or to the
 // end of the list. A reader that fails ends its whole job: the job's remaining lines go too, so
 // that they are never run as a job of their own on the wrong data or settings.
-CXOmbrel::JobMarks CXOmbrel::ReadJobLines() {
-    JobMarks marks;
+CXJobMarks CXOmbrel::ReadJobLines() {
+    CXJobMarks marks;
     CXJobReader reader = Reader();
     ++jobNumber;
     jobFirstLine = 0;
@@ -354,7 +276,7 @@ CXOmbrel::JobMarks CXOmbrel::ReadJobLines() {
             int line = 0;
             const CXString text = NextJobLine(line);
             if (jobFirstLine == 0) jobFirstLine = line;
-            DispatchLine(text, reader, marks);
+            reader.ReadLine(text, marks);
         }
     } catch (...) {
         SkipRestOfJob();
@@ -367,10 +289,10 @@ void CXOmbrel::SkipRestOfJob() {
     CXString value;
     int line = 0;
     while (jobList.CountStrings() > 0)
-        if (EntryOf(NextJobLine(line), value) == ';') return;
+        if (CXJobReader::EntryOf(NextJobLine(line), value) == ';') return;
 }
 
-void CXOmbrel::CheckJob(const JobMarks& marks) const {
+void CXOmbrel::CheckJob(const CXJobMarks& marks) const {
     if (!marks.data && spec.dataTitle == "NoData") throw CXException("CXOmbrel::No data!");
     if (!marks.nullSamples && spec.IsWestfallYoung())
         throw CXException("CXOmbrel::#null samples should be given for Westfall Young.");
@@ -404,7 +326,7 @@ void CXOmbrel::CheckJob(const JobMarks& marks) const {
 }
 
 void CXOmbrel::SetUp() {
-    const JobMarks marks = ReadJobLines();
+    const CXJobMarks marks = ReadJobLines();
     // Comment lines after the last job: nothing to check, nothing to log.
     if (!marks.closed && !marks.keyword) {
         nothingToRun = true;

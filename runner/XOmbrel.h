@@ -86,27 +86,15 @@ class CXOmbrel {
     const CXProgress& GetProgress() const { return progress; }
 
   private:
-    // What the lines of one job named; the set-up checks look at it.
-    struct JobMarks {
-        bool data = false;
-        bool test = false;
-        bool procedure = false;
-        bool nullSamples = false;
-        bool keyword = false; // any line that selected a reader
-        bool closed = false;  // the job's ";" line was reached
-    };
-
     void ReadJobFile(std::istream& file);
     static int CountJobs(const std::string& text);
     // The next string of the job list, with the number of its line in the job file.
     CXString NextJobLine(int& number);
-    static char EntryOf(const CXString& line, CXString& value);
-    JobMarks ReadJobLines();
+    CXJobMarks ReadJobLines();
     void SkipRestOfJob();
     // The readers of the job lines, filling the job's settings and data set.
     CXJobReader Reader();
-    void DispatchLine(const CXString& line, CXJobReader& reader, JobMarks& marks);
-    void CheckJob(const JobMarks& marks) const;
+    void CheckJob(const CXJobMarks& marks) const;
     // Ends the process with status 1 and a message on standard error, for a run that cannot
     // even keep its log.
     [[noreturn]] static void StopWithoutLog(const CXString& message);
