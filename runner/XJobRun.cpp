@@ -10,6 +10,7 @@
 #include "XWestfallYoungProc.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -30,6 +31,47 @@ long long CXJobRun::StepTotal(int nullSamples, int crossValidations) {
     const long long b = std::max(nullSamples, 0);
     const long long j = std::max(crossValidations, 0);
     return (b + 1) * (j + 1);
+}
+
+void CXJobRun::Settle(CXJobSpec& spec, const CXJobMarks& marks, const CXMicroArray& data) {
+    if (spec.enumerate && spec.DrawsNullSamples())
+        spec.nullSamples = CountSplits(spec.bootstrap, data.GetSlides_A(), data.GetSlides_B());
+    Check(spec, marks, data);
+    if (spec.outputTitle.GetLength() == 0) spec.outputTitle = spec.dataTitle;
+    spec.outputTitle += spec.TestSuffix();
+}
+
+void CXJobRun::Check(const CXJobSpec& spec, const CXJobMarks& marks, const CXMicroArray& data) {
+    if (!marks.data && spec.dataTitle == "NoData") throw CXException("CXOmbrel::No data!");
+    if (!marks.nullSamples && spec.IsWestfallYoung())
+        throw CXException("CXOmbrel::#null samples should be given for Westfall Young.");
+    const bool needsNullSamples = spec.testKind && spec.testKind->needsNullSamples;
+    if (!marks.nullSamples && needsNullSamples)
+        throw CXException("CXOmbrel::#null samples should be given for N-test.");
+    if (!marks.test || !marks.procedure)
+        throw CXException("CXOmbrel::Test method should be given.");
+
+    // A count of null samples below 1 leaves the resampling procedures nothing to divide by.
+    if (spec.IsWestfallYoung() && spec.nullSamples < 1)
+        throw CXException("CXOmbrel::#null samples should be given for Westfall Young.");
+    if (needsNullSamples && spec.nullSamples < 1)
+        throw CXException("CXOmbrel::#null samples should be given for N-test.");
+    if (spec.IsBonferroni() && spec.pValues == EPValues::kEstimated && spec.nullSamples < 1)
+        throw CXException("CXOmbrel::#null samples should be given for estimated p-values.");
+    // These tests have no null distribution of their own: every p-value would be 0.1.
+    if (spec.IsExactBonferroni() && !spec.testKind->exactPValues)
+        throw CXException("CXOmbrel::Exact p-values are not available for this test.");
+    const int fewest = spec.testKind->fewestArrays;
+    if (spec.crossValidations > 0 &&
+        (spec.kA < 0 || spec.kB < 0 || data.GetSlides_A() - spec.kA < fewest ||
+         data.GetSlides_B() - spec.kB < fewest))
+        throw CXException("CXOmbrel::Cross-validation leaves too few arrays in a group.");
+    // Each cross-validation sample holds a count per level; beyond a million they only fill the
+    // memory and the report.
+    const int drawn = spec.DrawsNullSamples() ? spec.nullSamples : 0;
+    if (StepTotal(drawn, spec.crossValidations) > INT_MAX ||
+        spec.crossValidations > kMaxCrossValidations)
+        throw CXException("CXOmbrel::Too many null samples or cross-validation samples.");
 }
 
 CXJobRun::CXJobRun(const CXJobSpec& jobSpec, CXMicroArray& dataSet, Place where, CXRunLog& runLog,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "XFLVectors.h"
+#include "XJobReader.h"
 #include "XJobResults.h"
 #include "XJobSpec.h"
 #include "XMicroArray.h"
@@ -19,7 +20,10 @@
 
 class CXJobRun {
   public:
+    // The most splits a complete enumeration runs through, and the most cross-validation
+    // samples a job may ask for.
     static constexpr long long kMaxSplits = 100000000;
+    static constexpr int kMaxCrossValidations = 1000000;
 
     // Where the job stands in the job file, for its record.
     struct Place {
@@ -36,6 +40,10 @@ class CXJobRun {
              CXProgress& progress, WarningSink warn);
     CXJobRun(const CXJobRun&) = delete;
     CXJobRun& operator=(const CXJobRun&) = delete;
+
+    // Completes the settings of a job whose lines were read, from its data set, and checks
+    // them: the count of splits for 'all' null samples and the output title with its test.
+    static void Settle(CXJobSpec& spec, const CXJobMarks& marks, const CXMicroArray& data);
 
     // With complete enumeration: the splits of a arrays and b arrays; refused beyond kMaxSplits
     // and for bootstrap samples.
@@ -63,6 +71,8 @@ class CXJobRun {
     const CXFLVectors<int>& SampleRejects() const { return sampleRejects; }
 
   private:
+    static void Check(const CXJobSpec& spec, const CXJobMarks& marks, const CXMicroArray& data);
+
     struct GeneMeans {
         std::vector<double> a, b, ratio; // by gene number
         double largestA = 0;

@@ -16,7 +16,6 @@
 #include "XStringTokenizer.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -292,39 +291,6 @@ void CXOmbrel::SkipRestOfJob() {
         if (CXJobReader::EntryOf(NextJobLine(line), value) == ';') return;
 }
 
-void CXOmbrel::CheckJob(const CXJobMarks& marks) const {
-    if (!marks.data && spec.dataTitle == "NoData") throw CXException("CXOmbrel::No data!");
-    if (!marks.nullSamples && spec.IsWestfallYoung())
-        throw CXException("CXOmbrel::#null samples should be given for Westfall Young.");
-    const bool needsNullSamples = spec.testKind && spec.testKind->needsNullSamples;
-    if (!marks.nullSamples && needsNullSamples)
-        throw CXException("CXOmbrel::#null samples should be given for N-test.");
-    if (!marks.test || !marks.procedure)
-        throw CXException("CXOmbrel::Test method should be given.");
-
-    // A count of null samples below 1 leaves the resampling procedures nothing to divide by.
-    if (spec.IsWestfallYoung() && spec.nullSamples < 1)
-        throw CXException("CXOmbrel::#null samples should be given for Westfall Young.");
-    if (needsNullSamples && spec.nullSamples < 1)
-        throw CXException("CXOmbrel::#null samples should be given for N-test.");
-    if (spec.IsBonferroni() && spec.pValues == EPValues::kEstimated && spec.nullSamples < 1)
-        throw CXException("CXOmbrel::#null samples should be given for estimated p-values.");
-    // These tests have no null distribution of their own: every p-value would be 0.1.
-    if (spec.IsExactBonferroni() && !spec.testKind->exactPValues)
-        throw CXException("CXOmbrel::Exact p-values are not available for this test.");
-    const int fewest = spec.testKind->fewestArrays;
-    if (spec.crossValidations > 0 &&
-        (spec.kA < 0 || spec.kB < 0 || data.GetSlides_A() - spec.kA < fewest ||
-         data.GetSlides_B() - spec.kB < fewest))
-        throw CXException("CXOmbrel::Cross-validation leaves too few arrays in a group.");
-    // Each cross-validation sample holds a count per level; beyond a million they only fill the
-    // memory and the report.
-    const int drawn = spec.DrawsNullSamples() ? spec.nullSamples : 0;
-    if (CXJobRun::StepTotal(drawn, spec.crossValidations) > INT_MAX ||
-        spec.crossValidations > kMaxCrossValidations)
-        throw CXException("CXOmbrel::Too many null samples or cross-validation samples.");
-}
-
 void CXOmbrel::SetUp() {
     const CXJobMarks marks = ReadJobLines();
     // Comment lines after the last job: nothing to check, nothing to log.
@@ -333,12 +299,7 @@ void CXOmbrel::SetUp() {
         return;
     }
     if (spec.pendingMatrix.GetLength() > 0) Reader().ReadPendingMatrix();
-    if (spec.enumerate && spec.DrawsNullSamples())
-        spec.nullSamples =
-            CXJobRun::CountSplits(spec.bootstrap, data.GetSlides_A(), data.GetSlides_B());
-    CheckJob(marks);
-    if (spec.outputTitle.GetLength() == 0) spec.outputTitle = spec.dataTitle;
-    spec.outputTitle += spec.TestSuffix();
+    CXJobRun::Settle(spec, marks, data);
     // A report that cannot be written is found before the computation, not after it.
     if (!CXSafeFile::CanCreate(spec.ReportFileName())) throw WriteError(spec.ReportFileName());
     // A second job with the same report replaces the first one's, which is seldom meant.

@@ -32,11 +32,6 @@
 
 class CXOmbrel {
   public:
-    // The most FWER levels and cross-validation samples a job may ask for.
-    static constexpr int kMaxLevels = CXJobSpec::kMaxLevels;
-    static constexpr int kMaxCrossValidations = 1000000;
-    static constexpr long long kMaxSplits = CXJobRun::kMaxSplits;
-
     CXOmbrel();
     virtual ~CXOmbrel();
     CXOmbrel(const CXOmbrel&) = delete;
@@ -94,7 +89,6 @@ class CXOmbrel {
     void SkipRestOfJob();
     // The readers of the job lines, filling the job's settings and data set.
     CXJobReader Reader();
-    void CheckJob(const CXJobMarks& marks) const;
     // Ends the process with status 1 and a message on standard error, for a run that cannot
     // even keep its log.
     [[noreturn]] static void StopWithoutLog(const CXString& message);
