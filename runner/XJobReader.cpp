@@ -140,7 +140,11 @@ bool OpenForReading(std::ifstream& in, const CXString& name) {
 }
 
 CXJobReader::CXJobReader(CXJobSpec& spec, CXMicroArray& data, WarningSink warn)
-    : spec(spec), data(data), warn(std::move(warn)) {}
+    : spec(spec), data(data), sink(std::move(warn)) {}
+
+void CXJobReader::Tell(const std::string& text) const {
+    if (!text.empty()) sink(text);
+}
 
 // The first character of a job line's key, which selects its reader: the first word of the
 // text before the first ':' or '=', cut at spaces; 0 when the key holds no word.
@@ -254,7 +258,7 @@ void CXJobReader::ReadData(const CXString& value) {
     if (fresh.GetSlides_A() < 1 || fresh.GetSlides_B() < 1)
         throw CXException("CXOmbrel::Both groups need at least one array.");
     if (!onLogScale) {
-        warn(CXConsole::UndefinedLogWarning(fileName, GenesWithoutLog2(fresh)));
+        Tell(CXConsole::UndefinedLogWarning(fileName, GenesWithoutLog2(fresh)));
         fresh.ToLog2Expressions();
     }
 
@@ -277,7 +281,7 @@ void CXJobReader::ReadTestMethod(const CXString& value) {
     spec.testKind = row;
     if (row->TakesPower()) spec.power = LpPower(method, second, row->maxPower);
     if (second && Upper((*second)[0]) == 'N') spec.testKind = &TestKindOf(row->normalized);
-    warn(CXConsole::TestWordWarning(method, *spec.testKind, spec.power));
+    Tell(CXConsole::TestWordWarning(method, *spec.testKind, spec.power));
 }
 
 void CXJobReader::ReadMultipleMethod(const CXString& value) {
@@ -289,7 +293,7 @@ void CXJobReader::ReadMultipleMethod(const CXString& value) {
         spec.procedure = EProcedure::kWestfallYoung;
     else
         throw CXException("CXOmbrel::Wrong adjustment or multiple testing procedure!");
-    warn(CXConsole::ProcedureWordWarning(tokens[0], spec.IsBonferroni()));
+    Tell(CXConsole::ProcedureWordWarning(tokens[0], spec.IsBonferroni()));
     const CXString* how = Setting(tokens, 1);
     spec.pValues = how && BeginsWithNoCase(*how, "ES") ? EPValues::kEstimated : EPValues::kExact;
 }
@@ -304,7 +308,7 @@ int CXJobReader::NullSampleCount(const std::vector<CXString>& tokens) {
 }
 
 void CXJobReader::ReadNullSamples(const CXString& value) {
-    warn(CXConsole::SeparatorWarning("null samples", value));
+    Tell(CXConsole::SeparatorWarning("null samples", value));
     const std::vector<CXString> tokens = Tokens(value);
     spec.nullSamples = NullSampleCount(tokens);
     spec.bootstrap = false;
@@ -313,17 +317,17 @@ void CXJobReader::ReadNullSamples(const CXString& value) {
 }
 
 void CXJobReader::ReadPermutations(const CXString& value) {
-    warn(CXConsole::SeparatorWarning("permutations", value));
+    Tell(CXConsole::SeparatorWarning("permutations", value));
     const std::vector<CXString> tokens = Tokens(value);
     spec.nullSamples = NullSampleCount(tokens);
     spec.bootstrap = false;
     // A digit follows only where commas split a count, which the warning above tells of.
     if (const CXString* word = Setting(tokens, 1); word && !IsDigit((*word)[0]))
-        warn(CXConsole::PermutationWordWarning(*word, tokens[0]));
+        Tell(CXConsole::PermutationWordWarning(*word, tokens[0]));
 }
 
 void CXJobReader::ReadCrossVs(const CXString& value) {
-    warn(CXConsole::SeparatorWarning("cross-validation", value));
+    Tell(CXConsole::SeparatorWarning("cross-validation", value));
     const std::vector<CXString> tokens = Tokens(value);
     spec.crossValidations = tokens.empty() ? 0 : Count(tokens[0]);
     spec.kA = 1;
@@ -362,7 +366,7 @@ void CXJobReader::ReadReports(const CXString& value) {
             continue;
         }
         // Told before a second word fails the job: ".05 x" most likely lost a level's 0.
-        if (!title) warn(CXConsole::NumberTitleWarning(token));
+        if (!title) Tell(CXConsole::NumberTitleWarning(token));
         CheckTitleWord(token, title);
         title = &token;
     }
@@ -441,6 +445,6 @@ void CXJobReader::ReadPendingMatrix() {
     spec.sampleUse = matrix.Use();
     spec.logScale = spec.pendingLogScale;
     if (matrix.Use().droppedGenes > 0)
-        warn("dropped " + std::to_string(matrix.Use().droppedGenes) + " of the genes of " +
+        Tell("dropped " + std::to_string(matrix.Use().droppedGenes) + " of the genes of " +
              title.GetPChar() + " for missing values.");
 }

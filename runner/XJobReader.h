@@ -26,7 +26,7 @@ struct CXJobMarks {
 
 class CXJobReader {
   public:
-    // Told each warning about the job being read.
+    // Told each warning about the job being read, one line of text.
     using WarningSink = std::function<void(const std::string&)>;
 
     // The readers fill spec and, for a data file line, replace data; both outlive the reader.
@@ -52,8 +52,10 @@ class CXJobReader {
     // ignored such lines before matrices were read.
     void ReadMatrixLine(char key, const CXString& value);
     int NullSampleCount(const std::vector<CXString>& tokens);
+    // Hands a warning on to the sink; an empty text is none.
+    void Tell(const std::string& text) const;
 
     CXJobSpec& spec;
     CXMicroArray& data;
-    WarningSink warn;
+    WarningSink sink;
 };
