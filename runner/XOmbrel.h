@@ -1,5 +1,7 @@
 // CXOmbrel: the job runner; reads the job file into a queue of lines and runs one job per
-// ProcessNext, logging each job's failure and going on with the next.
+// ProcessNext: reads its lines, sets up its run, saves the run's files and logs the job's
+// failure, going on with the next. It keeps what lasts the whole run: the data set, the log and
+// the progress reporter.
 #pragma once
 
 #include "XException.h"
@@ -13,22 +15,19 @@
 #include "XRunLog.h"
 #include "XSampleUse.h"
 #include "XString.h"
-#include "XStringVector.h"
 #include "XTSMTest.h"
-#include "XTable.h"
 #include "XTestKind.h"
 #include "XTextReader.h"
 #include "XUTSTest.h"
 
 #include <deque>
-#include <fstream>
 #include <functional>
+#include <istream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <vector>
 
 class CXOmbrel {
   public:
