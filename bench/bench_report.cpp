@@ -44,7 +44,6 @@ class Workspace {
         runner.ProcessNext();
     }
     ~Workspace() {
-        if (g_oslog.is_open()) g_oslog.close();
         std::error_code error;
         fs::current_path(previous, error);
         fs::remove_all(dir, error);

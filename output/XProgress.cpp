@@ -10,8 +10,6 @@
 #include <string>
 #include <utility>
 
-CXProgress g_progress(10000);
-
 namespace {
 std::time_t SystemTime() {
     return std::time(nullptr);

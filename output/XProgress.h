@@ -57,6 +57,3 @@ class CXProgress {
     Clock clock;
     Listener listener;
 };
-
-// The one reporter of the run: set up by the job runner, advanced by the procedures.
-extern CXProgress g_progress;

@@ -8,6 +8,7 @@
 #include "XTestKind.h"
 
 #include <optional>
+#include <string>
 
 // The adjustment for multiplicity a job's procedure line named.
 enum class EProcedure { kNone, kWestfallYoung, kBonferroni };
@@ -66,4 +67,13 @@ struct CXJobSpec {
     // Every job but an exact Bonferroni one draws null samples; a count or 'all' carried over
     // from an earlier job means nothing to one that draws none.
     bool DrawsNullSamples() const { return !IsExactBonferroni(); }
+
+    // The names of the job's test and procedure, for the record and the terminal, and the
+    // test's part of the output title, as "_ttest".
+    std::string TestTitle() const { return testKind->Title(power); }
+    std::string ProcedureTitle() const {
+        return IsBonferroni() ? "Bonferroni" : "Westfall and Young";
+    }
+    CXString TestSuffix() const { return testKind->Suffix(power).c_str(); }
+    CXString ReportFileName() const { return outputTitle + (IsBonferroni() ? ".ub" : ".uwy"); }
 };

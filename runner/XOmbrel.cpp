@@ -1,23 +1,22 @@
-// CXOmbrel: construction, Start, the guarded job loop, the job set-up with its checks, and the
-// job run.
+// CXOmbrel: Start, the guarded job loop, the job set-up with its checks, the run of a job and
+// the saving of its files.
 #include "XOmbrel.h"
 
 #include "XCommunicator.h"
 
-#include "XBonferroniProc.h"
 #include "XConsole.h"
 #include "XException.h"
-#include "XProgress.h"
+#include "XJobPicture.h"
+#include "XJobRecord.h"
+#include "XJobReport.h"
 #include "XRNG.h"
+#include "XResultsTable.h"
 #include "XSafeFile.h"
+#include "XSha256.h"
 #include "XStringTokenizer.h"
-#include "XWestfallYoungProc.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -28,16 +27,7 @@
 #include <string>
 #include <system_error>
 
-std::ofstream g_oslog;
-
 namespace {
-// The progress reporter counts the steps of a whole job, (null samples + 1) x (cross-validation
-// samples + 1), in an int; a negative count means none.
-long long StepTotal(int nullSamples, int crossValidations) {
-    const long long b = std::max(nullSamples, 0);
-    const long long j = std::max(crossValidations, 0);
-    return (b + 1) * (j + 1);
-}
 
 // FNV-1a over the bytes of a value, in the order given.
 class Fnv1a {
@@ -82,13 +72,6 @@ CXOmbrel::CXOmbrel() = default;
 
 CXOmbrel::~CXOmbrel() = default;
 
-bool CXOmbrel::OpenForReading(std::ifstream& in, const CXString& name) {
-    std::error_code error;
-    if (std::filesystem::is_directory(name.GetPChar(), error)) return false;
-    in.open(name.GetPChar(), std::ios::binary);
-    return in.is_open();
-}
-
 // A byte-order mark of UTF-16 (an editor's "Unicode"), or a NUL among the first two bytes as
 // UTF-16 without one has for every ASCII character: read as text, no line would select a
 // reader and the run would do nothing.
@@ -112,30 +95,24 @@ void CXOmbrel::Start(const CXString& title) {
     // A mistyped title would otherwise leave a log of its own behind.
     std::ifstream in;
     if (!OpenForReading(in, jobFile)) StopWithoutLog(CXString("No such job file: ") + jobFile);
-    if (g_oslog.is_open()) g_oslog.close();
-    g_oslog.clear();
     // The first process of a cluster run writes the log; the others' stays closed and takes
     // nothing.
-    if (CXCommunicator::IsRoot()) {
-        g_oslog.open(logFile.GetPChar(), std::ios::binary | std::ios::out | std::ios::trunc);
-        if (!g_oslog) StopWithoutLog(CXString("Can't create the run log: ") + logFile);
-    }
+    if (!log.Open(logFile, CXCommunicator::IsRoot()))
+        StopWithoutLog(CXString("Can't create the run log: ") + logFile);
     failedJobs = 0;
     jobNumber = 0;
     reportJobs.clear();
-    logName = logFile;
-    logFailed = false;
     if (IsUtf16(in)) {
         const char* const told = "the job file is UTF-16; save it as UTF-8";
         std::cerr << "Orvanel: " << jobFile << ": " << told << "\n";
-        g_oslog << "Input file: " << jobFile << ": " << told << ", The program stopped. \r\n";
-        CloseLog();
+        log << "Input file: " << jobFile << ": " << told << ", The program stopped. \r\n";
+        log.Close();
         std::exit(1);
     }
-    g_oslog << "Input file: " << jobFile << ". \r\n";
+    log << "Input file: " << jobFile << ". \r\n";
     ReadJobFile(in);
-    g_oslog << "  All input file read in. \r\n";
-    FlushLog();
+    log << "  All input file read in. \r\n";
+    log.Flush();
     spec.dataTitle = "NoData";
     done = 0;
 }
@@ -202,8 +179,8 @@ void CXOmbrel::StopWithoutLog(const CXString& message) {
 
 void CXOmbrel::ProcessNext() {
     if (jobList.CountStrings() == 0) {
-        g_oslog << "\r\n  All jobs were done!\r\n";
-        CloseLog();
+        log << "\r\n  All jobs were done!\r\n";
+        log.Close();
         done = 1;
         return;
     }
@@ -226,7 +203,7 @@ void CXOmbrel::ProcessNext() {
         RunJob();
     });
     if (!outcome.empty()) return Fail(outcome);
-    CXConsole::Say(CXConsole::JobDoneLine(results));
+    CXConsole::Say(CXConsole::JobDoneLine(run->Results()));
 }
 
 // Empty when the step went through; otherwise '!' and the exception's message, or '?' for an
@@ -257,8 +234,8 @@ std::string CXOmbrel::OutOfMemory() {
 void CXOmbrel::Fail(const std::string& failure) {
     if (failure[0] == '?') {
         ++failedJobs;
-        g_oslog << "  Unknown exception!\r\n";
-        FlushLog();
+        log << "  Unknown exception!\r\n";
+        log.Flush();
         CXConsole::Say(CXConsole::JobFailedLine(jobNumber, jobFirstLine, "Unknown exception!"));
         return;
     }
@@ -267,36 +244,17 @@ void CXOmbrel::Fail(const std::string& failure) {
 
 void CXOmbrel::LogFailure(const CXException& e) {
     ++failedJobs;
-    g_oslog << "  " << e << "\r\n";
-    FlushLog();
+    log << "  " << e << "\r\n";
+    log.Flush();
     CXConsole::Say(CXConsole::JobFailedLine(jobNumber, jobFirstLine, e.GetMessage()));
-}
-
-// A run log write that fails is told once on standard error, with the reason the system gave
-// (the stream keeps its failure, so a later check still sees it); the run goes on, since its
-// reports do not depend on the log, and ends with status 1. Only the first process keeps a log.
-void CXOmbrel::FlushLog() {
-    errno = 0;
-    g_oslog.flush();
-    CheckLog();
-}
-
-void CXOmbrel::CloseLog() {
-    errno = 0;
-    g_oslog.close();
-    CheckLog();
-}
-
-void CXOmbrel::CheckLog() {
-    if (logFailed || g_oslog.good() || !CXCommunicator::IsRoot()) return;
-    logFailed = true;
-    const char* reason = errno != 0 ? std::strerror(errno) : "write error";
-    if (CXConsole::ProgressShown()) CXConsole::EndProgress();
-    std::cerr << "Orvanel: cannot write the run log " << logName << ": " << reason << "\n";
 }
 
 void CXOmbrel::Warn(const std::string& text) const {
     CXConsole::Warn(fileTitle + ".txt", jobNumber, text);
+}
+
+CXJobReader CXOmbrel::Reader() {
+    return CXJobReader(spec, data, [this](const std::string& text) { Warn(text); });
 }
 
 void CXOmbrel::Initialize() {
@@ -304,89 +262,12 @@ void CXOmbrel::Initialize() {
     nothingToRun = false;
 }
 
-// The first character of a job line's key, which selects its reader: the first word of the
-// text before the first ':' or '=', cut at spaces; 0 when the key holds no word.
-char CXOmbrel::EntryOf(const CXString& line, CXString& value) {
-    CXStringTokenizer pieces(line, ":=\r\n");
-    const CXString key = pieces.GetNextToken();
-    value = pieces.GetNextToken();
-    CXStringTokenizer words(key, ' ');
-    const CXString word = words.GetNextToken();
-    return word.GetLength() == 0 ? 0 : word[0];
-}
-
-// Hands one line to the reader its key selects. Lines that select nothing are comments.
-void CXOmbrel::DispatchLine(const CXString& line, JobMarks& marks) {
-    CXString value;
-    const char key = EntryOf(line, value);
-    switch (key) {
-    case ';':
-        marks.closed = true;
-        return;
-    case 'A':
-    case 'a':
-    case 'M':
-    case 'm':
-        ReadMultipleMethod(value);
-        marks.procedure = true;
-        break;
-    case 'C':
-    case 'c':
-        ReadCrossVs(value);
-        break;
-    case 'D':
-    case 'd':
-    case 'F':
-    case 'f':
-        ReadData(value);
-        marks.data = true;
-        break;
-    case 'G':
-    case 'g':
-    case 'I':
-    case 'i':
-    case 'U':
-    case 'u':
-        // Not a keyword of its own: a job without a matrix reads such a line as the comment it
-        // always was.
-        ReadMatrixLine(key, value);
-        return;
-    case 'N':
-    case 'n':
-        ReadNullSamples(value);
-        marks.nullSamples = true;
-        break;
-    case 'O':
-    case 'o':
-    case 'R':
-    case 'r':
-        ReadReports(value);
-        break;
-    case 'P':
-    case 'p':
-        ReadPermutations(value);
-        marks.nullSamples = true;
-        break;
-    case 'S':
-    case 's':
-        ReadRNGSeeds(value);
-        break;
-    case 'T':
-    case 't':
-        ReadTestMethod(value);
-        marks.test = true;
-        break;
-    default:
-        return;
-    }
-    marks.keyword = true;
-}
-
 // Takes lines from the front of the job list up to and including the job's ";" line, or to the
 // end of the list. A reader that fails ends its whole job: the job's remaining lines go too, so
 // that they are never run as a job of their own on the wrong data or settings.
-CXOmbrel::JobMarks CXOmbrel::ReadJobLines() {
-    JobMarks marks;
+CXJobMarks CXOmbrel::ReadJobLines() {
+    CXJobMarks marks;
+    CXJobReader reader = Reader();
     ++jobNumber;
     jobFirstLine = 0;
     try {
@@ -394,7 +275,7 @@ CXOmbrel::JobMarks CXOmbrel::ReadJobLines() {
             int line = 0;
             const CXString text = NextJobLine(line);
             if (jobFirstLine == 0) jobFirstLine = line;
-            DispatchLine(text, marks);
+            reader.ReadLine(text, marks);
         }
     } catch (...) {
         SkipRestOfJob();
@@ -407,123 +288,38 @@ void CXOmbrel::SkipRestOfJob() {
     CXString value;
     int line = 0;
     while (jobList.CountStrings() > 0)
-        if (EntryOf(NextJobLine(line), value) == ';') return;
-}
-
-void CXOmbrel::CheckJob(const JobMarks& marks) const {
-    if (!marks.data && spec.dataTitle == "NoData") throw CXException("CXOmbrel::No data!");
-    if (!marks.nullSamples && spec.IsWestfallYoung())
-        throw CXException("CXOmbrel::#null samples should be given for Westfall Young.");
-    const bool needsNullSamples = spec.testKind && spec.testKind->needsNullSamples;
-    if (!marks.nullSamples && needsNullSamples)
-        throw CXException("CXOmbrel::#null samples should be given for N-test.");
-    if (!marks.test || !marks.procedure)
-        throw CXException("CXOmbrel::Test method should be given.");
-
-    // A count of null samples below 1 leaves the resampling procedures nothing to divide by.
-    if (spec.IsWestfallYoung() && spec.nullSamples < 1)
-        throw CXException("CXOmbrel::#null samples should be given for Westfall Young.");
-    if (needsNullSamples && spec.nullSamples < 1)
-        throw CXException("CXOmbrel::#null samples should be given for N-test.");
-    if (spec.IsBonferroni() && spec.pValues == EPValues::kEstimated && spec.nullSamples < 1)
-        throw CXException("CXOmbrel::#null samples should be given for estimated p-values.");
-    // These tests have no null distribution of their own: every p-value would be 0.1.
-    if (spec.IsExactBonferroni() && !spec.testKind->exactPValues)
-        throw CXException("CXOmbrel::Exact p-values are not available for this test.");
-    const int fewest = spec.testKind->fewestArrays;
-    if (spec.crossValidations > 0 &&
-        (spec.kA < 0 || spec.kB < 0 || nA - spec.kA < fewest || nB - spec.kB < fewest))
-        throw CXException("CXOmbrel::Cross-validation leaves too few arrays in a group.");
-    // Each cross-validation sample holds a count per level; beyond a million they only fill the
-    // memory and the report.
-    const int drawn = spec.DrawsNullSamples() ? spec.nullSamples : 0;
-    if (StepTotal(drawn, spec.crossValidations) > INT_MAX ||
-        spec.crossValidations > kMaxCrossValidations)
-        throw CXException("CXOmbrel::Too many null samples or cross-validation samples.");
-}
-
-CXString CXOmbrel::TestSuffix() const {
-    return spec.testKind->Suffix(spec.power).c_str();
-}
-
-void CXOmbrel::CreateTest() {
-    CXTestShape shape;
-    shape.nA = nA;
-    shape.nB = nB;
-    shape.kA = spec.kA;
-    shape.kB = spec.kB;
-    shape.power = spec.power;
-    shape.prebuild = spec.IsBonferroni();
-    test = spec.testKind->create(shape);
-}
-
-void CXOmbrel::CreateProcedure() {
-    if (spec.IsBonferroni())
-        procedure =
-            std::make_unique<CXBonferroniProc>(genes, spec.pValues == EPValues::kEstimated ? 1 : 0);
-    else
-        procedure = std::make_unique<CXWestfallYoungProc>(genes);
+        if (CXJobReader::EntryOf(NextJobLine(line), value) == ';') return;
 }
 
 void CXOmbrel::SetUp() {
-    const JobMarks marks = ReadJobLines();
+    const CXJobMarks marks = ReadJobLines();
     // Comment lines after the last job: nothing to check, nothing to log.
     if (!marks.closed && !marks.keyword) {
         nothingToRun = true;
         return;
     }
-    if (spec.pendingMatrix.GetLength() > 0) ReadPendingMatrix();
-    if (spec.enumerate && spec.DrawsNullSamples()) spec.nullSamples = CountSplits(nA, nB);
-    CheckJob(marks);
-    if (spec.outputTitle.GetLength() == 0) spec.outputTitle = spec.dataTitle;
-    spec.outputTitle += TestSuffix();
+    if (spec.pendingMatrix.GetLength() > 0) Reader().ReadPendingMatrix();
+    CXJobRun::Settle(spec, marks, data);
     // A report that cannot be written is found before the computation, not after it.
-    if (!CXSafeFile::CanCreate(ReportFileName())) throw ReportWriteError();
+    if (!CXSafeFile::CanCreate(spec.ReportFileName())) throw WriteError(spec.ReportFileName());
     // A second job with the same report replaces the first one's, which is seldom meant.
     const std::string report =
-        std::filesystem::path(ReportFileName().GetPChar()).lexically_normal().string();
+        std::filesystem::path(spec.ReportFileName().GetPChar()).lexically_normal().string();
     if (const auto earlier = reportJobs.find(report); earlier != reportJobs.end())
-        Warn(CXConsole::SameReportWarning(ReportFileName(), earlier->second));
+        Warn(CXConsole::SameReportWarning(spec.ReportFileName(), earlier->second));
     reportJobs[report] = jobNumber;
     if (!spec.enumerate && (spec.IsWestfallYoung() || spec.pValues == EPValues::kEstimated)) {
         std::vector<std::string> levelTexts;
         for (int v = 1; v <= spec.levels; ++v)
             levelTexts.emplace_back(spec.fwerLevels[v].GetPChar());
-        Warn(CXConsole::FewNullSamplesWarning(genes, spec.nullSamples, spec.IsWestfallYoung(),
-                                              levelTexts));
+        Warn(CXConsole::FewNullSamplesWarning(data.GetGenes(), spec.nullSamples,
+                                              spec.IsWestfallYoung(), levelTexts));
     }
-    // The previous job's procedure points at its test: replace the procedure first.
-    procedure.reset();
-    CreateTest();
-    CreateProcedure();
-    if (spec.bootstrap)
-        test->SetReplacement();
-    else
-        test->SetNoReplacement();
-    test->SetCompleteEnumeration(spec.enumerate);
-    procedure->SetData(&data);
-    procedure->SetTest(test.get());
-    procedure->SetNullSamples(spec.nullSamples);
-    if (spec.crossValidations > 0) {
-        sampleRejects.ReSetVectorsVectorLength(spec.levels, spec.crossValidations);
-        for (int v = 1; v <= spec.levels; ++v)
-            for (int i = 1; i <= spec.crossValidations; ++i)
-                sampleRejects[v][i] = 0;
-    }
-}
-
-int CXOmbrel::CountSplits(int a, int b) const {
-    if (spec.bootstrap)
-        throw CXException("CXOmbrel::Complete enumeration ('all') takes permutations, not "
-                          "bootstrap samples.");
-    const long long splits = IXUTSTest::CountSplits(a, b, kMaxSplits);
-    if (splits < 0)
-        throw CXException(("CXOmbrel::Complete enumeration of " + std::to_string(a) + " and " +
-                           std::to_string(b) +
-                           " arrays needs more than 100000000 splits; give a number of "
-                           "permutations instead.")
-                              .c_str());
-    return static_cast<int>(splits);
+    // The previous run's procedure points at its test and its data: it goes first.
+    run.reset();
+    run = std::make_unique<CXJobRun>(
+        spec, data, CXJobRun::Place{jobNumber, jobFirstLine, (fileTitle + ".txt").GetPChar()}, log,
+        progress, [this](const std::string& text) { Warn(text); });
 }
 
 void CXOmbrel::SetRNGSeeds() {
@@ -538,10 +334,11 @@ namespace {
 // also when it fails.
 class ProgressDisplay {
   public:
-    ProgressDisplay(int job, int jobs, std::string what) {
+    ProgressDisplay(CXProgress& progress, int job, int jobs, std::string what)
+        : progress(progress) {
         if (!CXConsole::ProgressShown()) return;
         shown = true;
-        g_progress.SetListener([=](const CXProgress& p) {
+        progress.SetListener([=](const CXProgress& p) {
             const double left = std::difftime(p.GetEndTime(), p.GetCurrentTime());
             CXConsole::ShowProgress(
                 CXConsole::ProgressLine(job, jobs, what, p.GetStep(), p.GetTotal(), left));
@@ -549,43 +346,74 @@ class ProgressDisplay {
     }
     ~ProgressDisplay() {
         if (!shown) return;
-        g_progress.SetListener(nullptr);
+        progress.SetListener(nullptr);
         CXConsole::EndProgress();
     }
     ProgressDisplay(const ProgressDisplay&) = delete;
     ProgressDisplay& operator=(const ProgressDisplay&) = delete;
 
   private:
+    CXProgress& progress;
     bool shown = false;
 };
 } // namespace
 
 void CXOmbrel::RunJob() {
-    const ProgressDisplay display(jobNumber, std::max(jobCount, jobNumber),
-                                  TestTitle() + ", " + ProcedureTitle());
-    jobStarted = std::chrono::steady_clock::now();
-    progressFileName = spec.outputTitle + ".progress";
-    // The job's own saves clear the stale temporary files of its report set; this, once a job,
-    // those a killed run left for its progress file.
-    CXSafeFile::RemoveStaleTemporaries(progressFileName);
-    g_oslog << "\r\n*** Process a new job ... \r\n"
-            << "         Compute statistics ... ";
-    test->SetNoCrossValidation();
-    g_progress.SetTotal(static_cast<int>(StepTotal(spec.nullSamples, spec.crossValidations)));
-    g_progress.SetTimeStarted();
-    procedure->ComputeStatistics();
-    g_progress.EstimateUpdateRate(10);
-    g_oslog << "done! \r\n";
-    FlushLog();
-    g_oslog << "         Compute adjusted p-values ... ";
-    FlushLog();
-    procedure->ComputeAdjPVals(g_progress, progressFileName);
-    g_oslog << "done!\r\n";
-    FlushLog();
-    SetOutput();
+    const ProgressDisplay display(progress, jobNumber, std::max(jobCount, jobNumber),
+                                  spec.TestTitle() + ", " + spec.ProcedureTitle());
+    run->ComputeFullData();
     Save();
-    if (spec.crossValidations <= 0) return;
-    ComputeRejects();
-    SetOutput_CV();
+    if (!run->CrossValidates()) return;
+    run->CrossValidate();
     Save();
+}
+
+CXException CXOmbrel::WriteError(const CXString& name) {
+    return CXException((CXString("CXOmbrel::Can't write the report file: ") + name).GetPChar());
+}
+
+// The report replaces an earlier one only once it has been written whole: a failure leaves the
+// earlier report as it was and fails the job, which would otherwise count as done.
+// The first process of a cluster run alone writes; all agree on how that went, so that a report
+// it cannot write fails the job on every process before the next step.
+void CXOmbrel::Save() {
+    const std::string failure =
+        CXCommunicator::AgreeOnFailure(Attempt([this] { WriteReportFiles(); }));
+    if (failure.empty()) return;
+    if (failure[0] == '?') throw std::runtime_error("unknown failure");
+    throw CXException(failure.c_str() + 1);
+}
+
+void CXOmbrel::WriteReportFiles() {
+    // The other processes of a cluster run write nothing and need not form the texts.
+    if (!CXSafeFile::WritesFiles()) return;
+    const CXSafeFile::Writer report = [this](std::ostream& out) {
+        WriteJobReport(out, run->Results());
+    };
+    WriteResultFiles(report);
+}
+
+// The tidy table, the picture and the job record go beside the report as one set, replaced
+// together or not at all; failing to write any of them fails the job as the report would. The
+// record, formed and renamed last, lists the others' checksums, so that a reader can tell a
+// whole set from a mix of two saves.
+void CXOmbrel::WriteResultFiles(const std::function<void(std::ostream&)>& report) {
+    CXJobResults& r = run->Results();
+    r.wallSeconds = run->Seconds();
+    std::vector<CXSafeFile::File> files = {
+        {r.report.c_str(), ""}, {r.table.c_str(), ""}, {r.picture.c_str(), ""}};
+    const CXSafeFile::Writer writers[] = {
+        report,
+        [&r](std::ostream& out) { WriteResultsTable(out, r); },
+        [&r](std::ostream& out) { WriteJobPicture(out, r); },
+    };
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!CXSafeFile::Form(writers[i], files[i].text)) throw WriteError(files[i].name);
+    r.reportSha256 = Sha256Hex(files[0].text);
+    r.tableSha256 = Sha256Hex(files[1].text);
+    r.pictureSha256 = Sha256Hex(files[2].text);
+    files.push_back({r.record.c_str(), ""});
+    if (!CXSafeFile::Form([&r](std::ostream& out) { WriteJobRecord(out, r); }, files[3].text))
+        throw WriteError(files[3].name);
+    if (const auto failed = CXSafeFile::WriteSet(files)) throw WriteError(files[*failed].name);
 }

@@ -1,42 +1,36 @@
 // CXOmbrel: the job runner; reads the job file into a queue of lines and runs one job per
-// ProcessNext, logging each job's failure and going on with the next.
+// ProcessNext: reads its lines, sets up its run, saves the run's files and logs the job's
+// failure, going on with the next. It keeps what lasts the whole run: the data set, the log and
+// the progress reporter.
 #pragma once
 
 #include "XException.h"
 #include "XFLVectors.h"
+#include "XJobReader.h"
 #include "XJobResults.h"
+#include "XJobRun.h"
 #include "XJobSpec.h"
 #include "XMicroArray.h"
+#include "XProgress.h"
+#include "XRunLog.h"
 #include "XSampleUse.h"
 #include "XString.h"
-#include "XStringVector.h"
 #include "XTSMTest.h"
-#include "XTable.h"
 #include "XTestKind.h"
 #include "XTextReader.h"
 #include "XUTSTest.h"
 
-#include <chrono>
 #include <deque>
-#include <fstream>
 #include <functional>
+#include <istream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <vector>
-
-// The run log, title + ".mtlog"; written in binary mode, every line ending in "\r\n".
-extern std::ofstream g_oslog;
 
 class CXOmbrel {
   public:
-    // The most FWER levels and cross-validation samples a job may ask for.
-    static constexpr int kMaxLevels = CXJobSpec::kMaxLevels;
-    static constexpr int kMaxCrossValidations = 1000000;
-    static constexpr long long kMaxSplits = 100000000;
-
     CXOmbrel();
     virtual ~CXOmbrel();
     CXOmbrel(const CXOmbrel&) = delete;
@@ -57,88 +51,43 @@ class CXOmbrel {
     // Jobs of the run that failed so far; the entry point's exit status tells whether any did.
     int GetFailedJobs() const { return failedJobs; }
     // Whether a write to the run log failed; it was told on standard error.
-    bool LogWriteFailed() const { return logFailed; }
+    bool LogWriteFailed() const { return log.WriteFailed(); }
     int GetJobNumber() const { return jobNumber; }
     int GetJobFirstLine() const { return jobFirstLine; }
 
-    // The job run's steps after the set-up: fill the result table, write the report, the
-    // cross-validation pass and its summary.
-    void ComputeRejects();
-    void SetOutput();
-    void SetOutput_CV();
-    void Save();
-    void WriteReportFiles();
-
-    // Job line readers; each takes the value of its line (the text after the key).
-    void ReadData(const CXString& value);
-    void ReadTestMethod(const CXString& value);
-    void ReadMultipleMethod(const CXString& value);
-    void ReadNullSamples(const CXString& value);
-    void ReadPermutations(const CXString& value);
-    void ReadCrossVs(const CXString& value);
-    void ReadReports(const CXString& value);
-    void ReadRNGSeeds(const CXString& value);
-    // The lines that belong to a matrix data file; a job that reads none ignores them, as it
-    // ignored such lines before matrices were read.
-    void ReadMatrixLine(char key, const CXString& value);
     // The job as its lines left it, and the objects of its run, for inspection.
     const CXJobSpec& GetSpec() const { return spec; }
     const std::optional<CXSampleUse>& GetSampleUse() const { return spec.sampleUse; }
     int GetSeed(int i) const { return spec.seeds[i - 1]; }
     const CXString& GetDataTitle() const { return spec.dataTitle; }
     const CXMicroArray& GetData() const { return data; }
-    int GetSlides_A() const { return nA; }
-    int GetSlides_B() const { return nB; }
-    int GetGenes() const { return genes; }
-    const IXUTSTest* GetTest() const { return test.get(); }
+    int GetSlides_A() const { return data.GetSlides_A(); }
+    int GetSlides_B() const { return data.GetSlides_B(); }
+    int GetGenes() const { return data.GetGenes(); }
+    const IXUTSTest* GetTest() const { return run ? &run->Test() : nullptr; }
     std::optional<ETestKind> GetTestKind() const {
         return spec.testKind ? std::optional<ETestKind>(spec.testKind->kind) : std::nullopt;
     }
-    const CXTSMTest* GetProcedure() const { return procedure.get(); }
+    const CXTSMTest* GetProcedure() const { return run ? &run->Procedure() : nullptr; }
     int GetNullSamples() const { return spec.nullSamples; }
     int GetLevels() const { return spec.levels; }
     const CXString& GetOutputTitle() const { return spec.outputTitle; }
-    const CXString& GetProgressFileName() const { return progressFileName; }
-    const CXJobResults& GetResults() const { return results; }
-    const CXFLVectors<int>& GetGeneRejects() const { return geneRejects; }
-    const CXFLVectors<int>& GetSampleRejects() const { return sampleRejects; }
+    // The last run's, which the set-up of the next job replaces; each asks for a run set up.
+    const CXString& GetProgressFileName() const { return run->ProgressFileName(); }
+    const CXJobResults& GetResults() const { return run->Results(); }
+    const CXFLVectors<int>& GetGeneRejects() const { return run->GeneRejects(); }
+    const CXFLVectors<int>& GetSampleRejects() const { return run->SampleRejects(); }
+    const CXProgress& GetProgress() const { return progress; }
 
   private:
-    // What the lines of one job named; the set-up checks look at it.
-    struct JobMarks {
-        bool data = false;
-        bool test = false;
-        bool procedure = false;
-        bool nullSamples = false;
-        bool keyword = false; // any line that selected a reader
-        bool closed = false;  // the job's ";" line was reached
-    };
-
-    struct GeneMeans {
-        std::vector<double> a, b, ratio; // by gene number
-        double largestA = 0;
-        double largestB = 0;
-        double largestRatio = 0;
-    };
-
-    // Opens a file for reading in binary mode; a directory counts as a file that is not there.
-    static bool OpenForReading(std::ifstream& in, const CXString& name);
     void ReadJobFile(std::istream& file);
     static int CountJobs(const std::string& text);
-    int NullSampleCount(const std::vector<CXString>& tokens);
-    // With complete enumeration: the splits of the arrays in use, of the whole data or of each
-    // cross-validation sample; refused beyond kMaxSplits and for bootstrap samples.
-    int CountSplits(int a, int b) const;
-    // The names of the job's test and procedure, for the record and the terminal.
-    std::string TestTitle() const;
-    std::string ProcedureTitle() const;
     // The next string of the job list, with the number of its line in the job file.
     CXString NextJobLine(int& number);
-    static char EntryOf(const CXString& line, CXString& value);
-    JobMarks ReadJobLines();
+    CXJobMarks ReadJobLines();
     void SkipRestOfJob();
-    void DispatchLine(const CXString& line, JobMarks& marks);
-    void CheckJob(const JobMarks& marks) const;
+    // The readers of the job lines, filling the job's settings and data set.
+    CXJobReader Reader();
     // Ends the process with status 1 and a message on standard error, for a run that cannot
     // even keep its log.
     [[noreturn]] static void StopWithoutLog(const CXString& message);
@@ -148,25 +97,15 @@ class CXOmbrel {
     // Logs and tells a failure that Attempt returned.
     void Fail(const std::string& failure);
     void LogFailure(const CXException& e);
-    // The run log's flush and close, each checked.
-    void FlushLog();
-    void CloseLog();
-    void CheckLog();
     // A warning about the job being read, on standard error: never in the run log.
     void Warn(const std::string& text) const;
-    CXString TestSuffix() const;
     static CXException WriteError(const CXString& name);
-    CXException ReportWriteError() const;
-    void CreateTest();
-    void CreateProcedure();
     void RunJob();
-    GeneMeans ComputeMeans() const;
-    // The full-data results of the job in report order, taken before the cross-validation pass
-    // reuses the procedure; the tidy table and the job record are written from them.
-    void TakeResults(const GeneMeans& means);
-    void TakeCrossValidationResults();
+    // Writes the files of the run's record, on the first process of a cluster run, and fails
+    // the job on all when that failed.
+    void Save();
+    void WriteReportFiles();
     void WriteResultFiles(const std::function<void(std::ostream&)>& report);
-    CXString ReportFileName() const;
 
     int done = 0;
     CXTextReader jobList;
@@ -174,19 +113,10 @@ class CXOmbrel {
     CXString fileTitle;
     CXJobSpec spec;
     CXMicroArray data{1, 1, 1};
-    void ReadPendingMatrix();
-    int nA = 0;
-    int nB = 0;
-    int genes = 0;
-    std::unique_ptr<IXUTSTest> test;
-    std::unique_ptr<CXTSMTest> procedure;
-    CXString progressFileName;
-    CXFLVectors<int> geneRejects{1, 1};
-    CXFLVectors<int> sampleRejects{1, 1};
+    std::unique_ptr<CXJobRun> run; // the last job's that got through its set-up
 
     int failedJobs = 0;
-    CXString logName;
-    bool logFailed = false;
+    CXRunLog log;
     // The ordinal of the job being read (1 for the first) and the line of the job file it
     // begins at.
     int jobNumber = 0;
@@ -196,6 +126,7 @@ class CXOmbrel {
     std::map<std::string, int> reportJobs;
     // Set by a job whose lines ran out with no keyword line: there is nothing to run.
     bool nothingToRun = false;
-    CXJobResults results;
-    std::chrono::steady_clock::time_point jobStarted;
+    // The reporter of the run's progress files; its step runs on from one job into the next
+    // until the next job's first update.
+    CXProgress progress{10000};
 };

@@ -224,7 +224,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     {
         const InFolder inside(folder.Path());
         RunJobs(jobs);
-        if (g_oslog.is_open()) g_oslog.close();
     }
     CheckNoTemporaries(folder.Path());
     return 0;

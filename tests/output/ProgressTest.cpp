@@ -159,11 +159,7 @@ TEST_F(ProgressTest, UnwritableFileIsIgnored) {
     EXPECT_FALSE(std::filesystem::exists(missing.GetPChar()));
 }
 
-TEST(Progress, ProcessWideReporterAndSystemClock) {
-    EXPECT_EQ(g_progress.GetTotal(), 10000);
-    EXPECT_EQ(g_progress.GetUpdateRate(), 1);
-    EXPECT_EQ(g_progress.GetStep(), 0);
-
+TEST(Progress, SystemClock) {
     CXProgress progress(3);
     const std::time_t before = std::time(nullptr);
     progress.SetTimeStarted();

@@ -486,11 +486,11 @@ TEST_F(RunnerTest, FailedSetUpWritesNoHeaderAndNoProgressFile) {
 
 TEST_F(RunnerTest, ProgressTotalCoversNullSamplesAndCrossValidation) {
     RunJobs("Data: small\nT: t\nM: WY\nN: 1000\n;\n");
-    EXPECT_EQ(g_progress.GetTotal(), 1001);
+    EXPECT_EQ(runner.GetProgress().GetTotal(), 1001);
     EXPECT_STREQ(runner.GetProgressFileName().GetPChar(), "small_ttest.progress");
     EXPECT_TRUE(Exists("small_ttest.progress"));
     RunJobs("Data: small\nT: t\nM: WY\nN: 1000\nC: 3\n;\n");
-    EXPECT_EQ(g_progress.GetTotal(), 4004);
+    EXPECT_EQ(runner.GetProgress().GetTotal(), 4004);
 }
 
 TEST_F(RunnerTest, BadInputGivesAnExceptionLineAndTheOtherJobsRun) {

@@ -35,7 +35,6 @@ class RunnerTest : public ::testing::Test {
         Write("small.marr", kSmallData);
     }
     void TearDown() override {
-        if (g_oslog.is_open()) g_oslog.close();
         fs::current_path(previous);
         fs::remove_all(dir);
     }

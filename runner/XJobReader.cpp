@@ -1,6 +1,6 @@
-// CXOmbrel: the readers of the job lines. Each takes the value of its line, split at spaces and
-// commas into tokens, and sets its group of job settings anew.
-#include "XOmbrel.h"
+// CXJobReader: the readers of the job lines. Each splits the value of its line at spaces and
+// commas into tokens.
+#include "XJobReader.h"
 
 #include "XConsole.h"
 #include "XException.h"
@@ -8,7 +8,10 @@
 #include "XStringTokenizer.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -129,7 +132,99 @@ void CheckTitleWord(const CXString& word, const CXString* earlier) {
 }
 } // namespace
 
-void CXOmbrel::ReadData(const CXString& value) {
+bool OpenForReading(std::ifstream& in, const CXString& name) {
+    std::error_code error;
+    if (std::filesystem::is_directory(name.GetPChar(), error)) return false;
+    in.open(name.GetPChar(), std::ios::binary);
+    return in.is_open();
+}
+
+CXJobReader::CXJobReader(CXJobSpec& spec, CXMicroArray& data, WarningSink warn)
+    : spec(spec), data(data), sink(std::move(warn)) {}
+
+void CXJobReader::Tell(const std::string& text) const {
+    if (!text.empty()) sink(text);
+}
+
+// The first character of a job line's key, which selects its reader: the first word of the
+// text before the first ':' or '=', cut at spaces; 0 when the key holds no word.
+char CXJobReader::EntryOf(const CXString& line, CXString& value) {
+    CXStringTokenizer pieces(line, ":=\r\n");
+    const CXString key = pieces.GetNextToken();
+    value = pieces.GetNextToken();
+    CXStringTokenizer words(key, ' ');
+    const CXString word = words.GetNextToken();
+    return word.GetLength() == 0 ? 0 : word[0];
+}
+
+// Lines that select nothing are comments.
+void CXJobReader::ReadLine(const CXString& line, CXJobMarks& marks) {
+    CXString value;
+    const char key = EntryOf(line, value);
+    switch (key) {
+    case ';':
+        marks.closed = true;
+        return;
+    case 'A':
+    case 'a':
+    case 'M':
+    case 'm':
+        ReadMultipleMethod(value);
+        marks.procedure = true;
+        break;
+    case 'C':
+    case 'c':
+        ReadCrossVs(value);
+        break;
+    case 'D':
+    case 'd':
+    case 'F':
+    case 'f':
+        ReadData(value);
+        marks.data = true;
+        break;
+    case 'G':
+    case 'g':
+    case 'I':
+    case 'i':
+    case 'U':
+    case 'u':
+        // Not a keyword of its own: a job without a matrix reads such a line as the comment it
+        // always was.
+        ReadMatrixLine(key, value);
+        return;
+    case 'N':
+    case 'n':
+        ReadNullSamples(value);
+        marks.nullSamples = true;
+        break;
+    case 'O':
+    case 'o':
+    case 'R':
+    case 'r':
+        ReadReports(value);
+        break;
+    case 'P':
+    case 'p':
+        ReadPermutations(value);
+        marks.nullSamples = true;
+        break;
+    case 'S':
+    case 's':
+        ReadRNGSeeds(value);
+        break;
+    case 'T':
+    case 't':
+        ReadTestMethod(value);
+        marks.test = true;
+        break;
+    default:
+        return;
+    }
+    marks.keyword = true;
+}
+
+void CXJobReader::ReadData(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
     if (tokens.empty()) throw CXException("CXOmbrel::No data file!");
     if (BeginsWithNoCase(tokens[0], "PREV")) {
@@ -163,7 +258,7 @@ void CXOmbrel::ReadData(const CXString& value) {
     if (fresh.GetSlides_A() < 1 || fresh.GetSlides_B() < 1)
         throw CXException("CXOmbrel::Both groups need at least one array.");
     if (!onLogScale) {
-        Warn(CXConsole::UndefinedLogWarning(fileName, GenesWithoutLog2(fresh)));
+        Tell(CXConsole::UndefinedLogWarning(fileName, GenesWithoutLog2(fresh)));
         fresh.ToLog2Expressions();
     }
 
@@ -172,12 +267,9 @@ void CXOmbrel::ReadData(const CXString& value) {
     spec.dataFileName = fileName;
     spec.sampleUse.reset();
     spec.logScale = onLogScale;
-    genes = data.GetGenes();
-    nA = data.GetSlides_A();
-    nB = data.GetSlides_B();
 }
 
-void CXOmbrel::ReadTestMethod(const CXString& value) {
+void CXJobReader::ReadTestMethod(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
     if (tokens.empty()) throw CXException("CXOmbrel::Wrong test method!");
     const CXString& method = tokens[0];
@@ -189,10 +281,10 @@ void CXOmbrel::ReadTestMethod(const CXString& value) {
     spec.testKind = row;
     if (row->TakesPower()) spec.power = LpPower(method, second, row->maxPower);
     if (second && Upper((*second)[0]) == 'N') spec.testKind = &TestKindOf(row->normalized);
-    Warn(CXConsole::TestWordWarning(method, *spec.testKind, spec.power));
+    Tell(CXConsole::TestWordWarning(method, *spec.testKind, spec.power));
 }
 
-void CXOmbrel::ReadMultipleMethod(const CXString& value) {
+void CXJobReader::ReadMultipleMethod(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
     const char first = tokens.empty() ? 0 : Upper(tokens[0][0]);
     if (first == 'B')
@@ -201,22 +293,22 @@ void CXOmbrel::ReadMultipleMethod(const CXString& value) {
         spec.procedure = EProcedure::kWestfallYoung;
     else
         throw CXException("CXOmbrel::Wrong adjustment or multiple testing procedure!");
-    Warn(CXConsole::ProcedureWordWarning(tokens[0], spec.IsBonferroni()));
+    Tell(CXConsole::ProcedureWordWarning(tokens[0], spec.IsBonferroni()));
     const CXString* how = Setting(tokens, 1);
     spec.pValues = how && BeginsWithNoCase(*how, "ES") ? EPValues::kEstimated : EPValues::kExact;
 }
 
 // 'all' asks for every split of the arrays once instead of random null samples; the count is
 // known once the data set and the arrays left out are.
-int CXOmbrel::NullSampleCount(const std::vector<CXString>& tokens) {
+int CXJobReader::NullSampleCount(const std::vector<CXString>& tokens) {
     spec.enumerate =
         !tokens.empty() && tokens[0].GetLength() == 3 && BeginsWithNoCase(tokens[0], "ALL");
     if (spec.enumerate) return 0;
     return tokens.empty() ? 0 : Count(tokens[0]);
 }
 
-void CXOmbrel::ReadNullSamples(const CXString& value) {
-    Warn(CXConsole::SeparatorWarning("null samples", value));
+void CXJobReader::ReadNullSamples(const CXString& value) {
+    Tell(CXConsole::SeparatorWarning("null samples", value));
     const std::vector<CXString> tokens = Tokens(value);
     spec.nullSamples = NullSampleCount(tokens);
     spec.bootstrap = false;
@@ -224,18 +316,18 @@ void CXOmbrel::ReadNullSamples(const CXString& value) {
         spec.bootstrap = true;
 }
 
-void CXOmbrel::ReadPermutations(const CXString& value) {
-    Warn(CXConsole::SeparatorWarning("permutations", value));
+void CXJobReader::ReadPermutations(const CXString& value) {
+    Tell(CXConsole::SeparatorWarning("permutations", value));
     const std::vector<CXString> tokens = Tokens(value);
     spec.nullSamples = NullSampleCount(tokens);
     spec.bootstrap = false;
     // A digit follows only where commas split a count, which the warning above tells of.
     if (const CXString* word = Setting(tokens, 1); word && !IsDigit((*word)[0]))
-        Warn(CXConsole::PermutationWordWarning(*word, tokens[0]));
+        Tell(CXConsole::PermutationWordWarning(*word, tokens[0]));
 }
 
-void CXOmbrel::ReadCrossVs(const CXString& value) {
-    Warn(CXConsole::SeparatorWarning("cross-validation", value));
+void CXJobReader::ReadCrossVs(const CXString& value) {
+    Tell(CXConsole::SeparatorWarning("cross-validation", value));
     const std::vector<CXString> tokens = Tokens(value);
     spec.crossValidations = tokens.empty() ? 0 : Count(tokens[0]);
     spec.kA = 1;
@@ -248,7 +340,7 @@ void CXOmbrel::ReadCrossVs(const CXString& value) {
 
 // Up to four seeds; the word "fresh", anywhere on the line, starts the job from a fully reset
 // stream instead of the one the jobs before it leave.
-void CXOmbrel::ReadRNGSeeds(const CXString& value) {
+void CXJobReader::ReadRNGSeeds(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
     std::size_t given = 0;
     for (const CXString& token : tokens) {
@@ -263,7 +355,7 @@ void CXOmbrel::ReadRNGSeeds(const CXString& value) {
 
 // Tokens that begin with a digit are levels, each optionally followed by "/proportion"; the
 // one other token is the output title, and a token beginning with "//" starts a comment.
-void CXOmbrel::ReadReports(const CXString& value) {
+void CXJobReader::ReadReports(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
     std::vector<const CXString*> levelTokens;
     const CXString* title = nullptr;
@@ -274,11 +366,11 @@ void CXOmbrel::ReadReports(const CXString& value) {
             continue;
         }
         // Told before a second word fails the job: ".05 x" most likely lost a level's 0.
-        if (!title) Warn(CXConsole::NumberTitleWarning(token));
+        if (!title) Tell(CXConsole::NumberTitleWarning(token));
         CheckTitleWord(token, title);
         title = &token;
     }
-    if (levelTokens.size() > static_cast<std::size_t>(kMaxLevels))
+    if (levelTokens.size() > static_cast<std::size_t>(CXJobSpec::kMaxLevels))
         throw CXException("CXOmbrel::At most 100 FWER levels can be reported.");
     if (!levelTokens.empty()) {
         spec.levels = static_cast<int>(levelTokens.size());
@@ -295,7 +387,7 @@ void CXOmbrel::ReadReports(const CXString& value) {
     if (title) spec.outputTitle = *title;
 }
 
-void CXOmbrel::ReadMatrixLine(char key, const CXString& value) {
+void CXJobReader::ReadMatrixLine(char key, const CXString& value) {
     switch (Upper(key)) {
     case 'G':
         spec.matrixGroups = value;
@@ -322,7 +414,7 @@ CXString MatrixTitle(const CXString& fileName) {
 
 // Reads the matrix named on the job's data file line with the job's Groups, Identifiers and
 // Undefined values lines; like a data file, whole or not at all.
-void CXOmbrel::ReadPendingMatrix() {
+void CXJobReader::ReadPendingMatrix() {
     const CXString title = spec.pendingMatrix;
     spec.pendingMatrix = CXString();
     const std::vector<CXString> groups = Tokens(spec.matrixGroups);
@@ -352,10 +444,7 @@ void CXOmbrel::ReadPendingMatrix() {
     spec.dataFileName = title;
     spec.sampleUse = matrix.Use();
     spec.logScale = spec.pendingLogScale;
-    genes = data.GetGenes();
-    nA = data.GetSlides_A();
-    nB = data.GetSlides_B();
     if (matrix.Use().droppedGenes > 0)
-        Warn("dropped " + std::to_string(matrix.Use().droppedGenes) + " of the genes of " +
+        Tell("dropped " + std::to_string(matrix.Use().droppedGenes) + " of the genes of " +
              title.GetPChar() + " for missing values.");
 }

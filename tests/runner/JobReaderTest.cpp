@@ -1,0 +1,80 @@
+// The job line readers on their own, without a job runner: the settings a line leaves, what it
+// names, and the warnings it hands to the sink instead of standard error.
+#include "XJobReader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+struct Reading {
+    CXJobSpec spec;
+    CXMicroArray data{1, 1, 1};
+    std::vector<std::string> warnings;
+    CXJobMarks marks;
+
+    Reading() { spec.BeginJob(); }
+    void Read(const char* line) {
+        CXJobReader reader(spec, data,
+                           [this](const std::string& text) { warnings.push_back(text); });
+        reader.ReadLine(line, marks);
+    }
+};
+
+TEST(JobReader, LinesSetTheSpecAndTellTheirWarningsToTheSink) {
+    const struct {
+        const char* line;
+        const char* warning; // part of the one warning, or empty for none
+        std::function<void(const Reading&)> check;
+    } cases[] = {
+        {"Permutations: 1,000", "commas separate numbers",
+         [](const Reading& r) { EXPECT_EQ(r.spec.nullSamples, 1); }},
+        {"Permutations: 1000", "", [](const Reading& r) { EXPECT_EQ(r.spec.nullSamples, 1000); }},
+        {"Test: tee", "by its first letter",
+         [](const Reading& r) { EXPECT_EQ(r.spec.testKind->kind, ETestKind::TTest); }},
+        {"Test: t", "", [](const Reading& r) { EXPECT_TRUE(r.marks.test); }},
+        {"Report: 0.05 .05", "is taken as the output title",
+         [](const Reading& r) {
+             EXPECT_EQ(r.spec.levels, 1);
+             EXPECT_STREQ(r.spec.outputTitle.GetPChar(), ".05");
+         }},
+        {"Seeds: 5 fresh", "",
+         [](const Reading& r) {
+             EXPECT_EQ(r.spec.seeds[0], 5);
+             EXPECT_TRUE(r.spec.freshStream);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Reading r;
+        r.Read(c.line);
+        EXPECT_TRUE(r.marks.keyword);
+        if (*c.warning == 0) {
+            EXPECT_TRUE(r.warnings.empty());
+        } else {
+            ASSERT_EQ(r.warnings.size(), 1u);
+            EXPECT_NE(r.warnings[0].find(c.warning), std::string::npos) << r.warnings[0];
+        }
+        c.check(r);
+    }
+}
+
+TEST(JobReader, MarksTellWhatTheLinesNamed) {
+    Reading r;
+    r.Read("// a comment");
+    r.Read("Groups: sheet a b"); // a matrix line, no keyword of its own
+    EXPECT_FALSE(r.marks.keyword);
+    EXPECT_STREQ(r.spec.matrixGroups.GetPChar(), " sheet a b");
+    r.Read("Multiple: WY");
+    r.Read("N: 10");
+    r.Read(";");
+    EXPECT_TRUE(r.marks.procedure);
+    EXPECT_TRUE(r.marks.nullSamples);
+    EXPECT_TRUE(r.marks.closed);
+    EXPECT_FALSE(r.marks.data);
+    EXPECT_TRUE(r.spec.IsWestfallYoung());
+}
+
+} // namespace
