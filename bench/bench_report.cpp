@@ -1,8 +1,11 @@
-// The job runner's overhead around the procedure: filling the result table (SetOutput) and writing
-// the report file (Save) for 12,558 genes x 86 arrays (43 + 43), after one Westfall and Young
-// t-test job has run through Orvanel's own job loop; and the job picture of those genes.
+// The job runner's overhead around the procedure: forming the report and the results table from
+// the results record, and writing the report the whole-or-nothing way, for 12,558 genes x 86
+// arrays (43 + 43), after one Westfall and Young t-test job has run through Orvanel's own job
+// loop; and the job picture of those genes.
 #include "XJobPicture.h"
+#include "XJobReport.h"
 #include "XOmbrel.h"
+#include "XResultsTable.h"
 #include "XRNG.h"
 #include "XSafeFile.h"
 
@@ -80,21 +83,40 @@ Workspace& Run() {
     return *workspace;
 }
 
-void BM_SetOutput(benchmark::State& state) {
-    CXOmbrel& runner = Run().runner;
+void BM_ReportText(benchmark::State& state) {
+    const CXJobResults& results = Run().runner.GetResults();
+    std::size_t bytes = 0;
     for (auto _ : state) {
-        runner.SetOutput();
-        benchmark::DoNotOptimize(runner.GetResultTable().GetCellAt(1, 7).GetPChar());
+        std::ostringstream out;
+        WriteJobReport(out, results);
+        bytes = out.str().size();
+        benchmark::DoNotOptimize(bytes);
     }
     state.counters["genes"] = kGenes;
+    state.counters["report_bytes"] = static_cast<double>(bytes);
 }
 
-void BM_Save(benchmark::State& state) {
+void BM_ResultsTableText(benchmark::State& state) {
+    const CXJobResults& results = Run().runner.GetResults();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::ostringstream out;
+        WriteResultsTable(out, results);
+        bytes = out.str().size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["tsv_bytes"] = static_cast<double>(bytes);
+}
+
+void BM_WriteReport(benchmark::State& state) {
     Workspace& workspace = Run();
+    const CXJobResults& results = workspace.runner.GetResults();
+    const fs::path name = workspace.dir / "bench_ttest.uwy";
     for (auto _ : state)
-        workspace.runner.Save();
-    state.counters["report_bytes"] =
-        static_cast<double>(fs::file_size(workspace.dir / "bench_ttest.uwy"));
+        if (!CXSafeFile::Write(name.string().c_str(),
+                               [&](std::ostream& out) { WriteJobReport(out, results); }))
+            state.SkipWithError("cannot write the report");
+    state.counters["report_bytes"] = static_cast<double>(fs::file_size(name));
 }
 
 // The run's genes, fold changes and statistics from its results table, with the two-sided
@@ -156,8 +178,9 @@ void BM_WriteJobPicture(benchmark::State& state) {
 }
 } // namespace
 
-BENCHMARK(BM_SetOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReportText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ResultsTableText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_JobPictureText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteJobPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
