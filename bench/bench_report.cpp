@@ -5,8 +5,8 @@
 #include "XJobPicture.h"
 #include "XJobReport.h"
 #include "XOmbrel.h"
-#include "XResultsTable.h"
 #include "XRNG.h"
+#include "XResultsTable.h"
 #include "XSafeFile.h"
 
 #include <benchmark/benchmark.h>
@@ -83,40 +83,41 @@ Workspace& Run() {
     return *workspace;
 }
 
-void BM_ReportText(benchmark::State& state) {
-    const CXJobResults& results = Run().runner.GetResults();
+// A writer's text for the results, formed in memory; its size as the counter.
+void FormText(benchmark::State& state, const CXJobResults& results,
+              void (*write)(std::ostream&, const CXJobResults&), const char* counter) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::ostringstream out;
-        WriteJobReport(out, results);
+        write(out, results);
         bytes = out.str().size();
         benchmark::DoNotOptimize(bytes);
     }
-    state.counters["genes"] = kGenes;
-    state.counters["report_bytes"] = static_cast<double>(bytes);
+    state.counters[counter] = static_cast<double>(bytes);
+}
+
+// The same text written to its file the whole-or-nothing way the run writes it.
+void WriteFile(benchmark::State& state, const CXJobResults& results,
+               void (*write)(std::ostream&, const CXJobResults&), const fs::path& name,
+               const char* counter) {
+    for (auto _ : state)
+        if (!CXSafeFile::Write(name.string().c_str(),
+                               [&](std::ostream& out) { write(out, results); }))
+            state.SkipWithError("cannot write the file");
+    state.counters[counter] = static_cast<double>(fs::file_size(name));
+}
+
+void BM_ReportText(benchmark::State& state) {
+    FormText(state, Run().runner.GetResults(), WriteJobReport, "report_bytes");
 }
 
 void BM_ResultsTableText(benchmark::State& state) {
-    const CXJobResults& results = Run().runner.GetResults();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        std::ostringstream out;
-        WriteResultsTable(out, results);
-        bytes = out.str().size();
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.counters["tsv_bytes"] = static_cast<double>(bytes);
+    FormText(state, Run().runner.GetResults(), WriteResultsTable, "tsv_bytes");
 }
 
 void BM_WriteReport(benchmark::State& state) {
-    Workspace& workspace = Run();
-    const CXJobResults& results = workspace.runner.GetResults();
-    const fs::path name = workspace.dir / "bench_ttest.uwy";
-    for (auto _ : state)
-        if (!CXSafeFile::Write(name.string().c_str(),
-                               [&](std::ostream& out) { WriteJobReport(out, results); }))
-            state.SkipWithError("cannot write the report");
-    state.counters["report_bytes"] = static_cast<double>(fs::file_size(name));
+    WriteFile(state, Run().runner.GetResults(), WriteJobReport, Run().dir / "bench_ttest.uwy",
+              "report_bytes");
 }
 
 // The run's genes, fold changes and statistics from its results table, with the two-sided
@@ -154,27 +155,14 @@ const CXJobResults& Picture() {
     return results;
 }
 
-// The picture as text, then written to its file the whole-or-nothing way the run writes it.
+// The picture as text, then written to its file.
 void BM_JobPictureText(benchmark::State& state) {
-    const CXJobResults& results = Picture();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        std::ostringstream out;
-        WriteJobPicture(out, results);
-        bytes = out.str().size();
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.counters["svg_bytes"] = static_cast<double>(bytes);
+    FormText(state, Picture(), WriteJobPicture, "svg_bytes");
 }
 
 void BM_WriteJobPicture(benchmark::State& state) {
-    const CXJobResults& results = Picture();
-    const fs::path name = Run().dir / "bench_ttest.uwy.picture.svg";
-    for (auto _ : state)
-        if (!CXSafeFile::Write(name.string().c_str(),
-                               [&](std::ostream& out) { WriteJobPicture(out, results); }))
-            state.SkipWithError("cannot write the picture");
-    state.counters["svg_bytes"] = static_cast<double>(fs::file_size(name));
+    WriteFile(state, Picture(), WriteJobPicture, Run().dir / "bench_ttest.uwy.picture.svg",
+              "svg_bytes");
 }
 } // namespace
 
