@@ -15,7 +15,7 @@
 #include "XTTest.h"
 #include "XWelch.h"
 #include "XWestfallYoungProc.h"
-#include "XWorkers.h"
+#include "XWorkerPool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,7 +74,7 @@ void WestfallYoung(benchmark::State& state) {
     const int arrays = static_cast<int>(state.range(4));
     const int nullSamples = static_cast<int>(state.range(5));
     state.SetLabel(kNames[kind]);
-    CXWorkers::SetSharedThreads(threads);
+    CXWorkerPool workers(threads);
     CXMicroArray& data = Data(genes, arrays);
     std::unique_ptr<IXUTSTest> test = MakeTest(kind, arrays, arrays);
     if (bootstrap) test->SetReplacement();
@@ -82,6 +82,7 @@ void WestfallYoung(benchmark::State& state) {
     proc.SetData(&data);
     proc.SetTest(test.get());
     proc.SetNullSamples(nullSamples);
+    proc.SetWorkers(workers);
     Srand(12, 34, 56, 78);
     proc.ComputeStatistics();
     for (auto _ : state) {

@@ -30,7 +30,7 @@ void CXBonferroniProc::Run(CXProgress* progress, CXString* name, int& p, int& b)
             samples[e - 1] = &GetSampleAt(e);
             observed[e - 1] = ReachedFrom(GetStatisticAt(e));
         }
-        CXNullEngine engine(t, CXWorkers::Shared(), serialEvaluation);
+        CXNullEngine engine(t, Workers(), serialEvaluation);
         engine.SetGenes(samples);
         std::vector<int> reach;
         engine.Marginal(nullSamples, observed, reach, [&](int position) {
@@ -72,7 +72,7 @@ void CXBonferroniProc::ExactPValues(const IXUTSTest& t) {
     }
     if (tied.empty()) return;
     std::vector<std::exception_ptr> failures(tied.size());
-    CXWorkers& workers = CXWorkers::Shared();
+    CXWorkers& workers = Workers();
     workers.Start(static_cast<int>(tied.size()), [&](int task, int) {
         const std::size_t k = static_cast<std::size_t>(task);
         try {

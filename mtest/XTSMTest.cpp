@@ -38,7 +38,7 @@ void CXTSMTest::PrepareData() {
 void CXTSMTest::SortGenes() {
     const int genes = dataSet->GetGenes();
     constexpr int kGenesPerTask = 64;
-    CXWorkers& workers = CXWorkers::Shared();
+    CXWorkers& workers = Workers();
     workers.Start((genes + kGenesPerTask - 1) / kGenesPerTask, [this, genes](int task, int) {
         const int last = std::min(genes, (task + 1) * kGenesPerTask);
         for (int g = task * kGenesPerTask + 1; g <= last; ++g)
@@ -78,6 +78,12 @@ double CXTSMTest::ReachedFrom(double observed) const {
     return observed - 1e-10 * std::max(1.0, std::fabs(observed));
 }
 
+CXWorkers& CXTSMTest::Workers() {
+    if (pool) return pool->Workers();
+    if (!ownPool) ownPool = std::make_unique<CXWorkerPool>(1);
+    return ownPool->Workers();
+}
+
 void CXTSMTest::ComputeStatistics() {
     int counter = 0;
     ComputeStatistics(counter);
@@ -93,7 +99,7 @@ void CXTSMTest::ComputeStatistics(int& i) {
         std::vector<const CXSVector*> genes(static_cast<std::size_t>(hypotheses));
         for (int g = 1; g <= hypotheses; ++g)
             genes[static_cast<std::size_t>(g - 1)] = &GetSampleAt(g);
-        CXNullEngine engine(*test, CXWorkers::Shared());
+        CXNullEngine engine(*test, Workers());
         engine.SetGenes(genes);
         std::vector<double> observed;
         engine.Observed(observed);

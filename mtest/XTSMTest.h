@@ -8,7 +8,9 @@
 #include "XString.h"
 #include "XUTSTest.h"
 #include "XVector.h"
+#include "XWorkerPool.h"
 
+#include <memory>
 #include <vector>
 
 class CXProgress;
@@ -32,6 +34,9 @@ class CXTSMTest : public IXQuickSort {
     // One null sample at a time on the calling thread instead of batches on every worker: the
     // reference that the batched evaluation is tested against.
     void SetSerialEvaluation(bool on) { serialEvaluation = on; }
+    // The workers that evaluate null samples and sort genes; the pool outlives the procedure.
+    // Without one the calling thread does it all.
+    void SetWorkers(CXWorkerPool& workers) { pool = &workers; }
 
     CXSVector& GetSampleAt(int i) const { return dataSet->GetArraysAt(IndexAt(i)); }
     double& GetStatisticAt(int i) const { return statistics.GetAt(IndexAt(i)); }
@@ -68,6 +73,7 @@ class CXTSMTest : public IXQuickSort {
     // statistic in exact arithmetic but may differ in the last bits: they count alike from
     // slightly below the observed value. Random null samples compare with the value itself.
     double ReachedFrom(double observed) const;
+    CXWorkers& Workers();
 
     int hypotheses;
     CXVector<double> statistics;
@@ -87,4 +93,6 @@ class CXTSMTest : public IXQuickSort {
     // adjusted p-values that follow have used it.
     std::vector<int> keptOrders;
     bool ordersKept = false;
+    CXWorkerPool* pool = nullptr;
+    std::unique_ptr<CXWorkerPool> ownPool;
 };

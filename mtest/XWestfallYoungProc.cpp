@@ -31,7 +31,7 @@ void CXWestfallYoungProc::Run(CXProgress* progress, CXString* name, int& b, int&
     }
     IXUTSTest& t = *test;
     t.BeginNullSamples();
-    CXNullEngine engine(t, CXWorkers::Shared(), serialEvaluation);
+    CXNullEngine engine(t, Workers(), serialEvaluation);
     engine.SetGenes(samples);
     std::vector<int> exceed;
     // Null samples in which the gene alone reaches its observed statistic: its marginal p-value.

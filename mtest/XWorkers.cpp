@@ -2,11 +2,9 @@
 // threads for each new set of tasks.
 #include "XWorkers.h"
 
-#include <memory>
 #include <new>
 #include <sched.h>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 // Under a memory or per-user thread limit a thread may not start: an exception here would leave
@@ -99,27 +97,4 @@ int CXWorkers::AvailableThreads() {
     }
     const unsigned hardware = std::thread::hardware_concurrency();
     return hardware > 0 ? static_cast<int>(hardware) : 1;
-}
-
-namespace {
-int g_sharedThreads = 0;
-std::unique_ptr<CXWorkers> g_shared;
-pid_t g_sharedProcess = 0;
-} // namespace
-
-void CXWorkers::SetSharedThreads(int n) {
-    g_sharedThreads = n;
-}
-
-CXWorkers& CXWorkers::Shared() {
-    const int wanted = g_sharedThreads > 0 ? g_sharedThreads : AvailableThreads();
-    // A child forked from a process with workers has their object but not their threads, which
-    // it would wait for forever: it gets workers of its own, and the copy is left as it is.
-    if (g_shared && g_sharedProcess != getpid()) static_cast<void>(g_shared.release());
-    if (!g_shared || g_shared->Requested() != wanted) {
-        g_shared.reset();
-        g_shared = std::make_unique<CXWorkers>(wanted);
-        g_sharedProcess = getpid();
-    }
-    return *g_shared;
 }

@@ -36,10 +36,6 @@ class CXWorkers final {
 
     // The processors this process may run on (its CPU affinity), at least 1.
     static int AvailableThreads();
-    // The workers of the procedures: SetSharedThreads(n) takes effect at the next Shared();
-    // 0 means every available processor.
-    static void SetSharedThreads(int n);
-    static CXWorkers& Shared();
 
   private:
     static std::thread StartThread(std::function<void()> body);

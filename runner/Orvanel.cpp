@@ -8,7 +8,7 @@
 #include "XOmbrel.h"
 #include "XSafeFile.h"
 #include "XString.h"
-#include "XWorkers.h"
+#include "XWorkerPool.h"
 
 #include <csignal>
 #include <fstream>
@@ -45,10 +45,10 @@ CXString AskForTitle() {
 
 // 0: every job ran; 2: a job failed (the others still ran) or the run broke off; 1: the run
 // log could not be written.
-int RunJobs(const CXString& title) {
+int RunJobs(const CXString& title, CXWorkerPool& workers) {
     std::unique_ptr<CXOmbrel> runner;
     try {
-        runner = std::make_unique<CXOmbrel>();
+        runner = std::make_unique<CXOmbrel>(workers);
         runner->Start(title);
         while (!runner->NoJobs())
             runner->ProcessNext();
@@ -86,16 +86,15 @@ int Run(int argc, char* argv[]) {
         std::cout << VersionText() << '\n';
         return 0;
     }
-    CXWorkers::SetSharedThreads(line.threads);
-    if (const CXWorkers& workers = CXWorkers::Shared(); workers.Threads() < workers.Requested())
-        CXConsole::WarnOfThreads(workers.Threads(), workers.Requested());
+    CXWorkerPool workers(line.threads);
+    if (workers.Short()) CXConsole::WarnOfThreads(workers.Threads(), workers.Requested());
     // Only the first process reads the console.
     if (!line.titleGiven && CXCommunicator::Size() > 1) {
         std::cerr << "Orvanel: a run on several processes needs the job file title on the "
                      "command line.\n";
         return 1;
     }
-    return RunJobs(JobFileTitle(line.titleGiven ? line.title : AskForTitle()));
+    return RunJobs(JobFileTitle(line.titleGiven ? line.title : AskForTitle()), workers);
 }
 } // namespace
 

@@ -75,7 +75,7 @@ void CXJobRun::Check(const CXJobSpec& spec, const CXJobMarks& marks, const CXMic
 }
 
 CXJobRun::CXJobRun(const CXJobSpec& jobSpec, CXMicroArray& dataSet, Place where, CXRunLog& runLog,
-                   CXProgress& reporter, WarningSink warnings)
+                   CXProgress& reporter, CXWorkerPool& workers, WarningSink warnings)
     : spec(jobSpec), data(dataSet), place(std::move(where)), log(runLog), progress(reporter),
       warn(std::move(warnings)) {
     CreateTest();
@@ -88,6 +88,7 @@ CXJobRun::CXJobRun(const CXJobSpec& jobSpec, CXMicroArray& dataSet, Place where,
     procedure->SetData(&data);
     procedure->SetTest(test.get());
     procedure->SetNullSamples(spec.nullSamples);
+    procedure->SetWorkers(workers);
     if (spec.crossValidations > 0) {
         sampleRejects.ReSetVectorsVectorLength(spec.levels, spec.crossValidations);
         for (int v = 1; v <= spec.levels; ++v)

@@ -12,6 +12,7 @@
 #include "XString.h"
 #include "XTSMTest.h"
 #include "XUTSTest.h"
+#include "XWorkerPool.h"
 
 #include <chrono>
 #include <functional>
@@ -35,9 +36,9 @@ class CXJobRun {
 
     // Builds the job's test and procedure over data, which outlives the run. The log and the
     // progress reporter are the run's as a whole: the job writes on from where the last left
-    // them.
+    // them. The workers outlive the run.
     CXJobRun(const CXJobSpec& spec, CXMicroArray& data, Place place, CXRunLog& log,
-             CXProgress& progress, WarningSink warn);
+             CXProgress& progress, CXWorkerPool& workers, WarningSink warn);
     CXJobRun(const CXJobRun&) = delete;
     CXJobRun& operator=(const CXJobRun&) = delete;
 

@@ -68,7 +68,9 @@ unsigned long long Checksum(const CXMicroArray& data) {
 }
 } // namespace
 
-CXOmbrel::CXOmbrel() = default;
+CXOmbrel::CXOmbrel(CXWorkerPool& pool) : workers(pool) {}
+
+CXOmbrel::CXOmbrel() : ownWorkers(std::make_unique<CXWorkerPool>(0)), workers(*ownWorkers) {}
 
 CXOmbrel::~CXOmbrel() = default;
 
@@ -319,7 +321,7 @@ void CXOmbrel::SetUp() {
     run.reset();
     run = std::make_unique<CXJobRun>(
         spec, data, CXJobRun::Place{jobNumber, jobFirstLine, (fileTitle + ".txt").GetPChar()}, log,
-        progress, [this](const std::string& text) { Warn(text); });
+        progress, workers, [this](const std::string& text) { Warn(text); });
 }
 
 void CXOmbrel::SetRNGSeeds() {

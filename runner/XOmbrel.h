@@ -1,7 +1,7 @@
 // CXOmbrel: the job runner; reads the job file into a queue of lines and runs one job per
 // ProcessNext: reads its lines, sets up its run, saves the run's files and logs the job's
-// failure, going on with the next. It keeps what lasts the whole run: the data set, the log and
-// the progress reporter.
+// failure, going on with the next. It keeps what lasts the whole run: the data set, the log,
+// the progress reporter and the workers.
 #pragma once
 
 #include "XException.h"
@@ -19,6 +19,7 @@
 #include "XTestKind.h"
 #include "XTextReader.h"
 #include "XUTSTest.h"
+#include "XWorkerPool.h"
 
 #include <deque>
 #include <functional>
@@ -31,6 +32,9 @@
 
 class CXOmbrel {
   public:
+    // The jobs run on workers, which outlive the runner; without them, on workers of its own,
+    // one on every available processor.
+    explicit CXOmbrel(CXWorkerPool& workers);
     CXOmbrel();
     virtual ~CXOmbrel();
     CXOmbrel(const CXOmbrel&) = delete;
@@ -112,6 +116,8 @@ class CXOmbrel {
     std::deque<int> jobLines; // the line number of each string of the job list
     CXString fileTitle;
     CXJobSpec spec;
+    std::unique_ptr<CXWorkerPool> ownWorkers;
+    CXWorkerPool& workers;
     CXMicroArray data{1, 1, 1};
     std::unique_ptr<CXJobRun> run; // the last job's that got through its set-up
 

@@ -14,6 +14,7 @@
 #include "XTTest.h"
 #include "XWelch.h"
 #include "XWestfallYoungProc.h"
+#include "XWorkerPool.h"
 #include "XWorkers.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +145,7 @@ bool SameBits(double a, double b) {
 // threads 0: one thread, and the kernels' plain copies where the processor has AVX2.
 Outcome RunOnce(const TestKind& kind, bool westfallYoung, bool bootstrap, Design design,
                 bool serial, int threads, int nullSamples = 0) {
-    CXWorkers::SetSharedThreads(threads > 0 ? threads : 1);
+    CXWorkerPool workers(threads > 0 ? threads : 1);
     AllowAvx2(threads > 0);
     CXMicroArray data = MakeData();
     const bool cv = design == Design::CrossValidation;
@@ -163,6 +164,7 @@ Outcome RunOnce(const TestKind& kind, bool westfallYoung, bool bootstrap, Design
     proc->SetTest(test.get());
     proc->SetNullSamples(nullSamples > 0 ? nullSamples : westfallYoung ? 203 : 37);
     proc->SetSerialEvaluation(serial);
+    proc->SetWorkers(workers);
     proc->ComputeStatistics();
     proc->ComputeAdjPVals();
     Outcome out;
@@ -204,7 +206,6 @@ TEST(NullEngineTest, BatchedCountsEqualTheSerialLoopForEveryTestAndThreadCount) 
                         ExpectSame(RunOnce(kind, westfallYoung, bootstrap, design, false, threads),
                                    serial);
                 }
-    CXWorkers::SetSharedThreads(0);
     AllowAvx2(true);
 }
 
@@ -217,7 +218,7 @@ TEST(NullEngineTest, ExactPValuesOfTiedGenesOnEveryThreadCount) {
             SCOPED_TRACE(std::string(kind.name) + (crossValidation ? " CV" : " full"));
             std::vector<double> reference;
             for (const int threads : {1, 3, 8}) {
-                CXWorkers::SetSharedThreads(threads);
+                CXWorkerPool workers(threads);
                 CXMicroArray data = MakeData();
                 std::unique_ptr<IXUTSTest> test =
                     kind.make(kA, kB, crossValidation ? 2 : 0, crossValidation ? 1 : 0);
@@ -226,6 +227,7 @@ TEST(NullEngineTest, ExactPValuesOfTiedGenesOnEveryThreadCount) {
                 CXBonferroniProc proc(data.GetGenes(), 0);
                 proc.SetData(&data);
                 proc.SetTest(test.get());
+                proc.SetWorkers(workers);
                 proc.ComputeStatistics();
                 proc.ComputeAdjPVals();
                 std::vector<double> raw;
@@ -248,7 +250,6 @@ TEST(NullEngineTest, ExactPValuesOfTiedGenesOnEveryThreadCount) {
                     EXPECT_TRUE(SameBits(raw[i], reference[i])) << i;
             }
         }
-    CXWorkers::SetSharedThreads(0);
 }
 
 namespace {
@@ -270,7 +271,7 @@ class FailingTiedTest final : public IXUTSTest {
 TEST(NullEngineTest, FailedTiedCountsPassOnTheBestRankedGenesFailure) {
     for (const int threads : {1, 3, 8}) {
         SCOPED_TRACE(threads);
-        CXWorkers::SetSharedThreads(threads);
+        CXWorkerPool workers(threads);
         CXMicroArray data(40, 2, 2);
         for (int g = 1; g <= 40; ++g)
             for (int s = 1; s <= 4; ++s)
@@ -279,6 +280,7 @@ TEST(NullEngineTest, FailedTiedCountsPassOnTheBestRankedGenesFailure) {
         CXBonferroniProc proc(data.GetGenes(), 0);
         proc.SetData(&data);
         proc.SetTest(&test);
+        proc.SetWorkers(workers);
         proc.ComputeStatistics();
         try {
             proc.ComputeAdjPVals();
@@ -287,7 +289,6 @@ TEST(NullEngineTest, FailedTiedCountsPassOnTheBestRankedGenesFailure) {
             EXPECT_STREQ(e.GetMessage(), "count of gene 40");
         }
     }
-    CXWorkers::SetSharedThreads(0);
 }
 
 TEST(NullEngineTest, GenesWithMoreNullSamplesThanABatchHolds) {
@@ -297,7 +298,6 @@ TEST(NullEngineTest, GenesWithMoreNullSamplesThanABatchHolds) {
         for (const int threads : {1, 3})
             ExpectSame(RunOnce(kind, false, false, Design::Full, false, threads, 700), serial);
     }
-    CXWorkers::SetSharedThreads(0);
 }
 
 TEST(NullEngineTest, WorkersRunEveryTaskOnceAndPassOnTheFirstFailure) {
@@ -372,13 +372,13 @@ TEST(WorkersAffinity, AvailableThreadsFollowTheCpuSetGiven) {
 // A child forked after the workers started has none of their threads: it must get its own
 // instead of waiting for threads that are not there.
 TEST(WorkersFork, ChildOfAProcessWithWorkersRunsTasks) {
-    CXWorkers::SetSharedThreads(4);
-    CXWorkers::Shared().Start(4, [](int, int) {});
-    CXWorkers::Shared().Finish();
+    CXWorkerPool pool(4);
+    pool.Workers().Start(4, [](int, int) {});
+    pool.Workers().Finish();
     const pid_t child = fork();
     if (child == 0) {
         int ran = 0;
-        CXWorkers& workers = CXWorkers::Shared();
+        CXWorkers& workers = pool.Workers();
         workers.Start(8, [&](int, int) { __atomic_add_fetch(&ran, 1, __ATOMIC_RELAXED); });
         workers.Finish();
         _exit(ran == 8 ? 0 : 1);
@@ -386,5 +386,4 @@ TEST(WorkersFork, ChildOfAProcessWithWorkersRunsTasks) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    CXWorkers::SetSharedThreads(0);
 }
