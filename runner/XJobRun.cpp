@@ -75,11 +75,13 @@ void CXJobRun::Check(const CXJobSpec& spec, const CXJobMarks& marks, const CXMic
 }
 
 CXJobRun::CXJobRun(const CXJobSpec& jobSpec, CXMicroArray& dataSet, Place where, CXRunLog& runLog,
-                   CXProgress& reporter, CXWorkerPool& workers, WarningSink warnings)
+                   CXProgress& reporter, CXWorkerPool& workers, CXRNG& generator,
+                   WarningSink warnings)
     : spec(jobSpec), data(dataSet), place(std::move(where)), log(runLog), progress(reporter),
       warn(std::move(warnings)) {
     CreateTest();
     CreateProcedure();
+    test->DrawFrom(generator);
     if (spec.bootstrap)
         test->SetReplacement();
     else

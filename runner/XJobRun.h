@@ -8,6 +8,7 @@
 #include "XJobSpec.h"
 #include "XMicroArray.h"
 #include "XProgress.h"
+#include "XRNG.h"
 #include "XRunLog.h"
 #include "XString.h"
 #include "XTSMTest.h"
@@ -36,9 +37,9 @@ class CXJobRun {
 
     // Builds the job's test and procedure over data, which outlives the run. The log and the
     // progress reporter are the run's as a whole: the job writes on from where the last left
-    // them. The workers outlive the run.
+    // them. The workers and the generator, which the test draws from, outlive the run.
     CXJobRun(const CXJobSpec& spec, CXMicroArray& data, Place place, CXRunLog& log,
-             CXProgress& progress, CXWorkerPool& workers, WarningSink warn);
+             CXProgress& progress, CXWorkerPool& workers, CXRNG& generator, WarningSink warn);
     CXJobRun(const CXJobRun&) = delete;
     CXJobRun& operator=(const CXJobRun&) = delete;
 

@@ -321,14 +321,14 @@ void CXOmbrel::SetUp() {
     run.reset();
     run = std::make_unique<CXJobRun>(
         spec, data, CXJobRun::Place{jobNumber, jobFirstLine, (fileTitle + ".txt").GetPChar()}, log,
-        progress, workers, [this](const std::string& text) { Warn(text); });
+        progress, workers, generator, [this](const std::string& text) { Warn(text); });
 }
 
 void CXOmbrel::SetRNGSeeds() {
     if (spec.freshStream)
-        RestartStream(spec.seeds[0], spec.seeds[1], spec.seeds[2], spec.seeds[3]);
+        generator = CXRNG(spec.seeds[0], spec.seeds[1], spec.seeds[2], spec.seeds[3]);
     else
-        Srand(spec.seeds[0], spec.seeds[1], spec.seeds[2], spec.seeds[3]);
+        generator.ReSetSeed(spec.seeds[0], spec.seeds[1], spec.seeds[2], spec.seeds[3]);
 }
 
 namespace {

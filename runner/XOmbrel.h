@@ -1,7 +1,7 @@
 // CXOmbrel: the job runner; reads the job file into a queue of lines and runs one job per
 // ProcessNext: reads its lines, sets up its run, saves the run's files and logs the job's
 // failure, going on with the next. It keeps what lasts the whole run: the data set, the log,
-// the progress reporter and the workers.
+// the progress reporter, the workers and the random generator.
 #pragma once
 
 #include "XException.h"
@@ -12,6 +12,7 @@
 #include "XJobSpec.h"
 #include "XMicroArray.h"
 #include "XProgress.h"
+#include "XRNG.h"
 #include "XRunLog.h"
 #include "XSampleUse.h"
 #include "XString.h"
@@ -118,6 +119,9 @@ class CXOmbrel {
     CXJobSpec spec;
     std::unique_ptr<CXWorkerPool> ownWorkers;
     CXWorkerPool& workers;
+    // The stream of the whole run: a job continues it from where the job before left it, or
+    // restarts it when it asks for a fresh one.
+    CXRNG generator = DefaultRNG();
     CXMicroArray data{1, 1, 1};
     std::unique_ptr<CXJobRun> run; // the last job's that got through its set-up
 
