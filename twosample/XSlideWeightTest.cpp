@@ -16,7 +16,7 @@ double CXSlideWeightTest::TiedPValue(const CXSVector& gene) const {
 
 void CXSlideWeightTest::SetNoCrossValidation() {
     IXUTSTest::SetNoCrossValidation();
-    weights.Assign(*this, sampler.Pool(), sampler.SizeA(), sampler.SizeB());
+    weights.Assign(sampler.Pool(), sampler.SizeA(), sampler.SizeB());
     Refresh();
 }
 
@@ -28,12 +28,12 @@ void CXSlideWeightTest::SetCrossValidation() {
 // Only the weights change: the group sizes of the new draw are those already refreshed.
 void CXSlideWeightTest::CreateNewCrossValidation() {
     sampler.DrawLeaveOutPool(Generator());
-    weights.Assign(*this, sampler.Pool(), sampler.SizeA(), sampler.SizeB());
+    weights.Assign(sampler.Pool(), sampler.SizeA(), sampler.SizeB());
 }
 
 void CXSlideWeightTest::DeleteSlide(int slide) {
     sampler.DeleteFromPool(slide);
-    weights.Assign(*this, sampler.Pool(), sampler.SizeA(), sampler.SizeB());
+    weights.Assign(sampler.Pool(), sampler.SizeA(), sampler.SizeB());
     Refresh();
 }
 
