@@ -1,11 +1,30 @@
 // CXSlideWeightTest: the resampling steps of the rank tests, carried into their slide weights.
 #include "XSlideWeightTest.h"
 
+#include <algorithm>
+
 CXSlideWeightTest::CXSlideWeightTest(const char* testName, int nA, int nB, int kA, int kB,
-                                     int power, std::optional<TiedStatistic> tiedKind)
-    : IXUTSTest(nA, nB, kA, kB), weights(testName, nA + nB, power), tiedKind(tiedKind),
-      tiedPower(power < 1 ? 1 : power) {
+                                     Walk walk, int power, Scaling scaling,
+                                     std::optional<TiedStatistic> tiedKind)
+    : IXUTSTest(nA, nB, kA, kB), weights(testName, nA + nB, power), walk(walk), power(power),
+      scaling(scaling), tiedKind(tiedKind), tiedPower(power < 1 ? 1 : power) {
     sortData = 1;
+}
+
+void CXSlideWeightTest::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group,
+                                      double* value, double* bound, double*) const {
+    if (walk == Walk::MaxAbs) {
+        int maxima[kLanes];
+        CXSlideWeights::MaxAbsRunningSums(gene, group, maxima);
+        for (int l = 0; l < kLanes; ++l)
+            value[l] = Scaled(maxima[l]);
+    } else {
+        std::int64_t sums[kLanes];
+        CXSlideWeights::SumsOfPowers(gene, group, power, sums);
+        for (int l = 0; l < kLanes; ++l)
+            value[l] = Scaled(sums[l]);
+    }
+    std::fill(bound, bound + kLanes, 0.0);
 }
 
 double CXSlideWeightTest::TiedPValue(const CXSVector& gene) const {
