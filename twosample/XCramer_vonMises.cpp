@@ -3,25 +3,12 @@
 #include "XCramer_vonMises.h"
 
 CXCramer_vonMises::CXCramer_vonMises(int nA, int nB, int kA, int kB)
-    : CXSlideWeightTest("CXCramer_vonMises", nA, nB, kA, kB, 2, TiedStatistic::SumOfPowers) {
+    : CXSlideWeightTest("CXCramer_vonMises", nA, nB, kA, kB, Walk::SumOfPowers, 2, Scaling::Divide,
+                        TiedStatistic::SumOfPowers) {
     SetNoCrossValidation();
 }
 
 CXCramer_vonMises::~CXCramer_vonMises() = default;
-
-double CXCramer_vonMises::ComputeStatistic(const CXSVector& values) const {
-    return static_cast<double>(LatticeSum(values)) / divisor;
-}
-
-void CXCramer_vonMises::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group,
-                                      double* value, double* bound, double*) const {
-    std::int64_t sums[kLanes];
-    CXSlideWeights::SumsOfPowers(gene, group, 2, sums);
-    for (int l = 0; l < kLanes; ++l) {
-        value[l] = static_cast<double>(sums[l]) / divisor;
-        bound[l] = 0;
-    }
-}
 
 double CXCramer_vonMises::ComputePValue(double t) const {
     if (!distribution)
@@ -30,9 +17,10 @@ double CXCramer_vonMises::ComputePValue(double t) const {
 }
 
 void CXCramer_vonMises::Refresh() {
+    // (rA + rB)^2 mA mB, which turns the lattice sum Q into T.
     const double x = weights.GetReducedA() + weights.GetReducedB();
-    divisor = x * x *
-              static_cast<double>(static_cast<std::int64_t>(GetCurrentSizeA()) * GetCurrentSizeB());
+    SetScale(x * x *
+             static_cast<double>(static_cast<std::int64_t>(GetCurrentSizeA()) * GetCurrentSizeB()));
     // Freed before the next one is built, which need not hold both.
     distribution.reset();
 }

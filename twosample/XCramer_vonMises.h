@@ -13,24 +13,19 @@ class CXCramer_vonMises final : public CXSlideWeightTest {
     CXCramer_vonMises(int nA, int nB, int kA, int kB);
     ~CXCramer_vonMises() override;
 
-    // T = mA mB / (mA + mB)^2 x sum (F_A - F_B)^2 over the points of the sample
-    // in use; the gene's values must be sorted ascending.
-    double ComputeStatistic(const CXSVector& values) const override;
     // P(T >= t) for the current group sizes, all values distinct. The first call
     // after a change of the group sizes builds the distribution, which throws when
     // its table would outgrow its budget.
     double ComputePValue(double t) const override;
-    void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
-                       double* bound, double* scratch) const override;
 
   private:
+    // T = mA mB / (mA + mB)^2 x sum (F_A - F_B)^2 over the points of the sample in use: this
+    // sum Q of squares divided by (rA + rB)^2 mA mB.
     std::int64_t LatticeSum(const CXSVector& gene) const override {
         return weights.SumOfTerms(gene, [](std::int64_t s) { return s * s; });
     }
     void Refresh() override;
 
-    // (rA + rB)^2 mA mB, which turns the lattice sum Q into T.
-    double divisor = 1.0;
     // Only exact p-values need it: the statistics of the resampling procedures do
     // not, so it waits for the first p-value of each group size.
     mutable std::unique_ptr<CXCMDist> distribution;

@@ -6,22 +6,9 @@
 
 // Its p-value is the asymptotic one, tied or not: no exact tied count.
 CXL2Test::CXL2Test(int nA, int nB, int kA, int kB)
-    : CXSlideWeightTest("CXL2Test", nA, nB, kA, kB, 2, std::nullopt) {
+    : CXSlideWeightTest("CXL2Test", nA, nB, kA, kB, Walk::SumOfPowers, 2, Scaling::Multiply,
+                        std::nullopt) {
     SetNoCrossValidation();
-}
-
-double CXL2Test::ComputeStatistic(const CXSVector& values) const {
-    return static_cast<double>(LatticeSum(values)) * factor;
-}
-
-void CXL2Test::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
-                             double* bound, double*) const {
-    std::int64_t sums[kLanes];
-    CXSlideWeights::SumsOfPowers(gene, group, 2, sums);
-    for (int l = 0; l < kLanes; ++l) {
-        value[l] = static_cast<double>(sums[l]) * factor;
-        bound[l] = 0;
-    }
 }
 
 // Far in the tail CVMP rounds to slightly above 1; a p-value never goes below 0.
@@ -37,5 +24,6 @@ void CXL2Test::Refresh() {
     const int mA = GetCurrentSizeA();
     const int mB = GetCurrentSizeB();
     const double sizes = static_cast<double>(static_cast<std::int64_t>(mA) * mB);
-    factor = sizes / (mA + mB) / (mA + mB) / static_cast<double>(nPPowerOf(weights.GetLcm()));
+    // mA mB / (mA + mB)^2 / L^2, which turns the lattice sum P into T.
+    SetScale(sizes / (mA + mB) / (mA + mB) / static_cast<double>(nPPowerOf(weights.GetLcm())));
 }

@@ -10,22 +10,16 @@ class CXL2Test final : public CXSlideWeightTest {
   public:
     CXL2Test(int nA, int nB, int kA, int kB);
 
-    // T = mA mB / (mA + mB)^2 x sum (F_A - F_B)^2 over the points of the sample in use; the
-    // gene's values must be sorted ascending.
-    double ComputeStatistic(const CXSVector& values) const override;
     // 1 - CVMP(t); throws for t <= 0.
     double ComputePValue(double t) const override;
-    void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
-                       double* bound, double* scratch) const override;
 
     std::int64_t nPPowerOf(std::int64_t a) const { return a * a; }
 
   private:
+    // T = mA mB / (mA + mB)^2 x sum (F_A - F_B)^2 over the points of the sample in use: this
+    // sum P of squares times mA mB / (mA + mB)^2 / L^2.
     std::int64_t LatticeSum(const CXSVector& gene) const override {
         return weights.SumOfTerms(gene, [this](std::int64_t s) { return nPPowerOf(s); });
     }
     void Refresh() override;
-
-    // mA mB / (mA + mB)^2 / L^2, which turns the lattice sum P into T.
-    double factor = 1.0;
 };

@@ -3,26 +3,13 @@
 #include "XLpTest.h"
 
 CXLpTest::CXLpTest(int nA, int nB, int kA, int kB, int power, int prebuild)
-    : CXSlideWeightTest("CXLpTest", nA, nB, kA, kB, power, TiedStatistic::SumOfPowers),
+    : CXSlideWeightTest("CXLpTest", nA, nB, kA, kB, Walk::SumOfPowers, power, Scaling::Multiply,
+                        TiedStatistic::SumOfPowers),
       power(power), prebuild(prebuild) {
     SetNoCrossValidation();
 }
 
 CXLpTest::~CXLpTest() = default;
-
-double CXLpTest::ComputeStatistic(const CXSVector& values) const {
-    return static_cast<double>(LatticeSum(values)) * factor;
-}
-
-void CXLpTest::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
-                             double* bound, double*) const {
-    std::int64_t sums[kLanes];
-    CXSlideWeights::SumsOfPowers(gene, group, power, sums);
-    for (int l = 0; l < kLanes; ++l) {
-        value[l] = static_cast<double>(sums[l]) * factor;
-        bound[l] = 0;
-    }
-}
 
 double CXLpTest::ComputePValue(double t) const {
     if (!distribution)
@@ -35,7 +22,8 @@ void CXLpTest::Refresh() {
     const int mA = GetCurrentSizeA();
     const int mB = GetCurrentSizeB();
     const double sizes = static_cast<double>(static_cast<std::int64_t>(mA) * mB);
-    factor = sizes / (mA + mB) / (mA + mB) / static_cast<double>(nPPowerOf(weights.GetLcm()));
+    // mA mB / (mA + mB)^2 / L^p, which turns the lattice sum P into T.
+    SetScale(sizes / (mA + mB) / (mA + mB) / static_cast<double>(nPPowerOf(weights.GetLcm())));
     // Freed before the next one is built, which need not hold both.
     distribution.reset();
 }

@@ -16,29 +16,24 @@ class CXLpTest final : public CXSlideWeightTest {
     CXLpTest(int nA, int nB, int kA, int kB, int power, int prebuild);
     ~CXLpTest() override;
 
-    // T = mA mB / (mA + mB)^2 x sum |F_A - F_B|^p over the points of the sample
-    // in use; the gene's values must be sorted ascending.
-    double ComputeStatistic(const CXSVector& values) const override;
     // P(T >= t) for the current group sizes and power, all values distinct. The
     // first call after a change of the group sizes builds the distribution, which
     // throws when its tables would outgrow their budget.
     double ComputePValue(double t) const override;
-    void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
-                       double* bound, double* scratch) const override;
 
     // |a|^p, exact: callers keep it within 64 bits (the group sizes are checked
     // for that).
     std::int64_t nPPowerOf(std::int64_t a) const { return latticebound::Power(a, power); }
 
   private:
+    // T = mA mB / (mA + mB)^2 x sum |F_A - F_B|^p over the points of the sample in use: this
+    // sum P of powers times mA mB / (mA + mB)^2 / L^p.
     std::int64_t LatticeSum(const CXSVector& gene) const override {
         return weights.SumOfTerms(gene, [this](std::int64_t s) { return nPPowerOf(s); });
     }
     void Refresh() override;
 
     int power;
-    // mA mB / (mA + mB)^2 / L^p, which turns the lattice sum P into T.
-    double factor = 1.0;
     // Only exact p-values need it: the statistics of the resampling procedures do
     // not, so it waits for the first p-value of each group size.
     mutable std::unique_ptr<CXLpDist> distribution;

@@ -5,6 +5,7 @@
 #include "XException.h"
 #include "XKSDist.h"
 #include "XLatticeBound.h"
+#include "XSampler.h"
 
 #include <cstdio>
 #include <immintrin.h>
@@ -13,7 +14,7 @@
 CXSlideWeights::CXSlideWeights(const char* testName, int slides, int power)
     : testName(testName), slides(slides), power(power), weights(slides), inUse(slides) {}
 
-void CXSlideWeights::SetSizes(const IXUTSTest& test, int mA, int mB) {
+void CXSlideWeights::SetSizes(int mA, int mB) {
     char message[240];
     if (mA < 1 || mB < 1) {
         std::snprintf(message, sizeof message,
@@ -21,7 +22,7 @@ void CXSlideWeights::SetSizes(const IXUTSTest& test, int mA, int mB) {
                       mA, mB);
         throw CXException(message);
     }
-    const int g = test.GCD(mA, mB);
+    const int g = LatticeGCD(mA, mB);
     const std::int64_t wideLcm = static_cast<std::int64_t>(mA / g) * mB;
     const bool lcmFits = wideLcm <= std::numeric_limits<int>::max();
     if (!lcmFits || !LatticeSumFits(mA + mB, static_cast<int>(wideLcm), power)) {
@@ -44,8 +45,8 @@ void CXSlideWeights::SetSizes(const IXUTSTest& test, int mA, int mB) {
     lcm = static_cast<int>(wideLcm);
 }
 
-void CXSlideWeights::Assign(const IXUTSTest& test, const CXVector<int>& pool, int mA, int mB) {
-    SetSizes(test, mA, mB);
+void CXSlideWeights::Assign(const CXVector<int>& pool, int mA, int mB) {
+    SetSizes(mA, mB);
     SetFromPool(pool);
 }
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "XNullBatch.h"
+#include "XRNG.h"
 #include "XSVector.h"
-#include "XUTSTest.h"
 #include "XVector.h"
 
 #include <cstdint>
@@ -23,7 +23,7 @@ class CXSlideWeights final {
     // New group sizes and the weights from the pool: +rB at pool positions 1..mA, -rA at
     // mA + 1..mA + mB, 0 for the slides left out behind them. Throws when a group is empty or
     // when (mA + mB) lcm^power would not fit the 64-bit sums.
-    void Assign(const IXUTSTest& test, const CXVector<int>& pool, int mA, int mB);
+    void Assign(const CXVector<int>& pool, int mA, int mB);
     // The weights from a reshuffled pool, sizes unchanged.
     void SetFromPool(const CXVector<int>& pool);
     // Bootstrap: mA draws of +rB, then mB draws of -rA, each onto the slide at a drawn pool
@@ -77,7 +77,7 @@ class CXSlideWeights final {
     }
 
   private:
-    void SetSizes(const IXUTSTest& test, int mA, int mB);
+    void SetSizes(int mA, int mB);
     int MaxAbsOverRuns(const CXSVector& gene) const;
 
     // Each run adds its slides in use times the term of the sum at its end.
