@@ -139,8 +139,8 @@ bool OpenForReading(std::ifstream& in, const CXString& name) {
     return in.is_open();
 }
 
-CXJobReader::CXJobReader(CXJobSpec& spec, CXMicroArray& data, WarningSink warn)
-    : spec(spec), data(data), sink(std::move(warn)) {}
+CXJobReader::CXJobReader(CXJobSettings& settings, CXMicroArray& data, WarningSink warn)
+    : settings(settings), data(data), sink(std::move(warn)) {}
 
 void CXJobReader::Tell(const std::string& text) const {
     if (!text.empty()) sink(text);
@@ -228,7 +228,7 @@ void CXJobReader::ReadData(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
     if (tokens.empty()) throw CXException("CXOmbrel::No data file!");
     if (BeginsWithNoCase(tokens[0], "PREV")) {
-        if (spec.dataTitle == "NoData") throw CXException("CXOmbrel::No data file!");
+        if (settings.dataTitle == "NoData") throw CXException("CXOmbrel::No data file!");
         return;
     }
     const CXString title = tokens[0];
@@ -244,11 +244,11 @@ void CXJobReader::ReadData(const CXString& value) {
         if (!CXExpressionMatrix::IsMatrixFile(title.GetPChar()) || !OpenForReading(matrix, title))
             throw CXException(
                 (CXString("CXOmbrel::Non-existing data file: ") + fileName).GetPChar());
-        spec.pendingMatrix = title;
-        spec.pendingLogScale = onLogScale;
+        settings.pendingMatrix = title;
+        settings.pendingLogScale = onLogScale;
         return;
     }
-    spec.pendingMatrix = CXString();
+    settings.pendingMatrix = CXString();
 
     // The data set in memory, its title and counts stay as they are until the new file has
     // been read whole and accepted. A two-field header keeps the group names in force.
@@ -263,10 +263,10 @@ void CXJobReader::ReadData(const CXString& value) {
     }
 
     data.SwapWith(fresh);
-    spec.dataTitle = title;
-    spec.dataFileName = fileName;
-    spec.sampleUse.reset();
-    spec.logScale = onLogScale;
+    settings.dataTitle = title;
+    settings.dataFileName = fileName;
+    settings.sampleUse.reset();
+    settings.logScale = onLogScale;
 }
 
 void CXJobReader::ReadTestMethod(const CXString& value) {
@@ -278,49 +278,50 @@ void CXJobReader::ReadTestMethod(const CXString& value) {
     if (!row) throw CXException("CXOmbrel::Wrong test method!");
     // The kind holds even when its power is refused: a later job that names no test reports
     // its own faults against it.
-    spec.testKind = row;
-    if (row->TakesPower()) spec.power = LpPower(method, second, row->maxPower);
-    if (second && Upper((*second)[0]) == 'N') spec.testKind = &TestKindOf(row->normalized);
-    Tell(CXConsole::TestWordWarning(method, *spec.testKind, spec.power));
+    settings.testKind = row;
+    if (row->TakesPower()) settings.power = LpPower(method, second, row->maxPower);
+    if (second && Upper((*second)[0]) == 'N') settings.testKind = &TestKindOf(row->normalized);
+    Tell(CXConsole::TestWordWarning(method, *settings.testKind, settings.power));
 }
 
 void CXJobReader::ReadMultipleMethod(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
     const char first = tokens.empty() ? 0 : Upper(tokens[0][0]);
     if (first == 'B')
-        spec.procedure = EProcedure::kBonferroni;
+        settings.procedure = EProcedure::kBonferroni;
     else if (first == 'W' || first == 'Y')
-        spec.procedure = EProcedure::kWestfallYoung;
+        settings.procedure = EProcedure::kWestfallYoung;
     else
         throw CXException("CXOmbrel::Wrong adjustment or multiple testing procedure!");
-    Tell(CXConsole::ProcedureWordWarning(tokens[0], spec.IsBonferroni()));
+    Tell(CXConsole::ProcedureWordWarning(tokens[0], settings.IsBonferroni()));
     const CXString* how = Setting(tokens, 1);
-    spec.pValues = how && BeginsWithNoCase(*how, "ES") ? EPValues::kEstimated : EPValues::kExact;
+    settings.pValues =
+        how && BeginsWithNoCase(*how, "ES") ? EPValues::kEstimated : EPValues::kExact;
 }
 
 // 'all' asks for every split of the arrays once instead of random null samples; the count is
 // known once the data set and the arrays left out are.
 int CXJobReader::NullSampleCount(const std::vector<CXString>& tokens) {
-    spec.enumerate =
+    settings.enumerate =
         !tokens.empty() && tokens[0].GetLength() == 3 && BeginsWithNoCase(tokens[0], "ALL");
-    if (spec.enumerate) return 0;
+    if (settings.enumerate) return 0;
     return tokens.empty() ? 0 : Count(tokens[0]);
 }
 
 void CXJobReader::ReadNullSamples(const CXString& value) {
     Tell(CXConsole::SeparatorWarning("null samples", value));
     const std::vector<CXString> tokens = Tokens(value);
-    spec.nullSamples = NullSampleCount(tokens);
-    spec.bootstrap = false;
+    settings.nullSamples = NullSampleCount(tokens);
+    settings.bootstrap = false;
     if (const CXString* how = Setting(tokens, 1); how && Upper((*how)[0]) == 'R')
-        spec.bootstrap = true;
+        settings.bootstrap = true;
 }
 
 void CXJobReader::ReadPermutations(const CXString& value) {
     Tell(CXConsole::SeparatorWarning("permutations", value));
     const std::vector<CXString> tokens = Tokens(value);
-    spec.nullSamples = NullSampleCount(tokens);
-    spec.bootstrap = false;
+    settings.nullSamples = NullSampleCount(tokens);
+    settings.bootstrap = false;
     // A digit follows only where commas split a count, which the warning above tells of.
     if (const CXString* word = Setting(tokens, 1); word && !IsDigit((*word)[0]))
         Tell(CXConsole::PermutationWordWarning(*word, tokens[0]));
@@ -329,13 +330,13 @@ void CXJobReader::ReadPermutations(const CXString& value) {
 void CXJobReader::ReadCrossVs(const CXString& value) {
     Tell(CXConsole::SeparatorWarning("cross-validation", value));
     const std::vector<CXString> tokens = Tokens(value);
-    spec.crossValidations = tokens.empty() ? 0 : Count(tokens[0]);
-    spec.kA = 1;
-    spec.kB = 1;
+    settings.crossValidations = tokens.empty() ? 0 : Count(tokens[0]);
+    settings.kA = 1;
+    settings.kB = 1;
     const CXString* both = Setting(tokens, 1);
     if (!both) return;
-    spec.kA = spec.kB = Count(*both);
-    if (const CXString* second = Setting(tokens, 2)) spec.kB = Count(*second);
+    settings.kA = settings.kB = Count(*both);
+    if (const CXString* second = Setting(tokens, 2)) settings.kB = Count(*second);
 }
 
 // Up to four seeds; the word "fresh", anywhere on the line, starts the job from a fully reset
@@ -345,11 +346,11 @@ void CXJobReader::ReadRNGSeeds(const CXString& value) {
     std::size_t given = 0;
     for (const CXString& token : tokens) {
         if (token.GetLength() == 5 && BeginsWithNoCase(token, "FRESH")) {
-            spec.freshStream = true;
+            settings.freshStream = true;
             continue;
         }
         if (IsComment(token) && given == 4) break;
-        if (given < 4) spec.seeds[given++] = Count(token);
+        if (given < 4) settings.seeds[given++] = Count(token);
     }
 }
 
@@ -370,33 +371,34 @@ void CXJobReader::ReadReports(const CXString& value) {
         CheckTitleWord(token, title);
         title = &token;
     }
-    if (levelTokens.size() > static_cast<std::size_t>(CXJobSpec::kMaxLevels))
+    if (levelTokens.size() > static_cast<std::size_t>(CXJobSettings::kMaxLevels))
         throw CXException("CXOmbrel::At most 100 FWER levels can be reported.");
     if (!levelTokens.empty()) {
-        spec.levels = static_cast<int>(levelTokens.size());
-        spec.fwerLevels.ReSetStrings(spec.levels);
-        spec.proportions.ReSetStrings(spec.levels);
-        for (int g = 1; g <= spec.levels; ++g) {
+        settings.levels = static_cast<int>(levelTokens.size());
+        settings.fwerLevels.ReSetStrings(settings.levels);
+        settings.proportions.ReSetStrings(settings.levels);
+        for (int g = 1; g <= settings.levels; ++g) {
             CXStringTokenizer parts(*levelTokens[static_cast<std::size_t>(g - 1)], '/');
-            spec.fwerLevels[g] = parts.GetNextToken();
-            CheckLevel(spec.fwerLevels[g]);
-            spec.proportions[g] = parts.CountTokens() > 0 ? parts.GetNextToken() : CXString("0.80");
-            CheckShare(spec.proportions[g]);
+            settings.fwerLevels[g] = parts.GetNextToken();
+            CheckLevel(settings.fwerLevels[g]);
+            settings.proportions[g] =
+                parts.CountTokens() > 0 ? parts.GetNextToken() : CXString("0.80");
+            CheckShare(settings.proportions[g]);
         }
     }
-    if (title) spec.outputTitle = *title;
+    if (title) settings.outputTitle = *title;
 }
 
 void CXJobReader::ReadMatrixLine(char key, const CXString& value) {
     switch (Upper(key)) {
     case 'G':
-        spec.matrixGroups = value;
+        settings.matrixGroups = value;
         break;
     case 'I':
-        spec.matrixGenes = value;
+        settings.matrixGenes = value;
         break;
     default:
-        spec.matrixMissing = value;
+        settings.matrixMissing = value;
     }
 }
 
@@ -415,9 +417,9 @@ CXString MatrixTitle(const CXString& fileName) {
 // Reads the matrix named on the job's data file line with the job's Groups, Identifiers and
 // Undefined values lines; like a data file, whole or not at all.
 void CXJobReader::ReadPendingMatrix() {
-    const CXString title = spec.pendingMatrix;
-    spec.pendingMatrix = CXString();
-    const std::vector<CXString> groups = Tokens(spec.matrixGroups);
+    const CXString title = settings.pendingMatrix;
+    settings.pendingMatrix = CXString();
+    const std::vector<CXString> groups = Tokens(settings.matrixGroups);
     if (!Setting(groups, 0))
         throw CXException((CXString("CXOmbrel::The matrix ") + title +
                            " needs a line 'Groups: SHEET GROUP_A GROUP_B'.")
@@ -425,8 +427,8 @@ void CXJobReader::ReadPendingMatrix() {
     CXMatrixOptions options;
     options.groupA = Text(Setting(groups, 1));
     options.groupB = Text(Setting(groups, 2));
-    options.geneColumn = Text(Setting(Tokens(spec.matrixGenes), 0));
-    const std::vector<CXString> missingWords = Tokens(spec.matrixMissing);
+    options.geneColumn = Text(Setting(Tokens(settings.matrixGenes), 0));
+    const std::vector<CXString> missingWords = Tokens(settings.matrixMissing);
     if (const CXString* missing = Setting(missingWords, 0)) {
         options.dropMissing = BeginsWithNoCase(*missing, "DROP");
         if (!options.dropMissing && !BeginsWithNoCase(*missing, "REFUSE"))
@@ -437,13 +439,13 @@ void CXJobReader::ReadPendingMatrix() {
     const CXExpressionMatrix matrix =
         CXExpressionMatrix::ReadFiles(title.GetPChar(), groups[0].GetPChar(), options);
     CXMicroArray fresh = matrix.DataSet();
-    if (!spec.pendingLogScale) fresh.ToLog2Expressions();
+    if (!settings.pendingLogScale) fresh.ToLog2Expressions();
 
     data.SwapWith(fresh);
-    spec.dataTitle = MatrixTitle(title);
-    spec.dataFileName = title;
-    spec.sampleUse = matrix.Use();
-    spec.logScale = spec.pendingLogScale;
+    settings.dataTitle = MatrixTitle(title);
+    settings.dataFileName = title;
+    settings.sampleUse = matrix.Use();
+    settings.logScale = settings.pendingLogScale;
     if (matrix.Use().droppedGenes > 0)
         Tell("dropped " + std::to_string(matrix.Use().droppedGenes) + " of the genes of " +
              title.GetPChar() + " for missing values.");

@@ -2,7 +2,7 @@
 // of the job's settings anew; a data file line reads the data set it names.
 #pragma once
 
-#include "XJobSpec.h"
+#include "XJobSettings.h"
 #include "XMicroArray.h"
 #include "XString.h"
 
@@ -29,8 +29,8 @@ class CXJobReader {
     // Told each warning about the job being read, one line of text.
     using WarningSink = std::function<void(const std::string&)>;
 
-    // The readers fill spec and, for a data file line, replace data; both outlive the reader.
-    CXJobReader(CXJobSpec& spec, CXMicroArray& data, WarningSink warn);
+    // The readers fill settings and, for a data file line, replace data; both outlive the reader.
+    CXJobReader(CXJobSettings& settings, CXMicroArray& data, WarningSink warn);
 
     // The first character of a job line's key, which selects its reader, and the line's value.
     static char EntryOf(const CXString& line, CXString& value);
@@ -55,7 +55,7 @@ class CXJobReader {
     // Hands a warning on to the sink; an empty text is none.
     void Tell(const std::string& text) const;
 
-    CXJobSpec& spec;
+    CXJobSettings& settings;
     CXMicroArray& data;
     WarningSink sink;
 };

@@ -33,68 +33,71 @@ long long CXJobRun::StepTotal(int nullSamples, int crossValidations) {
     return (b + 1) * (j + 1);
 }
 
-void CXJobRun::Settle(CXJobSpec& spec, const CXJobMarks& marks, const CXMicroArray& data) {
-    if (spec.enumerate && spec.DrawsNullSamples())
-        spec.nullSamples = CountSplits(spec.bootstrap, data.GetSlides_A(), data.GetSlides_B());
-    Check(spec, marks, data);
-    if (spec.outputTitle.GetLength() == 0) spec.outputTitle = spec.dataTitle;
-    spec.outputTitle += spec.TestSuffix();
+void CXJobRun::Settle(CXJobSettings& settings, const CXJobMarks& marks, const CXMicroArray& data) {
+    if (settings.enumerate && settings.DrawsNullSamples())
+        settings.nullSamples =
+            CountSplits(settings.bootstrap, data.GetSlides_A(), data.GetSlides_B());
+    Check(settings, marks, data);
+    if (settings.outputTitle.GetLength() == 0) settings.outputTitle = settings.dataTitle;
+    settings.outputTitle += settings.TestSuffix();
 }
 
-void CXJobRun::Check(const CXJobSpec& spec, const CXJobMarks& marks, const CXMicroArray& data) {
-    if (!marks.data && spec.dataTitle == "NoData") throw CXException("CXOmbrel::No data!");
-    if (!marks.nullSamples && spec.IsWestfallYoung())
+void CXJobRun::Check(const CXJobSettings& settings, const CXJobMarks& marks,
+                     const CXMicroArray& data) {
+    if (!marks.data && settings.dataTitle == "NoData") throw CXException("CXOmbrel::No data!");
+    if (!marks.nullSamples && settings.IsWestfallYoung())
         throw CXException("CXOmbrel::#null samples should be given for Westfall Young.");
-    const bool needsNullSamples = spec.testKind && spec.testKind->needsNullSamples;
+    const bool needsNullSamples = settings.testKind && settings.testKind->needsNullSamples;
     if (!marks.nullSamples && needsNullSamples)
         throw CXException("CXOmbrel::#null samples should be given for N-test.");
     if (!marks.test || !marks.procedure)
         throw CXException("CXOmbrel::Test method should be given.");
 
     // A count of null samples below 1 leaves the resampling procedures nothing to divide by.
-    if (spec.IsWestfallYoung() && spec.nullSamples < 1)
+    if (settings.IsWestfallYoung() && settings.nullSamples < 1)
         throw CXException("CXOmbrel::#null samples should be given for Westfall Young.");
-    if (needsNullSamples && spec.nullSamples < 1)
+    if (needsNullSamples && settings.nullSamples < 1)
         throw CXException("CXOmbrel::#null samples should be given for N-test.");
-    if (spec.IsBonferroni() && spec.pValues == EPValues::kEstimated && spec.nullSamples < 1)
+    if (settings.IsBonferroni() && settings.pValues == EPValues::kEstimated &&
+        settings.nullSamples < 1)
         throw CXException("CXOmbrel::#null samples should be given for estimated p-values.");
     // These tests have no null distribution of their own: every p-value would be 0.1.
-    if (spec.IsExactBonferroni() && !spec.testKind->exactPValues)
+    if (settings.IsExactBonferroni() && !settings.testKind->exactPValues)
         throw CXException("CXOmbrel::Exact p-values are not available for this test.");
-    const int fewest = spec.testKind->fewestArrays;
-    if (spec.crossValidations > 0 &&
-        (spec.kA < 0 || spec.kB < 0 || data.GetSlides_A() - spec.kA < fewest ||
-         data.GetSlides_B() - spec.kB < fewest))
+    const int fewest = settings.testKind->fewestArrays;
+    if (settings.crossValidations > 0 &&
+        (settings.kA < 0 || settings.kB < 0 || data.GetSlides_A() - settings.kA < fewest ||
+         data.GetSlides_B() - settings.kB < fewest))
         throw CXException("CXOmbrel::Cross-validation leaves too few arrays in a group.");
     // Each cross-validation sample holds a count per level; beyond a million they only fill the
     // memory and the report.
-    const int drawn = spec.DrawsNullSamples() ? spec.nullSamples : 0;
-    if (StepTotal(drawn, spec.crossValidations) > INT_MAX ||
-        spec.crossValidations > kMaxCrossValidations)
+    const int drawn = settings.DrawsNullSamples() ? settings.nullSamples : 0;
+    if (StepTotal(drawn, settings.crossValidations) > INT_MAX ||
+        settings.crossValidations > kMaxCrossValidations)
         throw CXException("CXOmbrel::Too many null samples or cross-validation samples.");
 }
 
-CXJobRun::CXJobRun(const CXJobSpec& jobSpec, CXMicroArray& dataSet, Place where, CXRunLog& runLog,
-                   CXProgress& reporter, CXWorkerPool& workers, CXRNG& generator,
+CXJobRun::CXJobRun(const CXJobSettings& jobSpec, CXMicroArray& dataSet, Place where,
+                   CXRunLog& runLog, CXProgress& reporter, CXWorkerPool& workers, CXRNG& generator,
                    WarningSink warnings)
-    : spec(jobSpec), data(dataSet), place(std::move(where)), log(runLog), progress(reporter),
+    : settings(jobSpec), data(dataSet), place(std::move(where)), log(runLog), progress(reporter),
       warn(std::move(warnings)) {
     CreateTest();
     CreateProcedure();
     test->DrawFrom(generator);
-    if (spec.bootstrap)
+    if (settings.bootstrap)
         test->SetReplacement();
     else
         test->SetNoReplacement();
-    test->SetCompleteEnumeration(spec.enumerate);
+    test->SetCompleteEnumeration(settings.enumerate);
     procedure->SetData(&data);
     procedure->SetTest(test.get());
-    procedure->SetNullSamples(spec.nullSamples);
+    procedure->SetNullSamples(settings.nullSamples);
     procedure->SetWorkers(workers);
-    if (spec.crossValidations > 0) {
-        sampleRejects.ReSetVectorsVectorLength(spec.levels, spec.crossValidations);
-        for (int v = 1; v <= spec.levels; ++v)
-            for (int i = 1; i <= spec.crossValidations; ++i)
+    if (settings.crossValidations > 0) {
+        sampleRejects.ReSetVectorsVectorLength(settings.levels, settings.crossValidations);
+        for (int v = 1; v <= settings.levels; ++v)
+            for (int i = 1; i <= settings.crossValidations; ++i)
                 sampleRejects[v][i] = 0;
     }
 }
@@ -103,17 +106,17 @@ void CXJobRun::CreateTest() {
     CXTestShape shape;
     shape.nA = data.GetSlides_A();
     shape.nB = data.GetSlides_B();
-    shape.kA = spec.kA;
-    shape.kB = spec.kB;
-    shape.power = spec.power;
-    shape.prebuild = spec.IsBonferroni();
-    test = spec.testKind->create(shape);
+    shape.kA = settings.kA;
+    shape.kB = settings.kB;
+    shape.power = settings.power;
+    shape.prebuild = settings.IsBonferroni();
+    test = settings.testKind->create(shape);
 }
 
 void CXJobRun::CreateProcedure() {
-    if (spec.IsBonferroni())
+    if (settings.IsBonferroni())
         procedure = std::make_unique<CXBonferroniProc>(
-            data.GetGenes(), spec.pValues == EPValues::kEstimated ? 1 : 0);
+            data.GetGenes(), settings.pValues == EPValues::kEstimated ? 1 : 0);
     else
         procedure = std::make_unique<CXWestfallYoungProc>(data.GetGenes());
 }
@@ -134,14 +137,14 @@ int CXJobRun::CountSplits(bool bootstrap, int a, int b) {
 
 void CXJobRun::ComputeFullData() {
     started = std::chrono::steady_clock::now();
-    progressFileName = spec.outputTitle + ".progress";
+    progressFileName = settings.outputTitle + ".progress";
     // The job's own saves clear the stale temporary files of its report set; this, once a job,
     // those a killed run left for its progress file.
     CXSafeFile::RemoveStaleTemporaries(progressFileName);
     log << "\r\n*** Process a new job ... \r\n"
         << "         Compute statistics ... ";
     test->SetNoCrossValidation();
-    progress.SetTotal(static_cast<int>(StepTotal(spec.nullSamples, spec.crossValidations)));
+    progress.SetTotal(static_cast<int>(StepTotal(settings.nullSamples, settings.crossValidations)));
     progress.SetTimeStarted();
     procedure->ComputeStatistics();
     progress.EstimateUpdateRate(10);
@@ -196,41 +199,41 @@ void CXJobRun::TakeResults(const GeneMeans& means) {
     r.jobNumber = place.number;
     r.firstLine = place.firstLine;
     r.jobFile = place.jobFile;
-    r.dataFile = spec.dataFileName.GetPChar();
-    r.samples = spec.sampleUse;
+    r.dataFile = settings.dataFileName.GetPChar();
+    r.samples = settings.sampleUse;
     r.genes = data.GetGenes();
     r.groupA = data.GetName_A().GetPChar();
     r.groupB = data.GetName_B().GetPChar();
     r.arraysA = data.GetSlides_A();
     r.arraysB = data.GetSlides_B();
-    r.takenToLog2 = spec.logScale == 0;
-    r.test = spec.TestTitle();
-    r.testCode = spec.TestSuffix().GetPChar() + 1;
-    r.testReportName = spec.testKind->ReportName(spec.power);
-    r.procedure = spec.ProcedureTitle();
-    r.estimatedPValues = spec.pValues == EPValues::kEstimated;
-    r.exact = spec.IsExactBonferroni();
-    r.nullSamples = spec.nullSamples;
-    r.bootstrap = spec.bootstrap != 0;
-    r.completeEnumeration = spec.enumerate;
-    r.crossValidations = std::max(spec.crossValidations, 0);
-    r.leftOutA = spec.kA;
-    r.leftOutB = spec.kB;
+    r.takenToLog2 = settings.logScale == 0;
+    r.test = settings.TestTitle();
+    r.testCode = settings.TestSuffix().GetPChar() + 1;
+    r.testReportName = settings.testKind->ReportName(settings.power);
+    r.procedure = settings.ProcedureTitle();
+    r.estimatedPValues = settings.pValues == EPValues::kEstimated;
+    r.exact = settings.IsExactBonferroni();
+    r.nullSamples = settings.nullSamples;
+    r.bootstrap = settings.bootstrap != 0;
+    r.completeEnumeration = settings.enumerate;
+    r.crossValidations = std::max(settings.crossValidations, 0);
+    r.leftOutA = settings.kA;
+    r.leftOutB = settings.kB;
     for (int i = 0; i < 4; ++i)
-        r.seeds[i] = spec.seeds[i];
-    r.freshStream = spec.freshStream;
-    for (int v = 1; v <= spec.levels; ++v) {
-        r.levels.emplace_back(spec.fwerLevels[v].GetPChar());
-        r.proportions.emplace_back(spec.proportions[v].GetPChar());
+        r.seeds[i] = settings.seeds[i];
+    r.freshStream = settings.freshStream;
+    for (int v = 1; v <= settings.levels; ++v) {
+        r.levels.emplace_back(settings.fwerLevels[v].GetPChar());
+        r.proportions.emplace_back(settings.proportions[v].GetPChar());
     }
-    r.report = spec.ReportFileName().GetPChar();
+    r.report = settings.ReportFileName().GetPChar();
     r.table = r.report + ".tsv";
     r.record = r.report + ".json";
     r.picture = r.report + ".svg";
     if (r.HasNullSamples()) r.progress = progressFileName.GetPChar();
     r.version = ORVANEL_VERSION;
 
-    const bool directed = spec.testKind->directed;
+    const bool directed = settings.testKind->directed;
     std::vector<int> marginal(static_cast<std::size_t>(data.GetGenes()));
     r.rows.resize(static_cast<std::size_t>(data.GetGenes()));
     for (int p = 1; p <= data.GetGenes(); ++p) {
@@ -258,13 +261,13 @@ void CXJobRun::TakeResults(const GeneMeans& means) {
         // Westfall and Young keep the step-down counts; the marginal count is exact in the
         // quotient, a whole number below 2^31 over another.
         marginal[static_cast<std::size_t>(p - 1)] =
-            spec.IsBonferroni() || std::isnan(row.rawP)
+            settings.IsBonferroni() || std::isnan(row.rawP)
                 ? row.count
-                : static_cast<int>(std::lround(row.rawP * spec.nullSamples));
+                : static_cast<int>(std::lround(row.rawP * settings.nullSamples));
     }
     // A complete enumeration holds the observed split already.
-    if (r.HasNullSamples() && !spec.enumerate) {
-        CountObservedAsNullSample(r, marginal, spec.IsWestfallYoung());
+    if (r.HasNullSamples() && !settings.enumerate) {
+        CountObservedAsNullSample(r, marginal, settings.IsWestfallYoung());
         warn(CXConsole::ReportMarksWarning(r));
     }
     std::vector<double> raw;
@@ -283,13 +286,13 @@ void CXJobRun::TakeResults(const GeneMeans& means) {
 void CXJobRun::TakeCrossValidationResults() {
     for (CXGeneResult& row : results.rows) {
         row.rejects.clear();
-        for (int v = 1; v <= spec.levels; ++v)
+        for (int v = 1; v <= settings.levels; ++v)
             row.rejects.push_back(geneRejects[v][row.index]);
     }
     results.sampleRejects.clear();
-    for (int v = 1; v <= spec.levels; ++v) {
+    for (int v = 1; v <= settings.levels; ++v) {
         std::vector<int> counts;
-        for (int i = 1; i <= spec.crossValidations; ++i)
+        for (int i = 1; i <= settings.crossValidations; ++i)
             counts.push_back(sampleRejects[v][i]);
         results.sampleRejects.push_back(std::move(counts));
     }
@@ -298,17 +301,17 @@ void CXJobRun::TakeCrossValidationResults() {
 
 void CXJobRun::ComputeRejects() {
     log << "\r\n*** Processing cross-validated samples: \r\n";
-    geneRejects.ReSetVectorsVectorLength(spec.levels, data.GetGenes());
-    for (int v = 1; v <= spec.levels; ++v)
+    geneRejects.ReSetVectorsVectorLength(settings.levels, data.GetGenes());
+    for (int v = 1; v <= settings.levels; ++v)
         for (int g = 1; g <= data.GetGenes(); ++g)
             geneRejects[v][g] = 0;
-    const std::vector<double> level = Values(spec.fwerLevels, spec.levels);
+    const std::vector<double> level = Values(settings.fwerLevels, settings.levels);
     test->SetCrossValidation();
     // Every cross-validation sample has its own, smaller set of splits.
-    if (spec.enumerate && results.HasNullSamples())
-        procedure->SetNullSamples(CountSplits(spec.bootstrap, data.GetSlides_A() - spec.kA,
-                                              data.GetSlides_B() - spec.kB));
-    for (int i = 1; i <= spec.crossValidations; ++i) {
+    if (settings.enumerate && results.HasNullSamples())
+        procedure->SetNullSamples(CountSplits(settings.bootstrap, data.GetSlides_A() - settings.kA,
+                                              data.GetSlides_B() - settings.kB));
+    for (int i = 1; i <= settings.crossValidations; ++i) {
         CXString number;
         number.Format(i, 5);
         log << number << ") ... ";
@@ -319,7 +322,7 @@ void CXJobRun::ComputeRejects() {
         for (int j = 1; j <= data.GetGenes(); ++j) {
             const int g = procedure->IndexAt(j);
             const double q = procedure->GetAdjPValAt(j);
-            for (int v = 1; v <= spec.levels; ++v) {
+            for (int v = 1; v <= settings.levels; ++v) {
                 if (!(q <= level[static_cast<std::size_t>(v - 1)])) continue;
                 ++geneRejects[v][g];
                 ++sampleRejects[v][i];

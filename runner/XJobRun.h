@@ -5,7 +5,7 @@
 #include "XFLVectors.h"
 #include "XJobReader.h"
 #include "XJobResults.h"
-#include "XJobSpec.h"
+#include "XJobSettings.h"
 #include "XMicroArray.h"
 #include "XProgress.h"
 #include "XRNG.h"
@@ -38,14 +38,14 @@ class CXJobRun {
     // Builds the job's test and procedure over data, which outlives the run. The log and the
     // progress reporter are the run's as a whole: the job writes on from where the last left
     // them. The workers and the generator, which the test draws from, outlive the run.
-    CXJobRun(const CXJobSpec& spec, CXMicroArray& data, Place place, CXRunLog& log,
+    CXJobRun(const CXJobSettings& settings, CXMicroArray& data, Place place, CXRunLog& log,
              CXProgress& progress, CXWorkerPool& workers, CXRNG& generator, WarningSink warn);
     CXJobRun(const CXJobRun&) = delete;
     CXJobRun& operator=(const CXJobRun&) = delete;
 
     // Completes the settings of a job whose lines were read, from its data set, and checks
     // them: the count of splits for 'all' null samples and the output title with its test.
-    static void Settle(CXJobSpec& spec, const CXJobMarks& marks, const CXMicroArray& data);
+    static void Settle(CXJobSettings& settings, const CXJobMarks& marks, const CXMicroArray& data);
 
     // With complete enumeration: the splits of a arrays and b arrays; refused beyond kMaxSplits
     // and for bootstrap samples.
@@ -56,7 +56,7 @@ class CXJobRun {
 
     // The pass over the whole data, which fills the record.
     void ComputeFullData();
-    bool CrossValidates() const { return spec.crossValidations > 0; }
+    bool CrossValidates() const { return settings.crossValidations > 0; }
     // The cross-validation pass; the record gains its counts.
     void CrossValidate();
 
@@ -73,7 +73,8 @@ class CXJobRun {
     const CXFLVectors<int>& SampleRejects() const { return sampleRejects; }
 
   private:
-    static void Check(const CXJobSpec& spec, const CXJobMarks& marks, const CXMicroArray& data);
+    static void Check(const CXJobSettings& settings, const CXJobMarks& marks,
+                      const CXMicroArray& data);
 
     struct GeneMeans {
         std::vector<double> a, b, ratio; // by gene number
@@ -91,7 +92,7 @@ class CXJobRun {
     void ComputeRejects();
     void TakeCrossValidationResults();
 
-    const CXJobSpec spec;
+    const CXJobSettings settings;
     CXMicroArray& data;
     const Place place;
     CXRunLog& log;

@@ -115,7 +115,7 @@ void CXOmbrel::Start(const CXString& title) {
     ReadJobFile(in);
     log << "  All input file read in. \r\n";
     log.Flush();
-    spec.dataTitle = "NoData";
+    settings.dataTitle = "NoData";
     done = 0;
 }
 
@@ -197,7 +197,7 @@ void CXOmbrel::ProcessNext() {
     // A stale copy of the data file on one node would have its counts summed with the others'.
     if (CXCommunicator::Size() > 1 && !CXCommunicator::AllEqual(Checksum(data)))
         return Fail("!CXOmbrel::The processes read different data from the data file: " +
-                    std::string((spec.dataTitle + ".marr").GetPChar()));
+                    std::string((settings.dataTitle + ".marr").GetPChar()));
     // What fails from here on fails alike on every process, which compute the same; only the
     // writing of files, which the first process alone does, is agreed on again (in Save).
     const std::string outcome = Attempt([this] {
@@ -256,11 +256,11 @@ void CXOmbrel::Warn(const std::string& text) const {
 }
 
 CXJobReader CXOmbrel::Reader() {
-    return CXJobReader(spec, data, [this](const std::string& text) { Warn(text); });
+    return CXJobReader(settings, data, [this](const std::string& text) { Warn(text); });
 }
 
 void CXOmbrel::Initialize() {
-    spec.BeginJob();
+    settings.BeginJob();
     nothingToRun = false;
 }
 
@@ -300,35 +300,39 @@ void CXOmbrel::SetUp() {
         nothingToRun = true;
         return;
     }
-    if (spec.pendingMatrix.GetLength() > 0) Reader().ReadPendingMatrix();
-    CXJobRun::Settle(spec, marks, data);
+    if (settings.pendingMatrix.GetLength() > 0) Reader().ReadPendingMatrix();
+    CXJobRun::Settle(settings, marks, data);
     // A report that cannot be written is found before the computation, not after it.
-    if (!CXSafeFile::CanCreate(spec.ReportFileName())) throw WriteError(spec.ReportFileName());
+    if (!CXSafeFile::CanCreate(settings.ReportFileName()))
+        throw WriteError(settings.ReportFileName());
     // A second job with the same report replaces the first one's, which is seldom meant.
     const std::string report =
-        std::filesystem::path(spec.ReportFileName().GetPChar()).lexically_normal().string();
+        std::filesystem::path(settings.ReportFileName().GetPChar()).lexically_normal().string();
     if (const auto earlier = reportJobs.find(report); earlier != reportJobs.end())
-        Warn(CXConsole::SameReportWarning(spec.ReportFileName(), earlier->second));
+        Warn(CXConsole::SameReportWarning(settings.ReportFileName(), earlier->second));
     reportJobs[report] = jobNumber;
-    if (!spec.enumerate && (spec.IsWestfallYoung() || spec.pValues == EPValues::kEstimated)) {
+    if (!settings.enumerate &&
+        (settings.IsWestfallYoung() || settings.pValues == EPValues::kEstimated)) {
         std::vector<std::string> levelTexts;
-        for (int v = 1; v <= spec.levels; ++v)
-            levelTexts.emplace_back(spec.fwerLevels[v].GetPChar());
-        Warn(CXConsole::FewNullSamplesWarning(data.GetGenes(), spec.nullSamples,
-                                              spec.IsWestfallYoung(), levelTexts));
+        for (int v = 1; v <= settings.levels; ++v)
+            levelTexts.emplace_back(settings.fwerLevels[v].GetPChar());
+        Warn(CXConsole::FewNullSamplesWarning(data.GetGenes(), settings.nullSamples,
+                                              settings.IsWestfallYoung(), levelTexts));
     }
     // The previous run's procedure points at its test and its data: it goes first.
     run.reset();
     run = std::make_unique<CXJobRun>(
-        spec, data, CXJobRun::Place{jobNumber, jobFirstLine, (fileTitle + ".txt").GetPChar()}, log,
-        progress, workers, generator, [this](const std::string& text) { Warn(text); });
+        settings, data, CXJobRun::Place{jobNumber, jobFirstLine, (fileTitle + ".txt").GetPChar()},
+        log, progress, workers, generator, [this](const std::string& text) { Warn(text); });
 }
 
 void CXOmbrel::SetRNGSeeds() {
-    if (spec.freshStream)
-        generator = CXRNG(spec.seeds[0], spec.seeds[1], spec.seeds[2], spec.seeds[3]);
+    if (settings.freshStream)
+        generator =
+            CXRNG(settings.seeds[0], settings.seeds[1], settings.seeds[2], settings.seeds[3]);
     else
-        generator.ReSetSeed(spec.seeds[0], spec.seeds[1], spec.seeds[2], spec.seeds[3]);
+        generator.ReSetSeed(settings.seeds[0], settings.seeds[1], settings.seeds[2],
+                            settings.seeds[3]);
 }
 
 namespace {
@@ -362,7 +366,7 @@ class ProgressDisplay {
 
 void CXOmbrel::RunJob() {
     const ProgressDisplay display(progress, jobNumber, std::max(jobCount, jobNumber),
-                                  spec.TestTitle() + ", " + spec.ProcedureTitle());
+                                  settings.TestTitle() + ", " + settings.ProcedureTitle());
     run->ComputeFullData();
     Save();
     if (!run->CrossValidates()) return;

@@ -9,7 +9,7 @@
 #include "XJobReader.h"
 #include "XJobResults.h"
 #include "XJobRun.h"
-#include "XJobSpec.h"
+#include "XJobSettings.h"
 #include "XMicroArray.h"
 #include "XProgress.h"
 #include "XRNG.h"
@@ -61,22 +61,22 @@ class CXOmbrel {
     int GetJobFirstLine() const { return jobFirstLine; }
 
     // The job as its lines left it, and the objects of its run, for inspection.
-    const CXJobSpec& GetSpec() const { return spec; }
-    const std::optional<CXSampleUse>& GetSampleUse() const { return spec.sampleUse; }
-    int GetSeed(int i) const { return spec.seeds[i - 1]; }
-    const CXString& GetDataTitle() const { return spec.dataTitle; }
+    const CXJobSettings& GetSettings() const { return settings; }
+    const std::optional<CXSampleUse>& GetSampleUse() const { return settings.sampleUse; }
+    int GetSeed(int i) const { return settings.seeds[i - 1]; }
+    const CXString& GetDataTitle() const { return settings.dataTitle; }
     const CXMicroArray& GetData() const { return data; }
     int GetSlides_A() const { return data.GetSlides_A(); }
     int GetSlides_B() const { return data.GetSlides_B(); }
     int GetGenes() const { return data.GetGenes(); }
     const IXUTSTest* GetTest() const { return run ? &run->Test() : nullptr; }
     std::optional<ETestKind> GetTestKind() const {
-        return spec.testKind ? std::optional<ETestKind>(spec.testKind->kind) : std::nullopt;
+        return settings.testKind ? std::optional<ETestKind>(settings.testKind->kind) : std::nullopt;
     }
     const CXTSMTest* GetProcedure() const { return run ? &run->Procedure() : nullptr; }
-    int GetNullSamples() const { return spec.nullSamples; }
-    int GetLevels() const { return spec.levels; }
-    const CXString& GetOutputTitle() const { return spec.outputTitle; }
+    int GetNullSamples() const { return settings.nullSamples; }
+    int GetLevels() const { return settings.levels; }
+    const CXString& GetOutputTitle() const { return settings.outputTitle; }
     // The last run's, which the set-up of the next job replaces; each asks for a run set up.
     const CXString& GetProgressFileName() const { return run->ProgressFileName(); }
     const CXJobResults& GetResults() const { return run->Results(); }
@@ -116,7 +116,7 @@ class CXOmbrel {
     CXTextReader jobList;
     std::deque<int> jobLines; // the line number of each string of the job list
     CXString fileTitle;
-    CXJobSpec spec;
+    CXJobSettings settings;
     std::unique_ptr<CXWorkerPool> ownWorkers;
     CXWorkerPool& workers;
     // The stream of the whole run: a job continues it from where the job before left it, or

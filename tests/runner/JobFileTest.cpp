@@ -27,24 +27,24 @@ struct LineCase {
 Check Codes(ETestKind test, int power, EProcedure procedure, EPValues pValues) {
     return [=](const CXOmbrel& r) {
         EXPECT_EQ(r.GetTestKind(), test);
-        EXPECT_EQ(r.GetSpec().power, power);
-        EXPECT_EQ(r.GetSpec().procedure, procedure);
-        EXPECT_EQ(r.GetSpec().pValues, pValues);
+        EXPECT_EQ(r.GetSettings().power, power);
+        EXPECT_EQ(r.GetSettings().procedure, procedure);
+        EXPECT_EQ(r.GetSettings().pValues, pValues);
     };
 }
 
 Check NullSamples(int count, int bootstrap) {
     return [=](const CXOmbrel& r) {
         EXPECT_EQ(r.GetNullSamples(), count);
-        EXPECT_EQ(r.GetSpec().bootstrap, bootstrap != 0);
+        EXPECT_EQ(r.GetSettings().bootstrap, bootstrap != 0);
     };
 }
 
 Check CrossValidation(int count, int kA, int kB) {
     return [=](const CXOmbrel& r) {
-        EXPECT_EQ(r.GetSpec().crossValidations, count);
-        EXPECT_EQ(r.GetSpec().kA, kA);
-        EXPECT_EQ(r.GetSpec().kB, kB);
+        EXPECT_EQ(r.GetSettings().crossValidations, count);
+        EXPECT_EQ(r.GetSettings().kA, kA);
+        EXPECT_EQ(r.GetSettings().kB, kB);
     };
 }
 
@@ -54,7 +54,7 @@ Check Seeds(int s1, int s2, int s3, int s4, bool fresh = false) {
         EXPECT_EQ(r.GetSeed(2), s2);
         EXPECT_EQ(r.GetSeed(3), s3);
         EXPECT_EQ(r.GetSeed(4), s4);
-        EXPECT_EQ(r.GetSpec().freshStream, fresh);
+        EXPECT_EQ(r.GetSettings().freshStream, fresh);
     };
 }
 
@@ -63,8 +63,8 @@ Check Reports(std::vector<std::string> levels, const std::string& title) {
     return [=](const CXOmbrel& r) {
         ASSERT_EQ(r.GetLevels(), static_cast<int>(levels.size()));
         for (int v = 1; v <= r.GetLevels(); ++v) {
-            const std::string text = std::string(r.GetSpec().fwerLevels[v].GetPChar()) + "/" +
-                                     r.GetSpec().proportions[v].GetPChar();
+            const std::string text = std::string(r.GetSettings().fwerLevels[v].GetPChar()) + "/" +
+                                     r.GetSettings().proportions[v].GetPChar();
             EXPECT_EQ(text, levels[static_cast<std::size_t>(v - 1)]);
         }
         EXPECT_STREQ(r.GetOutputTitle().GetPChar(), title.c_str());
@@ -79,7 +79,7 @@ Check Unchecked() {
 Check Data(const char* title, int logScale) {
     return [=](const CXOmbrel& r) {
         EXPECT_STREQ(r.GetDataTitle().GetPChar(), title);
-        EXPECT_EQ(r.GetSpec().logScale, logScale);
+        EXPECT_EQ(r.GetSettings().logScale, logScale);
         EXPECT_EQ(r.GetGenes(), 4);
         EXPECT_EQ(r.GetSlides_A(), 3);
         EXPECT_EQ(r.GetSlides_B(), 3);

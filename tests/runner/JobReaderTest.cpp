@@ -10,14 +10,14 @@
 
 namespace {
 struct Reading {
-    CXJobSpec spec;
+    CXJobSettings settings;
     CXMicroArray data{1, 1, 1};
     std::vector<std::string> warnings;
     CXJobMarks marks;
 
-    Reading() { spec.BeginJob(); }
+    Reading() { settings.BeginJob(); }
     void Read(const char* line) {
-        CXJobReader reader(spec, data,
+        CXJobReader reader(settings, data,
                            [this](const std::string& text) { warnings.push_back(text); });
         reader.ReadLine(line, marks);
     }
@@ -30,20 +30,21 @@ TEST(JobReader, LinesSetTheSpecAndTellTheirWarningsToTheSink) {
         std::function<void(const Reading&)> check;
     } cases[] = {
         {"Permutations: 1,000", "commas separate numbers",
-         [](const Reading& r) { EXPECT_EQ(r.spec.nullSamples, 1); }},
-        {"Permutations: 1000", "", [](const Reading& r) { EXPECT_EQ(r.spec.nullSamples, 1000); }},
+         [](const Reading& r) { EXPECT_EQ(r.settings.nullSamples, 1); }},
+        {"Permutations: 1000", "",
+         [](const Reading& r) { EXPECT_EQ(r.settings.nullSamples, 1000); }},
         {"Test: tee", "by its first letter",
-         [](const Reading& r) { EXPECT_EQ(r.spec.testKind->kind, ETestKind::TTest); }},
+         [](const Reading& r) { EXPECT_EQ(r.settings.testKind->kind, ETestKind::TTest); }},
         {"Test: t", "", [](const Reading& r) { EXPECT_TRUE(r.marks.test); }},
         {"Report: 0.05 .05", "is taken as the output title",
          [](const Reading& r) {
-             EXPECT_EQ(r.spec.levels, 1);
-             EXPECT_STREQ(r.spec.outputTitle.GetPChar(), ".05");
+             EXPECT_EQ(r.settings.levels, 1);
+             EXPECT_STREQ(r.settings.outputTitle.GetPChar(), ".05");
          }},
         {"Seeds: 5 fresh", "",
          [](const Reading& r) {
-             EXPECT_EQ(r.spec.seeds[0], 5);
-             EXPECT_TRUE(r.spec.freshStream);
+             EXPECT_EQ(r.settings.seeds[0], 5);
+             EXPECT_TRUE(r.settings.freshStream);
          }},
     };
     for (const auto& c : cases) {
@@ -66,7 +67,7 @@ TEST(JobReader, MarksTellWhatTheLinesNamed) {
     r.Read("// a comment");
     r.Read("Groups: sheet a b"); // a matrix line, no keyword of its own
     EXPECT_FALSE(r.marks.keyword);
-    EXPECT_STREQ(r.spec.matrixGroups.GetPChar(), " sheet a b");
+    EXPECT_STREQ(r.settings.matrixGroups.GetPChar(), " sheet a b");
     r.Read("Multiple: WY");
     r.Read("N: 10");
     r.Read(";");
@@ -74,7 +75,7 @@ TEST(JobReader, MarksTellWhatTheLinesNamed) {
     EXPECT_TRUE(r.marks.nullSamples);
     EXPECT_TRUE(r.marks.closed);
     EXPECT_FALSE(r.marks.data);
-    EXPECT_TRUE(r.spec.IsWestfallYoung());
+    EXPECT_TRUE(r.settings.IsWestfallYoung());
 }
 
 } // namespace

@@ -1,11 +1,11 @@
-// CXJobSpec: the settings a job starts from before its lines are read.
-#include "XJobSpec.h"
+// CXJobSettings: the settings a job starts from before its lines are read.
+#include "XJobSettings.h"
 
 namespace {
 const char* const kDefaultLevels[4] = {"0.01", "0.025", "0.025", "0.10"};
 }
 
-void CXJobSpec::BeginJob() {
+void CXJobSettings::BeginJob() {
     seeds[0] = 12;
     seeds[1] = 34;
     seeds[2] = 56;

@@ -1,4 +1,4 @@
-// CXJobSpec: what the lines of a job asked for, as the job line readers leave it; the set-up
+// CXJobSettings: what the lines of a job asked for, as the job line readers leave it; the set-up
 // checks and the run read it. BeginJob holds the rules of what one job inherits from the last.
 #pragma once
 
@@ -18,7 +18,7 @@ enum class EProcedure { kNone, kWestfallYoung, kBonferroni };
 // report still says which its line asked for.
 enum class EPValues { kExact, kEstimated };
 
-struct CXJobSpec {
+struct CXJobSettings {
     static constexpr int kMaxLevels = 100;
 
     int seeds[4] = {12, 34, 56, 78};
