@@ -28,6 +28,41 @@ double GammaPrefactor(double a, double x, double gln) {
     return std::exp(-x + a * std::log(x) - gln);
 }
 
+// How far a Lentz evaluation of the incomplete beta fraction goes, in its own precision.
+template <typename Real> struct FractionLimits {
+    int steps;
+    Real tolerance;
+    Real floor; // partial values are kept at least this far from 0
+    const char* failure;
+};
+
+// The continued fraction of I_x(a, b) by the modified Lentz method, from its first denominator
+// 1 - (a + b) x / (a + 1), which the caller forms as its precision allows.
+template <typename Real>
+Real BetaFraction(Real a, Real b, Real x, Real first, const FractionLimits<Real>& limits) {
+    const auto away = [&](Real v) { return std::fabs(v) < limits.floor ? limits.floor : v; };
+    const Real qab = a + b;
+    const Real qap = a + 1;
+    const Real qam = a - 1;
+    Real c = 1;
+    Real d = 1 / away(first);
+    Real h = d;
+    for (int m = 1; m <= limits.steps; ++m) {
+        const int m2 = 2 * m;
+        Real aa = m * (b - m) * x / ((qam + m2) * (a + m2));
+        d = 1 / away(1 + aa * d);
+        c = away(1 + aa / c);
+        h *= d * c;
+        aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
+        d = 1 / away(1 + aa * d);
+        c = away(1 + aa / c);
+        const Real del = d * c;
+        h *= del;
+        if (std::fabs(del - 1) < limits.tolerance) return h;
+    }
+    throw CXException(limits.failure);
+}
+
 bool OutsideGammaDomain(double a, double x) {
     return x < 0.0 || a <= 0.0;
 }
@@ -180,26 +215,8 @@ double BetaI(double a, double b, double x) {
 }
 
 double BetaICF(double a, double b, double x) {
-    const double qab = a + b;
-    const double qap = a + 1.0;
-    const double qam = a - 1.0;
-    double c = 1.0;
-    double d = 1.0 / AwayFromZero(1.0 - qab * x / qap);
-    double h = d;
-    for (int m = 1; m <= ITMAX; ++m) {
-        const int m2 = 2 * m;
-        double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
-        d = 1.0 / AwayFromZero(1.0 + aa * d);
-        c = AwayFromZero(1.0 + aa / c);
-        h *= d * c;
-        aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
-        d = 1.0 / AwayFromZero(1.0 + aa * d);
-        c = AwayFromZero(1.0 + aa / c);
-        const double del = d * c;
-        h *= del;
-        if (std::fabs(del - 1.0) < EPS) return h;
-    }
-    throw CXException("Function BetaICF::Not convergent!");
+    return BetaFraction<double>(a, b, x, 1.0 - (a + b) * x / (a + 1.0),
+                                {ITMAX, EPS, FPMIN, "Function BetaICF::Not convergent!"});
 }
 
 double Erfx(double x) {
@@ -289,33 +306,12 @@ double InverseBetaHalf(int df) {
 // 64-bit significand of x86's long double keeps the error below 1e-12 for df up to 10^6 (a
 // platform whose long double is double keeps about 1e-11 there, and 1e-12 up to df = 10^4).
 double TailFraction(double a, double b, double x, double y) {
-    constexpr int kSteps = 1000000;
-    constexpr long double kTolerance = 1e-15L;
-    constexpr long double kFloor = 1e-300L;
-    const auto away = [&](long double v) { return std::fabs(v) < kFloor ? kFloor : v; };
     const long double A = a, B = b, X = x;
-    const long double qab = A + B;
-    const long double qap = A + 1;
-    const long double qam = A - 1;
-    long double c = 1;
     // For x near 1, 1 - (a + b) x / (a + 1) is (1 - b + (a + b) y) / (a + 1), which does not
     // cancel.
-    long double d = 1 / away(x > 0.5 ? (1 - B + qab * y) / qap : 1 - qab * X / qap);
-    long double h = d;
-    for (int m = 1; m <= kSteps; ++m) {
-        const int m2 = 2 * m;
-        long double aa = m * (B - m) * X / ((qam + m2) * (A + m2));
-        d = 1 / away(1 + aa * d);
-        c = away(1 + aa / c);
-        h *= d * c;
-        aa = -(A + m) * (qab + m) * X / ((A + m2) * (qap + m2));
-        d = 1 / away(1 + aa * d);
-        c = away(1 + aa / c);
-        const long double del = d * c;
-        h *= del;
-        if (std::fabs(del - 1) < kTolerance) return static_cast<double>(h);
-    }
-    throw CXException("Function StudentsTPC::Not convergent!");
+    const long double first = x > 0.5 ? (1 - B + (A + B) * y) / (A + 1) : 1 - (A + B) * X / (A + 1);
+    return static_cast<double>(BetaFraction<long double>(
+        A, B, X, first, {1000000, 1e-15L, 1e-300L, "Function StudentsTPC::Not convergent!"}));
 }
 } // namespace
 
