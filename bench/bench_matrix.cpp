@@ -47,14 +47,18 @@ void WriteFiles() {
     g_bytes = static_cast<std::int64_t>(csv.tellp());
 }
 
-void BM_ReadCsvMatrix(benchmark::State& state) {
+// The written matrix read with its sample sheet, groups ctrl and trt.
+CXExpressionMatrix ReadWritten() {
     CXMatrixOptions options;
     options.groupA = "ctrl";
     options.groupB = "trt";
-    const std::string matrix = (g_folder / "expr.csv").string();
-    const std::string sheet = (g_folder / "samples.csv").string();
+    return CXExpressionMatrix::ReadFiles((g_folder / "expr.csv").string(),
+                                         (g_folder / "samples.csv").string(), options);
+}
+
+void BM_ReadCsvMatrix(benchmark::State& state) {
     for (auto _ : state) {
-        const CXExpressionMatrix read = CXExpressionMatrix::ReadFiles(matrix, sheet, options);
+        const CXExpressionMatrix read = ReadWritten();
         benchmark::DoNotOptimize(read.Genes());
     }
     state.SetBytesProcessed(state.iterations() * g_bytes);
@@ -62,13 +66,8 @@ void BM_ReadCsvMatrix(benchmark::State& state) {
 
 // The data set a job gets: the matrix and the copy into the data set.
 void BM_ReadCsvDataSet(benchmark::State& state) {
-    CXMatrixOptions options;
-    options.groupA = "ctrl";
-    options.groupB = "trt";
-    const std::string matrix = (g_folder / "expr.csv").string();
-    const std::string sheet = (g_folder / "samples.csv").string();
     for (auto _ : state) {
-        const CXMicroArray data = CXExpressionMatrix::ReadFiles(matrix, sheet, options).DataSet();
+        const CXMicroArray data = ReadWritten().DataSet();
         benchmark::DoNotOptimize(data.GetGenes());
     }
     state.SetBytesProcessed(state.iterations() * g_bytes);

@@ -38,8 +38,10 @@ void CXBonferroniProc::Run(CXProgress* progress, CXString* name, int& p, int& b)
             if (progress) progress->Update(position, *name);
         });
         b = nullSamples + 1;
-        for (p = 1; p <= m; ++p)
+        for (p = 1; p <= m; ++p) {
             GetCountAt(p) += reach[static_cast<std::size_t>(p - 1)];
+            GetMarginalCountAt(p) = GetCountAt(p);
+        }
         const double f = static_cast<double>(m) / nullSamples;
         for (p = 1; p <= m; ++p) {
             const bool defined = HasResampledPValue(p);

@@ -10,7 +10,8 @@
 #include <limits>
 
 CXTSMTest::CXTSMTest(int m)
-    : IXQuickSort(1, m), hypotheses(m), statistics(m), adjPValues(m), rawPValues(m), counts(m) {}
+    : IXQuickSort(1, m), hypotheses(m), statistics(m), adjPValues(m), rawPValues(m), counts(m),
+      marginalCounts(m) {}
 
 int CXTSMTest::Compare(int i, int j) const {
     return CompareWithTolerance(GetStatisticAt(i), GetStatisticAt(j), 1e-30);

@@ -42,6 +42,10 @@ class CXTSMTest : public IXQuickSort {
     double& GetStatisticAt(int i) const { return statistics.GetAt(IndexAt(i)); }
     double& GetAdjPValAt(int i) const { return adjPValues.GetAt(IndexAt(i)); }
     int& GetCountAt(int i) const { return counts.GetAt(IndexAt(i)); }
+    // The null samples in which the gene at ranked position i alone reaches its observed
+    // statistic, the count of its resampled unadjusted p-value (Westfall and Young's GetCountAt
+    // holds the step-down count instead).
+    int& GetMarginalCountAt(int i) const { return marginalCounts.GetAt(IndexAt(i)); }
     // The unadjusted p-value of the gene at ranked position i: the test's exact one, or the
     // share of null samples whose statistic for this gene reaches its observed one.
     double& GetRawPValAt(int i) const { return rawPValues.GetAt(IndexAt(i)); }
@@ -80,6 +84,7 @@ class CXTSMTest : public IXQuickSort {
     CXVector<double> adjPValues;
     CXVector<double> rawPValues;
     CXVector<int> counts;
+    CXVector<int> marginalCounts;
     int nullSamples = 0;
     CXMicroArray* dataSet = nullptr;
     IXUTSTest* test = nullptr;

@@ -52,6 +52,7 @@ void CXWestfallYoungProc::Run(CXProgress* progress, CXString* name, int& b, int&
             GetRawPValAt(e) = UndefinedPValue();
             continue;
         }
+        GetMarginalCountAt(e) = reach[e - 1];
         GetRawPValAt(e) = static_cast<double>(reach[e - 1]) / nullSamples;
         const double p = static_cast<double>(GetCountAt(e)) / nullSamples;
         a = std::max(a, p);

@@ -258,12 +258,7 @@ void CXJobRun::TakeResults(const GeneMeans& means) {
         row.reportAdjP = procedure->GetAdjPValAt(p);
         row.adjP = row.reportAdjP > 1 ? 1.0 : row.reportAdjP;
         row.count = procedure->GetCountAt(p);
-        // Westfall and Young keep the step-down counts; the marginal count is exact in the
-        // quotient, a whole number below 2^31 over another.
-        marginal[static_cast<std::size_t>(p - 1)] =
-            settings.IsBonferroni() || std::isnan(row.rawP)
-                ? row.count
-                : static_cast<int>(std::lround(row.rawP * settings.nullSamples));
+        marginal[static_cast<std::size_t>(p - 1)] = procedure->GetMarginalCountAt(p);
     }
     // A complete enumeration holds the observed split already.
     if (r.HasNullSamples() && !settings.enumerate) {

@@ -363,6 +363,15 @@ template <int Power>
     return _mm256_add_epi64(low, _mm256_slli_epi64(high, 32));
 }
 
+// |running|^Power of the eight lanes, widened into lanes 0..3 and 4..7 of 64 bits.
+template <int Power>
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline void
+PowerTermsAvx2(__m256i running, __m256i& termLow, __m256i& termHigh) {
+    const __m256i a = _mm256_abs_epi32(running);
+    termLow = RaiseAvx2<Power>(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(a)));
+    termHigh = RaiseAvx2<Power>(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(a, 1)));
+}
+
 template <int Power>
 [[gnu::target("avx2")]] void PowerWalkAvx2(const CXGeneView& gene, const CXLaneGroup& group,
                                            std::int64_t* out) {
@@ -373,9 +382,9 @@ template <int Power>
     for (int i = 0; i < gene.slides; ++i) {
         const int slide = gene.order[i];
         running = _mm256_add_epi32(running, LoadWeights(group, slide));
-        const __m256i a = _mm256_abs_epi32(running);
-        __m256i termLow = RaiseAvx2<Power>(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(a)));
-        __m256i termHigh = RaiseAvx2<Power>(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(a, 1)));
+        __m256i termLow;
+        __m256i termHigh;
+        PowerTermsAvx2<Power>(running, termLow, termHigh);
         if (!all) {
             const __m256i use = _mm256_set1_epi64x(-static_cast<long long>(group.inUse[slide]));
             termLow = _mm256_and_si256(termLow, use);
@@ -398,10 +407,9 @@ template <int Power>
     int used = 0;
     for (int r = 0; r < gene.runs; ++r) {
         running = AddRunAvx2(gene, group, k, gene.runEnd[r], running, used);
-        const __m256i a = _mm256_abs_epi32(running);
-        const __m256i termLow = RaiseAvx2<Power>(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(a)));
-        const __m256i termHigh =
-            RaiseAvx2<Power>(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(a, 1)));
+        __m256i termLow;
+        __m256i termHigh;
+        PowerTermsAvx2<Power>(running, termLow, termHigh);
         low = _mm256_add_epi64(low, TimesAvx2(termLow, used));
         high = _mm256_add_epi64(high, TimesAvx2(termHigh, used));
     }

@@ -7,8 +7,11 @@
 #include "XL2Test.h"
 #include "XLpTest.h"
 #include "XSVector.h"
+#include "XSlideWeights.h"
+#include "XUTSTest.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 template <typename T> std::unique_ptr<T> MakeRankTest(int nA, int nB, int kA = 0, int kB = 0) {
@@ -28,6 +31,17 @@ inline CXSVector SortedGene(const std::vector<double>& values) {
         gene.GetAt(p) = values[p - 1];
     gene.AscSort();
     return gene;
+}
+
+// A rank test with its slide weights in view, behind the test interface.
+struct RankTest {
+    std::unique_ptr<IXUTSTest> test;
+    const CXSlideWeights* weights;
+};
+
+template <typename T> RankTest Hold(std::unique_ptr<T> t) {
+    const CXSlideWeights* w = &t->GetWeights();
+    return {std::move(t), w};
 }
 
 inline std::vector<double> Concat(std::vector<double> a, const std::vector<double>& b) {

@@ -14,16 +14,6 @@
 #include <string>
 
 namespace {
-struct RankTest {
-    std::unique_ptr<IXUTSTest> test;
-    const CXSlideWeights* weights;
-};
-
-template <typename T> RankTest Hold(std::unique_ptr<T> t) {
-    const CXSlideWeights* w = &t->GetWeights();
-    return {std::move(t), w};
-}
-
 // power 0 stands for the maximum distance of the Kolmogorov-Smirnov test.
 struct Kind {
     const char* name;

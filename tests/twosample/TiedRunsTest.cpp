@@ -18,16 +18,6 @@
 #include <vector>
 
 namespace {
-struct RankTest {
-    std::unique_ptr<IXUTSTest> test;
-    const CXSlideWeights* weights;
-};
-
-template <typename T> RankTest Hold(std::unique_ptr<T> t) {
-    const CXSlideWeights* w = &t->GetWeights();
-    return {std::move(t), w};
-}
-
 // power 0: the maximum of the Kolmogorov-Smirnov test.
 struct Kind {
     const char* name;
