@@ -67,10 +67,11 @@ void CXProgress::EstimateEndTime() {
 }
 
 void CXProgress::Update(int i, const CXString& fileName) {
+    if (poll) poll(i + baseStep + 1, total);
     if (i % updateRate != 0) return;
     step = i + baseStep + 1;
     EstimateEndTime();
-    WriteFile(fileName);
+    if (fileName.GetLength() > 0) WriteFile(fileName);
     if (listener) listener(*this);
 }
 

@@ -15,12 +15,17 @@ class CXProgress {
     using Clock = std::function<std::time_t()>;
     // Told of every rewrite of the file, for a display of the progress elsewhere.
     using Listener = std::function<void(const CXProgress&)>;
+    // Asked at every step, whatever the update rate, with the step reached and the total: a
+    // caller that shows progress or lets its user stop the run. It runs on the thread that
+    // drives the run, between null samples, and may throw to end the run there.
+    using Poll = std::function<void(int step, int total)>;
 
     explicit CXProgress(int total);
     CXProgress(int total, Clock clock);
 
     void SetClock(Clock clock);
     void SetListener(Listener l) { listener = std::move(l); }
+    void SetPoll(Poll p) { poll = std::move(p); }
     void SetTotal(int total);
     void SetTimeStarted();
     void SetTimeCurrent() { currentTime = clock(); }
@@ -31,6 +36,7 @@ class CXProgress {
     // A rate below 1 is taken as 1.
     void SetUpdateRate(int rate);
     // Rewrites the file when i is a multiple of the update rate; the step becomes i + base + 1.
+    // An empty file name keeps the estimates without any file.
     void Update(int i, const CXString& fileName);
     // Carries the step over, so that the next Update calls continue the count.
     void Reset() { baseStep = step; }
@@ -56,4 +62,5 @@ class CXProgress {
     int step = 0;
     Clock clock;
     Listener listener;
+    Poll poll;
 };

@@ -11,6 +11,7 @@
 #include "XWorkerPool.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -52,6 +53,11 @@ int RunJobs(const CXString& title, CXWorkerPool& workers) {
         runner->Start(title);
         while (!runner->NoJobs())
             runner->ProcessNext();
+    } catch (const CXRunRefused& refused) {
+        // At once, as a process of a cluster run whose log cannot be made must not wait for the
+        // others in the next job's first agreement.
+        std::cerr << refused.line << "\n";
+        std::exit(1);
     } catch (const CXException& e) {
         AppendToFallbackFile(e);
         return 2;

@@ -87,37 +87,6 @@ int LpPower(const CXString& method, const CXString* second, int maxPower) {
     return power;
 }
 
-// A FWER level is a share of the family: a text that is not wholly a number in (0, 1] would
-// star genes at a level that means nothing ('5%' read as 5).
-void CheckLevel(const CXString& level) {
-    double value = 0;
-    if (!AtofWhole(level, value) || !(value > 0 && value <= 1))
-        throw CXException(
-            (CXString("CXOmbrel::FWER levels lie between 0 and 1: ") + level).GetPChar());
-}
-
-// Genes with a value of 0 or less, which has no logarithm.
-int GenesWithoutLog2(const CXMicroArray& data) {
-    int genes = 0;
-    for (int g = 1; g <= data.GetGenes(); ++g)
-        for (int s = 1; s <= data.GetSlides(); ++s)
-            if (!(data.Expression(g, s) > 0)) {
-                ++genes;
-                break;
-            }
-    return genes;
-}
-
-// The share of cross-validation samples for a '+' mark: a text that is not wholly a number in
-// [0, 1] would mark every rejected gene ('abc' read as 0) or none.
-void CheckShare(const CXString& share) {
-    double value = 0;
-    if (!AtofWhole(share, value) || !(value >= 0 && value <= 1))
-        throw CXException(
-            (CXString("CXOmbrel::Cross-validation shares lie between 0 and 1: ") + share)
-                .GetPChar());
-}
-
 // An output title is one relative path without spaces: the words after a space would be lost,
 // and a title beginning with '/' cannot be told from a comment.
 void CheckTitleWord(const CXString& word, const CXString* earlier) {
@@ -131,6 +100,37 @@ void CheckTitleWord(const CXString& word, const CXString* earlier) {
             (CXString("CXOmbrel::The output title must not begin with '/': ") + word).GetPChar());
 }
 } // namespace
+
+// Genes with a value of 0 or less, which has no logarithm.
+int GenesWithoutLog2(const CXMicroArray& data) {
+    int genes = 0;
+    for (int g = 1; g <= data.GetGenes(); ++g)
+        for (int s = 1; s <= data.GetSlides(); ++s)
+            if (!(data.Expression(g, s) > 0)) {
+                ++genes;
+                break;
+            }
+    return genes;
+}
+
+// A FWER level is a share of the family: a text that is not wholly a number in (0, 1] would
+// star genes at a level that means nothing ('5%' read as 5).
+void CheckLevel(const CXString& level) {
+    double value = 0;
+    if (!AtofWhole(level, value) || !(value > 0 && value <= 1))
+        throw CXException(
+            (CXString("CXOmbrel::FWER levels lie between 0 and 1: ") + level).GetPChar());
+}
+
+// The share of cross-validation samples for a '+' mark: a text that is not wholly a number in
+// [0, 1] would mark every rejected gene ('abc' read as 0) or none.
+void CheckShare(const CXString& share) {
+    double value = 0;
+    if (!AtofWhole(share, value) || !(value >= 0 && value <= 1))
+        throw CXException(
+            (CXString("CXOmbrel::Cross-validation shares lie between 0 and 1: ") + share)
+                .GetPChar());
+}
 
 bool OpenForReading(std::ifstream& in, const CXString& name) {
     std::error_code error;

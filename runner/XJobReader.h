@@ -14,6 +14,13 @@
 // Opens a file for reading in binary mode; a directory counts as a file that is not there.
 bool OpenForReading(std::ifstream& in, const CXString& name);
 
+// Throw the job's message for a FWER level outside (0, 1] and a cross-validation share outside
+// [0, 1], or a text that is not wholly a number.
+void CheckLevel(const CXString& level);
+void CheckShare(const CXString& share);
+// Genes with a value of 0 or less, which has no logarithm.
+int GenesWithoutLog2(const CXMicroArray& data);
+
 // What the lines of one job named; the set-up checks look at it.
 struct CXJobMarks {
     bool data = false;

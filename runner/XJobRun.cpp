@@ -137,10 +137,12 @@ int CXJobRun::CountSplits(bool bootstrap, int a, int b) {
 
 void CXJobRun::ComputeFullData() {
     started = std::chrono::steady_clock::now();
-    progressFileName = settings.outputTitle + ".progress";
-    // The job's own saves clear the stale temporary files of its report set; this, once a job,
-    // those a killed run left for its progress file.
-    CXSafeFile::RemoveStaleTemporaries(progressFileName);
+    if (writesFiles) {
+        progressFileName = settings.outputTitle + ".progress";
+        // The job's own saves clear the stale temporary files of its report set; this, once a
+        // job, those a killed run left for its progress file.
+        CXSafeFile::RemoveStaleTemporaries(progressFileName);
+    }
     log << "\r\n*** Process a new job ... \r\n"
         << "         Compute statistics ... ";
     test->SetNoCrossValidation();

@@ -54,6 +54,9 @@ class CXJobRun {
     // (cross-validation samples + 1), in an int; a negative count means none.
     static long long StepTotal(int nullSamples, int crossValidations);
 
+    // The run keeps no progress file: its caller takes the progress from the reporter's poll.
+    void WriteNoFiles() { writesFiles = false; }
+
     // The pass over the whole data, which fills the record.
     void ComputeFullData();
     bool CrossValidates() const { return settings.crossValidations > 0; }
@@ -100,7 +103,8 @@ class CXJobRun {
     WarningSink warn;
     std::unique_ptr<IXUTSTest> test;
     std::unique_ptr<CXTSMTest> procedure;
-    CXString progressFileName;
+    bool writesFiles = true;
+    CXString progressFileName; // empty for a run without files
     CXFLVectors<int> geneRejects{1, 1};
     CXFLVectors<int> sampleRejects{1, 1};
     CXJobResults results;

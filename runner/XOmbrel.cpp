@@ -106,10 +106,9 @@ void CXOmbrel::Start(const CXString& title) {
     reportJobs.clear();
     if (IsUtf16(in)) {
         const char* const told = "the job file is UTF-16; save it as UTF-8";
-        std::cerr << "Orvanel: " << jobFile << ": " << told << "\n";
         log << "Input file: " << jobFile << ": " << told << ", The program stopped. \r\n";
         log.Close();
-        std::exit(1);
+        throw CXRunRefused{std::string("Orvanel: ") + jobFile.GetPChar() + ": " + told};
     }
     log << "Input file: " << jobFile << ". \r\n";
     ReadJobFile(in);
@@ -175,8 +174,7 @@ CXString CXOmbrel::NextJobLine(int& number) {
 }
 
 void CXOmbrel::StopWithoutLog(const CXString& message) {
-    std::cerr << message << "\n";
-    std::exit(1);
+    throw CXRunRefused{message.GetPChar()};
 }
 
 void CXOmbrel::ProcessNext() {
@@ -205,6 +203,7 @@ void CXOmbrel::ProcessNext() {
         RunJob();
     });
     if (!outcome.empty()) return Fail(outcome);
+    if (onResults) onResults(run->Results());
     CXConsole::Say(CXConsole::JobDoneLine(run->Results()));
 }
 

@@ -31,6 +31,13 @@
 #include <ostream>
 #include <string>
 
+// A run refused before its first job: no title, no job file, a UTF-16 job file or a run log that
+// cannot be created. The line says why, for standard error; the run log, when one was made, says
+// it too.
+struct CXRunRefused {
+    std::string line;
+};
+
 class CXOmbrel {
   public:
     // The jobs run on workers, which outlive the runner; without them, on workers of its own,
@@ -41,9 +48,14 @@ class CXOmbrel {
     CXOmbrel(const CXOmbrel&) = delete;
     CXOmbrel& operator=(const CXOmbrel&) = delete;
 
-    // Reads the job file title + ".txt" and opens the run log. A job file that is missing or
-    // UTF-16 ends the process with status 1.
+    // Reads the job file title + ".txt" and opens the run log; throws CXRunRefused for a job
+    // file that is missing or UTF-16 and a log that cannot be created.
     virtual void Start(const CXString& title);
+    // Told the record of every job that went through, once its files are saved.
+    using ResultsListener = std::function<void(const CXJobResults&)>;
+    void SetResultsListener(ResultsListener l) { onResults = std::move(l); }
+    // The poll of the progress reporter, asked at every step of every job.
+    void SetProgressPoll(CXProgress::Poll poll) { progress.SetPoll(std::move(poll)); }
     // Whether a job file's text starts as UTF-16 does, which Start refuses whole; leaves the
     // stream at its start.
     static bool IsUtf16(std::istream& in);
@@ -93,8 +105,7 @@ class CXOmbrel {
     void SkipRestOfJob();
     // The readers of the job lines, filling the job's settings and data set.
     CXJobReader Reader();
-    // Ends the process with status 1 and a message on standard error, for a run that cannot
-    // even keep its log.
+    // Refuses a run that cannot even keep its log.
     [[noreturn]] static void StopWithoutLog(const CXString& message);
     // A step of a job, and what it threw: empty when nothing.
     static std::string Attempt(const std::function<void()>& step);
@@ -139,4 +150,5 @@ class CXOmbrel {
     // The reporter of the run's progress files; its step runs on from one job into the next
     // until the next job's first update.
     CXProgress progress{10000};
+    ResultsListener onResults;
 };

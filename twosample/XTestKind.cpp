@@ -33,31 +33,31 @@ std::vector<CXTestKind> Rows() {
     return {
         {K::TTest, "T", {"t", "ttest"},
          "t-test \r\n", "_ttest", "t-test", "the t-test", "t",
-         true, true, false, 1, 0, K::TTest, Create<CXTTest>},
+         true, true, false, 1, 0, K::TTest, Create<CXTTest>, "t"},
         {K::KolmogorovSmirnov, "KS", {"k", "s", "ks", "kolmogorov", "smirnov", "kolmogorovsmirnov"},
          "Kolmogorov Smirnov", "_KS", "Kolmogorov-Smirnov", "the Kolmogorov-Smirnov test", "KS",
-         false, true, false, 1, 0, K::KolmogorovSmirnov, Create<CXKolmogorovSmirnov>},
+         false, true, false, 1, 0, K::KolmogorovSmirnov, Create<CXKolmogorovSmirnov>, "ks"},
         {K::CramerVonMises, "CM", {"c", "m", "cm", "cvm", "cramer", "mises", "cramervonmises"},
          "Cramer-von Mises", "_CM", "Cramer-von Mises", "the Cramer-von Mises test", "CM",
-         false, true, false, 1, 0, K::CramerVonMises, Create<CXCramer_vonMises>},
+         false, true, false, 1, 0, K::CramerVonMises, Create<CXCramer_vonMises>, "cvm"},
         {K::Lp, "L", {"l", "lp", "lptest"},
          "L_{p} test", "_L{p}", "L_{p} test", "the Lp test with p = {p}", "L",
-         false, true, false, 1, 61, K::Lp, CreateLp},
+         false, true, false, 1, 61, K::Lp, CreateLp, "lp"},
         {K::NTest, "EN", {"e", "n", "ntest", "euclidean"},
          "N-test with Euclidean kernel", "_E", "N-test with Euclidean kernel",
          "the N-test with Euclidean kernel", "E",
-         false, false, true, 1, 0, K::NormNTest, Create<CXEuclidean>},
+         false, false, true, 1, 0, K::NormNTest, Create<CXEuclidean>, "ntest"},
         {K::NormNTest, "", {"e", "n", "ntest", "euclidean"},
          "Normalized N-test with Euclidean kernel", "_N", "Normalized N-test with Euclidean kernel",
          "the normalized N-test with Euclidean kernel", "E norm",
-         false, false, true, 1, 0, K::NormNTest, CreateNormalizedN},
+         false, false, true, 1, 0, K::NormNTest, CreateNormalizedN, "ntest_normalized"},
         // The Welch test needs a variance of each group, so two arrays of each.
         {K::Welch, "W", {"w", "welch"},
          "", "_W", "Welch test", "the Welch test", "W",
-         true, false, false, 2, 0, K::Welch, Create<CXWelch>},
+         true, false, false, 2, 0, K::Welch, Create<CXWelch>, "welch"},
         {K::L2, "B", {"b"},
          "", "_B", "L2 test", "the L2 test", "B",
-         false, true, false, 1, 0, K::L2, Create<CXL2Test>},
+         false, true, false, 1, 0, K::L2, Create<CXL2Test>, "l2"},
     };
     // clang-format on
 }
@@ -91,6 +91,12 @@ const CXTestKind& TestKindOf(ETestKind kind) {
     for (const CXTestKind& row : TestKinds())
         if (row.kind == kind) return row;
     throw std::logic_error("CXTestKind: a kind without a row");
+}
+
+const CXTestKind* TestKindByPackageName(const std::string& name) {
+    for (const CXTestKind& row : TestKinds())
+        if (name == row.packageName) return &row;
+    return nullptr;
 }
 
 const CXTestKind* TestKindByLetter(char letter) {

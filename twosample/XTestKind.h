@@ -51,6 +51,8 @@ struct CXTestKind {
     // The row a second word beginning with 'N' selects ("E norm"); the row itself when none.
     ETestKind normalized;
     std::unique_ptr<IXUTSTest> (*create)(const CXTestShape& shape);
+    // The name the R and Python packages give the test, as their `test` argument takes it.
+    const char* packageName;
 
     bool TakesPower() const { return maxPower > 0; }
     // A text of the row with "{p}" replaced by the power.
@@ -71,3 +73,5 @@ const std::vector<CXTestKind>& TestKinds();
 const CXTestKind& TestKindOf(ETestKind kind);
 // The row a job line's test word selects by its first letter, any case; nullptr for none.
 const CXTestKind* TestKindByLetter(char letter);
+// The row of a package name, as written; nullptr for none.
+const CXTestKind* TestKindByPackageName(const std::string& name);
