@@ -128,6 +128,7 @@ CXJobResults PictureResults(const fs::path& table) {
     r.dataFile = "bench.marr";
     r.test = "t-test";
     r.procedure = "Westfall and Young";
+    r.procedureReportName = "Westfall and Young algorithm ";
     r.nullSamples = 1000;
     r.report = "bench_ttest.uwy";
     r.groupA = "Normal";

@@ -162,9 +162,7 @@ void WriteJobDescription(std::ostream& out, const CXJobResults& r) {
         << "  Total arrays in the first  group: " << r.arraysA << "\r\n"
         << "  Total arrays in the second group: " << r.arraysB << "\r\n"
         << "\r\n";
-    out << "Multiple testing procedure: "
-        << (r.IsBonferroni() ? "Bonferroni adjustment \r\n" : "Westfall and Young algorithm \r\n")
-        << "\r\n";
+    out << "Multiple testing procedure: " << r.procedureReportName << "\r\n\r\n";
     out << "Test method: " << r.testReportName << "\r\n\r\n";
     if (r.estimatedPValues)
         out << "Adjusted or unadjusted p-values were estimated by using " << r.nullSamples

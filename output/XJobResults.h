@@ -43,10 +43,11 @@ struct CXJobResults {
     bool takenToLog2 = false;
     std::optional<CXSampleUse> samples; // for a data set read from an expression matrix
     std::string test;                   // its name, such as "t-test" or "L_3 test"
-    std::string testCode;       // the report suffix without its '_', such as "ttest" or "L3"
-    std::string testReportName; // as the report's "Test method" line names it
-    std::string procedure;      // "Westfall and Young" or "Bonferroni"
-    bool exact = false;         // unadjusted p-values from the test's exact distribution
+    std::string testCode;            // the report suffix without its '_', such as "ttest" or "L3"
+    std::string testReportName;      // as the report's "Test method" line names it
+    std::string procedure;           // "Westfall and Young" or "Bonferroni"
+    std::string procedureReportName; // as the report's "Multiple testing procedure" line names it
+    bool exact = false;              // unadjusted p-values from the test's exact distribution
     // The procedure line asked for estimated p-values; a Westfall and Young job that did not
     // has its report say they were computed exactly.
     bool estimatedPValues = false;
@@ -78,7 +79,6 @@ struct CXJobResults {
 
     // Every job but an exact Bonferroni one draws null samples.
     bool HasNullSamples() const { return !exact; }
-    bool IsBonferroni() const { return procedure == "Bonferroni"; }
 };
 
 // Over random null samples the observed assignment counts as one of them, as in a permutation

@@ -25,10 +25,6 @@ std::string Plain(const CXString& word) {
     return plain;
 }
 
-bool IsOneOf(const std::string& plain, std::initializer_list<const char*> names) {
-    return std::any_of(names.begin(), names.end(), [&](const char* n) { return plain == n; });
-}
-
 std::string Quoted(const CXString& text) {
     return std::string("\"") + text.GetPChar() + "\"";
 }
@@ -70,18 +66,12 @@ std::string CXConsole::TestWordWarning(const CXString& word, const CXTestKind& k
            " by its first letter; write \"" + kind.Word(power) + "\" if that is what you mean.";
 }
 
-std::string CXConsole::ProcedureWordWarning(const CXString& word, bool bonferroni) {
+std::string CXConsole::ProcedureWordWarning(const CXString& word, const CXProcedureKind& kind) {
     const std::string plain = Plain(word);
-    if (bonferroni) {
-        if (IsOneOf(plain, {"b", "bonferroni"})) return "";
-        return "procedure " + Quoted(word) +
-               " selects the Bonferroni procedure by its first letter; write \"Bonferroni\" if "
-               "that is what you mean.";
-    }
-    if (IsOneOf(plain, {"w", "y", "wy", "westfall", "young", "westfallyoung"})) return "";
-    return "procedure " + Quoted(word) +
-           " selects the Westfall and Young procedure by its first letter; write \"WY\" if that "
-           "is what you mean.";
+    for (const std::string& name : kind.words)
+        if (plain == name) return "";
+    return "procedure " + Quoted(word) + " selects the " + kind.title +
+           " procedure by its first letter; write \"" + kind.word + "\" if that is what you mean.";
 }
 
 std::string CXConsole::SeparatorWarning(const char* what, const CXString& value) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "XJobResults.h"
+#include "XProcedureKind.h"
 #include "XString.h"
 #include "XTestKind.h"
 
@@ -16,7 +17,7 @@ class CXConsole {
 
     // A test word that is none of its test's names, though its first letter selects that test.
     static std::string TestWordWarning(const CXString& word, const CXTestKind& kind, int power);
-    static std::string ProcedureWordWarning(const CXString& word, bool bonferroni);
+    static std::string ProcedureWordWarning(const CXString& word, const CXProcedureKind& kind);
     // A count written with thousands separators: the commas split it into several numbers.
     // `what` names the line, as in "permutations".
     static std::string SeparatorWarning(const char* what, const CXString& value);

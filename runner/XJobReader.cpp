@@ -286,14 +286,10 @@ void CXJobReader::ReadTestMethod(const CXString& value) {
 
 void CXJobReader::ReadMultipleMethod(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
-    const char first = tokens.empty() ? 0 : Upper(tokens[0][0]);
-    if (first == 'B')
-        settings.procedure = EProcedure::kBonferroni;
-    else if (first == 'W' || first == 'Y')
-        settings.procedure = EProcedure::kWestfallYoung;
-    else
-        throw CXException("CXOmbrel::Wrong adjustment or multiple testing procedure!");
-    Tell(CXConsole::ProcedureWordWarning(tokens[0], settings.IsBonferroni()));
+    const CXProcedureKind* row = tokens.empty() ? nullptr : ProcedureKindByLetter(tokens[0][0]);
+    if (!row) throw CXException("CXOmbrel::Wrong adjustment or multiple testing procedure!");
+    settings.procedure = row->kind;
+    Tell(CXConsole::ProcedureWordWarning(tokens[0], *row));
     const CXString* how = Setting(tokens, 1);
     settings.pValues =
         how && BeginsWithNoCase(*how, "ES") ? EPValues::kEstimated : EPValues::kExact;

@@ -213,6 +213,7 @@ void CXJobRun::TakeResults(const GeneMeans& means) {
     r.testCode = settings.TestSuffix().GetPChar() + 1;
     r.testReportName = settings.testKind->ReportName(settings.power);
     r.procedure = settings.ProcedureTitle();
+    r.procedureReportName = settings.Procedure().reportName;
     r.estimatedPValues = settings.pValues == EPValues::kEstimated;
     r.exact = settings.IsExactBonferroni();
     r.nullSamples = settings.nullSamples;

@@ -2,6 +2,7 @@
 // checks and the run read it. BeginJob holds the rules of what one job inherits from the last.
 #pragma once
 
+#include "XProcedureKind.h"
 #include "XSampleUse.h"
 #include "XString.h"
 #include "XStringVector.h"
@@ -9,9 +10,6 @@
 
 #include <optional>
 #include <string>
-
-// The adjustment for multiplicity a job's procedure line named.
-enum class EProcedure { kNone, kWestfallYoung, kBonferroni };
 
 // How the procedure line asked for the unadjusted p-values: from the test's exact distribution
 // or estimated over null samples. A Westfall and Young job draws null samples either way; its
@@ -71,9 +69,12 @@ struct CXJobSettings {
     // The names of the job's test and procedure, for the record and the terminal, and the
     // test's part of the output title, as "_ttest".
     std::string TestTitle() const { return testKind->Title(power); }
-    std::string ProcedureTitle() const {
-        return IsBonferroni() ? "Bonferroni" : "Westfall and Young";
-    }
+    std::string ProcedureTitle() const { return Procedure().title; }
     CXString TestSuffix() const { return testKind->Suffix(power).c_str(); }
-    CXString ReportFileName() const { return outputTitle + (IsBonferroni() ? ".ub" : ".uwy"); }
+    CXString ReportFileName() const { return outputTitle + Procedure().extension; }
+    // The row of the job's procedure; a job that named none yet counts as Westfall and Young's.
+    const CXProcedureKind& Procedure() const {
+        return ProcedureKindOf(procedure == EProcedure::kNone ? EProcedure::kWestfallYoung
+                                                              : procedure);
+    }
 };
