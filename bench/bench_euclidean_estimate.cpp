@@ -109,15 +109,14 @@ template <EuclideanForm form> void BM_Exact(benchmark::State& state) {
         data.push_back(v);
     }
     CXEuclidean test(w.m, w.m, 0, 0, form);
+    CXAssignment a(w.n, w.m, std::vector<int>(static_cast<std::size_t>(w.n), 1));
     for (auto _ : state) {
         for (int l = 0; l < kLanes; ++l) {
             const int* const p = &w.position[static_cast<std::size_t>(l) * w.n];
-            for (int i = 1; i <= w.m; ++i) {
-                test.X(i) = p[i - 1] + 1;
-                test.Y(i) = p[w.m + i - 1] + 1;
-            }
+            for (int i = 0; i < w.n; ++i)
+                a.SetDrawn(i, p[i] + 1);
             for (const CXSVector& v : data)
-                benchmark::DoNotOptimize(test.ComputeStatistic(v));
+                benchmark::DoNotOptimize(test.ComputeStatistic(v, a));
         }
     }
     CountEvaluations(state, genes);

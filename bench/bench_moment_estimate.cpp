@@ -104,14 +104,15 @@ void BM_Estimate(benchmark::State& state) {
 template <typename Test> void BM_Serial(benchmark::State& state) {
     const Workload work(static_cast<int>(state.range(0)), state.range(1) != 0);
     Test test(work.nA, work.slides - work.nA, 0, 0);
+    CXAssignment a(work.slides, work.nA, std::vector<int>(work.slides, 1), work.bootstrap);
     for (auto _ : state)
         for (int k = 0; k < kGroups; ++k)
             for (int l = 0; l < kLanes; ++l) {
                 const int* lane = work.position[k].data() + l * work.slides;
                 for (int p = 0; p < work.slides; ++p)
-                    (p < work.nA ? test.X(p + 1) : test.Y(p - work.nA + 1)) = lane[p] + 1;
+                    a.SetDrawn(p, lane[p] + 1);
                 for (const CXSVector& gene : work.genes)
-                    benchmark::DoNotOptimize(test.ComputeStatistic(gene));
+                    benchmark::DoNotOptimize(test.ComputeStatistic(gene, a));
             }
     Report(state);
 }

@@ -77,10 +77,11 @@ void WestfallYoung(benchmark::State& state) {
     CXWorkerPool workers(threads);
     CXMicroArray& data = Data(genes, arrays);
     std::unique_ptr<IXUTSTest> test = MakeTest(kind, arrays, arrays);
-    if (bootstrap) test->SetReplacement();
+    CXSampler sampler(*test);
+    sampler.SetReplacement(bootstrap);
     CXWestfallYoungProc proc(genes);
     proc.SetData(&data);
-    proc.SetTest(test.get());
+    proc.SetTest(*test, sampler, DefaultRNG());
     proc.SetNullSamples(nullSamples);
     proc.SetWorkers(workers);
     Srand(12, 34, 56, 78);

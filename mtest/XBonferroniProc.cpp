@@ -22,7 +22,6 @@ void CXBonferroniProc::ComputeAdjPVals(int& p, int& b) {
 void CXBonferroniProc::Run(CXProgress* progress, CXString* name, int& p, int& b) {
     const int m = hypotheses;
     PrepareData();
-    IXUTSTest& t = *test;
     if (resampling) {
         std::vector<const CXSVector*> samples(static_cast<std::size_t>(m));
         std::vector<double> observed(static_cast<std::size_t>(m));
@@ -30,7 +29,7 @@ void CXBonferroniProc::Run(CXProgress* progress, CXString* name, int& p, int& b)
             samples[e - 1] = &GetSampleAt(e);
             observed[e - 1] = ReachedFrom(GetStatisticAt(e));
         }
-        CXNullEngine engine(t, Workers(), serialEvaluation);
+        CXNullEngine engine(*test, *sampler, *generator, Workers(), serialEvaluation);
         engine.SetGenes(samples);
         std::vector<int> reach;
         engine.Marginal(nullSamples, observed, reach, [&](int position) {
@@ -50,7 +49,7 @@ void CXBonferroniProc::Run(CXProgress* progress, CXString* name, int& p, int& b)
                 defined ? static_cast<double>(GetCountAt(p)) / nullSamples : UndefinedPValue();
         }
     } else {
-        ExactPValues(t);
+        ExactPValues(*test, sampler->Current());
         for (p = 1; p <= m; ++p) {
             double& adjusted = GetAdjPValAt(p);
             adjusted = m;
@@ -64,13 +63,13 @@ void CXBonferroniProc::Run(CXProgress* progress, CXString* name, int& p, int& b)
 // the tied genes, each counted on its own, go to the workers, a gene's p-value the same on any.
 // A gene whose count fails keeps its failure, and the one of the best-ranked such gene is passed
 // on, so that the job fails with the same message on any number of threads.
-void CXBonferroniProc::ExactPValues(const IXUTSTest& t) {
+void CXBonferroniProc::ExactPValues(const IXUTSTest& t, const CXAssignment& a) {
     std::vector<int> tied;
     for (int p = 1; p <= hypotheses; ++p) {
-        if (t.HasTiedPValue(GetSampleAt(p)))
+        if (t.HasTiedPValue(GetSampleAt(p), a))
             tied.push_back(p);
         else
-            GetRawPValAt(p) = t.ComputePValue(GetStatisticAt(p));
+            GetRawPValAt(p) = t.ComputePValue(GetStatisticAt(p), a);
     }
     if (tied.empty()) return;
     std::vector<std::exception_ptr> failures(tied.size());
@@ -78,7 +77,7 @@ void CXBonferroniProc::ExactPValues(const IXUTSTest& t) {
     workers.Start(static_cast<int>(tied.size()), [&](int task, int) {
         const std::size_t k = static_cast<std::size_t>(task);
         try {
-            GetRawPValAt(tied[k]) = t.TiedPValue(GetSampleAt(tied[k]));
+            GetRawPValAt(tied[k]) = t.TiedPValue(GetSampleAt(tied[k]), a);
         } catch (...) {
             failures[k] = std::current_exception();
         }

@@ -16,7 +16,7 @@ class CXBonferroniProc final : public CXTSMTest {
   private:
     void Run(CXProgress* progress, CXString* name, int& p, int& b);
     // Every gene's exact unadjusted p-value, given its ties where it has any.
-    void ExactPValues(const IXUTSTest& t);
+    void ExactPValues(const IXUTSTest& t, const CXAssignment& a);
 
     int resampling;
 };

@@ -42,8 +42,10 @@ inline bool Open(double value, double bound, double threshold, double highest) {
 }
 } // namespace
 
-CXNullEngine::CXNullEngine(IXUTSTest& t, CXWorkers& w, bool oneByOne)
-    : test(t), workers(w), serial(oneByOne || !t.EvaluatesInBatches()) {}
+CXNullEngine::CXNullEngine(const IXUTSTest& t, CXSampler& s, CXRNG& generator, CXWorkers& w,
+                           bool oneByOne)
+    : test(t), sampler(s), rng(generator), workers(w), serial(oneByOne || !t.EvaluatesInBatches()) {
+}
 
 void CXNullEngine::SetGenes(const std::vector<const CXSVector*>& genes) {
     if (serial) {
@@ -68,24 +70,23 @@ void CXNullEngine::ResetWorkers(int slots) {
 }
 
 void CXNullEngine::ResetBatches(int lanes) {
-    const int slides = test.GetSampleSize_A() + test.GetSampleSize_B();
-    const std::vector<int> inUse = test.SlidesInUse();
+    const CXAssignment& a = sampler.Current();
     for (CXNullBatch& batch : batches)
-        batch.Reset(lanes, slides, test.GetCurrentSizeA(), test.GetCurrentSizeB(),
-                    test.DrawsWithReplacement(), test.UsesSlideWeights(), inUse);
+        batch.Reset(lanes, a.Slides(), a.SizeA(), a.SizeB(), a.WithReplacement(),
+                    test.UsesSlideWeights(), a.SlidesInUse());
 }
 
 void CXNullEngine::Skip(int from, int to, const std::function<void(int)>& done) {
     for (int b = from; b <= to; ++b) {
-        test.CreateNullSample();
+        sampler.NextNullSample(rng);
         done(b);
     }
 }
 
 void CXNullEngine::Draw(CXNullBatch& batch, int lanes) {
     for (int i = 0; i < lanes; ++i) {
-        test.CreateNullSample();
-        test.StoreNullSample(batch);
+        sampler.NextNullSample(rng);
+        test.StoreNullSample(sampler.Current(), batch);
     }
     batch.Pad();
 }
@@ -207,7 +208,7 @@ void CXNullEngine::Observed(std::vector<double>& statistics) {
     ResetWorkers(0);
     ResetBatches(1);
     CXNullBatch& batch = batches[0];
-    test.StoreNullSample(batch);
+    test.StoreNullSample(sampler.Current(), batch);
     batch.Pad();
     batch.CountGroup(0);
     const CXLaneGroup group = batch.Group(0);
@@ -229,11 +230,12 @@ void CXNullEngine::StepDownSerial(int nullSamples, const std::vector<double>& th
     exceed.assign(static_cast<std::size_t>(m), 0);
     reach.assign(static_cast<std::size_t>(m), 0);
     for (int b = 1; b <= nullSamples; ++b) {
-        test.CreateNullSample();
+        sampler.NextNullSample(rng);
+        const CXAssignment& a = sampler.Current();
         double q = 0.0;
         for (int e = m - 1; e >= 0; --e) {
             const std::size_t slot = static_cast<std::size_t>(e);
-            const double s = test.ComputeStatistic(*rows[slot]);
+            const double s = test.ComputeStatistic(*rows[slot], a);
             if (s >= threshold[slot]) ++reach[slot];
             if (s > q) q = s;
             if (q >= threshold[slot]) ++exceed[slot];
@@ -248,10 +250,11 @@ void CXNullEngine::MarginalSerial(int nullSamples, const std::vector<double>& th
     reach.assign(static_cast<std::size_t>(m), 0);
     for (int e = 0; e < m; ++e) {
         const std::size_t slot = static_cast<std::size_t>(e);
-        test.BeginNullSamples();
+        sampler.BeginNullSamples();
         for (int b = 1; b <= nullSamples; ++b) {
-            test.CreateNullSample();
-            if (test.ComputeStatistic(*rows[slot]) >= threshold[slot]) ++reach[slot];
+            sampler.NextNullSample(rng);
+            if (test.ComputeStatistic(*rows[slot], sampler.Current()) >= threshold[slot])
+                ++reach[slot];
         }
         done(e + 1);
     }
@@ -345,9 +348,9 @@ void CXNullEngine::Marginal(int nullSamples, const std::vector<double>& threshol
     const int own = CXCommunicator::First(m);
     const int end = own + CXCommunicator::Count(m);
     const auto skipGene = [&](int e) {
-        test.BeginNullSamples();
+        sampler.BeginNullSamples();
         for (int b = 0; b < nullSamples; ++b)
-            test.CreateNullSample();
+            sampler.NextNullSample(rng);
         done(e + 1);
     };
     for (int e = 0; e < own; ++e)
@@ -367,7 +370,7 @@ void CXNullEngine::Marginal(int nullSamples, const std::vector<double>& threshol
         [&](const Unit& unit, CXNullBatch& batch) {
             batch.Clear();
             for (int g = 0; g < unit.genes; ++g) {
-                if (unit.first == 1) test.BeginNullSamples();
+                if (unit.first == 1) sampler.BeginNullSamples();
                 Draw(batch, unit.lanes);
             }
         },

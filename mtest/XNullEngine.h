@@ -6,6 +6,8 @@
 
 #include "XGeneBlock.h"
 #include "XNullBatch.h"
+#include "XRNG.h"
+#include "XSampler.h"
 #include "XUTSTest.h"
 #include "XWorkers.h"
 
@@ -14,15 +16,16 @@
 
 class CXNullEngine final {
   public:
-    // serial: one null sample at a time through the test's ComputeStatistic on the calling
-    // thread, the reference the batched evaluation must equal; also the way for tests that do
-    // not evaluate in batches.
-    CXNullEngine(IXUTSTest& test, CXWorkers& workers, bool serial = false);
+    // The sampler draws every null sample from rng; the test evaluates it. serial: one null
+    // sample at a time through the test's ComputeStatistic on the calling thread, the reference
+    // the batched evaluation must equal; also the way for tests that do not evaluate in batches.
+    CXNullEngine(const IXUTSTest& test, CXSampler& sampler, CXRNG& rng, CXWorkers& workers,
+                 bool serial = false);
 
     // The genes of the pass: slot e is the gene at ranked position e + 1.
     void SetGenes(const std::vector<const CXSVector*>& genes);
 
-    // Every gene's statistic under the test's current assignment, on every worker: what the
+    // Every gene's statistic under the sampler's current assignment, on every worker: what the
     // test's ComputeStatistic gives, to the last bit. Draws nothing.
     void Observed(std::vector<double>& statistics);
 
@@ -80,7 +83,9 @@ class CXNullEngine final {
     double Settle(const CXGeneView& gene, const CXLaneGroup& group, int lane, double value,
                   double bound, double threshold, double highest, Worker& worker) const;
 
-    IXUTSTest& test;
+    const IXUTSTest& test;
+    CXSampler& sampler;
+    CXRNG& rng;
     CXWorkers& workers;
     bool serial;
     std::vector<const CXSVector*> rows;

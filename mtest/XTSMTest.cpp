@@ -75,7 +75,7 @@ double CXTSMTest::UndefinedPValue() {
 }
 
 double CXTSMTest::ReachedFrom(double observed) const {
-    if (!test->IsEnumerating()) return observed;
+    if (!sampler->IsEnumerating()) return observed;
     return observed - 1e-10 * std::max(1.0, std::fabs(observed));
 }
 
@@ -96,11 +96,11 @@ void CXTSMTest::ComputeStatistics(int& i) {
     if (test->EvaluatesInBatches() && !serialEvaluation && hypotheses > 1) {
         // The first gene through the test itself, which refuses group sizes it cannot take; the
         // others on every worker through the batched exact statistic, the very same values.
-        statistics.GetAt(1) = test->ComputeStatistic(GetSampleAt(1));
+        statistics.GetAt(1) = test->ComputeStatistic(GetSampleAt(1), sampler->Current());
         std::vector<const CXSVector*> genes(static_cast<std::size_t>(hypotheses));
         for (int g = 1; g <= hypotheses; ++g)
             genes[static_cast<std::size_t>(g - 1)] = &GetSampleAt(g);
-        CXNullEngine engine(*test, Workers());
+        CXNullEngine engine(*test, *sampler, *generator, Workers());
         engine.SetGenes(genes);
         std::vector<double> observed;
         engine.Observed(observed);
@@ -108,7 +108,7 @@ void CXTSMTest::ComputeStatistics(int& i) {
             statistics.GetAt(i) = observed[static_cast<std::size_t>(i - 1)];
     } else {
         for (i = 1; i <= hypotheses; ++i)
-            statistics.GetAt(i) = test->ComputeStatistic(GetSampleAt(i));
+            statistics.GetAt(i) = test->ComputeStatistic(GetSampleAt(i), sampler->Current());
     }
     SortStatistics();
     for (i = 1; i <= hypotheses; ++i)

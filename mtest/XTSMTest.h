@@ -4,7 +4,9 @@
 
 #include "XMicroArray.h"
 #include "XQuickSort.h"
+#include "XRNG.h"
 #include "XSVector.h"
+#include "XSampler.h"
 #include "XString.h"
 #include "XUTSTest.h"
 #include "XVector.h"
@@ -27,8 +29,12 @@ class CXTSMTest : public IXQuickSort {
         dataSet = data;
         ordersKept = false;
     }
-    void SetTest(IXUTSTest* t) {
-        test = t;
+    // The statistic, and the sampler that draws its assignments from the generator; all three
+    // outlive the procedure.
+    void SetTest(const IXUTSTest& t, CXSampler& s, CXRNG& rng) {
+        test = &t;
+        sampler = &s;
+        generator = &rng;
         ordersKept = false;
     }
     // One null sample at a time on the calling thread instead of batches on every worker: the
@@ -87,7 +93,9 @@ class CXTSMTest : public IXQuickSort {
     CXVector<int> marginalCounts;
     int nullSamples = 0;
     CXMicroArray* dataSet = nullptr;
-    IXUTSTest* test = nullptr;
+    const IXUTSTest* test = nullptr;
+    CXSampler* sampler = nullptr;
+    CXRNG* generator = nullptr;
     bool serialEvaluation = false;
 
   private:

@@ -29,9 +29,8 @@ void CXWestfallYoungProc::Run(CXProgress* progress, CXString* name, int& b, int&
         samples[e - 1] = &GetSampleAt(e);
         observed[e - 1] = ReachedFrom(GetStatisticAt(e));
     }
-    IXUTSTest& t = *test;
-    t.BeginNullSamples();
-    CXNullEngine engine(t, Workers(), serialEvaluation);
+    sampler->BeginNullSamples();
+    CXNullEngine engine(*test, *sampler, *generator, Workers(), serialEvaluation);
     engine.SetGenes(samples);
     std::vector<int> exceed;
     // Null samples in which the gene alone reaches its observed statistic: its marginal p-value.

@@ -78,20 +78,17 @@ void CXJobRun::Check(const CXJobSettings& settings, const CXJobMarks& marks,
 }
 
 CXJobRun::CXJobRun(const CXJobSettings& jobSpec, CXMicroArray& dataSet, Place where,
-                   CXRunLog& runLog, CXProgress& reporter, CXWorkerPool& workers, CXRNG& generator,
+                   CXRunLog& runLog, CXProgress& reporter, CXWorkerPool& workers, CXRNG& rng,
                    WarningSink warnings)
     : settings(jobSpec), data(dataSet), place(std::move(where)), log(runLog), progress(reporter),
-      warn(std::move(warnings)) {
+      warn(std::move(warnings)), generator(rng) {
     CreateTest();
     CreateProcedure();
-    test->DrawFrom(generator);
-    if (settings.bootstrap)
-        test->SetReplacement();
-    else
-        test->SetNoReplacement();
-    test->SetCompleteEnumeration(settings.enumerate);
+    sampler = std::make_unique<CXSampler>(*test);
+    sampler->SetReplacement(settings.bootstrap);
+    sampler->SetCompleteEnumeration(settings.enumerate);
     procedure->SetData(&data);
-    procedure->SetTest(test.get());
+    procedure->SetTest(*test, *sampler, generator);
     procedure->SetNullSamples(settings.nullSamples);
     procedure->SetWorkers(workers);
     if (settings.crossValidations > 0) {
@@ -125,7 +122,7 @@ int CXJobRun::CountSplits(bool bootstrap, int a, int b) {
     if (bootstrap)
         throw CXException("CXOmbrel::Complete enumeration ('all') takes permutations, not "
                           "bootstrap samples.");
-    const long long splits = IXUTSTest::CountSplits(a, b, kMaxSplits);
+    const long long splits = CXSampler::CountSplits(a, b, kMaxSplits);
     if (splits < 0)
         throw CXException(("CXOmbrel::Complete enumeration of " + std::to_string(a) + " and " +
                            std::to_string(b) +
@@ -145,7 +142,7 @@ void CXJobRun::ComputeFullData() {
     }
     log << "\r\n*** Process a new job ... \r\n"
         << "         Compute statistics ... ";
-    test->SetNoCrossValidation();
+    sampler->UseAllSlides();
     progress.SetTotal(static_cast<int>(StepTotal(settings.nullSamples, settings.crossValidations)));
     progress.SetTimeStarted();
     procedure->ComputeStatistics();
@@ -304,7 +301,8 @@ void CXJobRun::ComputeRejects() {
         for (int g = 1; g <= data.GetGenes(); ++g)
             geneRejects[v][g] = 0;
     const std::vector<double> level = Values(settings.fwerLevels, settings.levels);
-    test->SetCrossValidation();
+    sampler->StartCrossValidation(generator);
+    test->CheckGroupSizes(sampler->Current());
     // Every cross-validation sample has its own, smaller set of splits.
     if (settings.enumerate && results.HasNullSamples())
         procedure->SetNullSamples(CountSplits(settings.bootstrap, data.GetSlides_A() - settings.kA,
@@ -314,7 +312,7 @@ void CXJobRun::ComputeRejects() {
         number.Format(i, 5);
         log << number << ") ... ";
         progress.Reset();
-        test->CreateNewCrossValidation();
+        sampler->NextCrossValidation(generator);
         procedure->ComputeStatistics();
         procedure->ComputeAdjPVals(progress, progressFileName);
         for (int j = 1; j <= data.GetGenes(); ++j) {

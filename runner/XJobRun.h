@@ -10,6 +10,7 @@
 #include "XProgress.h"
 #include "XRNG.h"
 #include "XRunLog.h"
+#include "XSampler.h"
 #include "XString.h"
 #include "XTSMTest.h"
 #include "XUTSTest.h"
@@ -70,6 +71,7 @@ class CXJobRun {
     double Seconds() const;
 
     const IXUTSTest& Test() const { return *test; }
+    const CXSampler& Sampler() const { return *sampler; }
     const CXTSMTest& Procedure() const { return *procedure; }
     const CXString& ProgressFileName() const { return progressFileName; }
     const CXFLVectors<int>& GeneRejects() const { return geneRejects; }
@@ -101,7 +103,9 @@ class CXJobRun {
     CXRunLog& log;
     CXProgress& progress;
     WarningSink warn;
+    CXRNG& generator;
     std::unique_ptr<IXUTSTest> test;
+    std::unique_ptr<CXSampler> sampler;
     std::unique_ptr<CXTSMTest> procedure;
     bool writesFiles = true;
     CXString progressFileName; // empty for a run without files

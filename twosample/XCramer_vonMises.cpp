@@ -2,25 +2,21 @@
 // exact in 64 bits, and its exact tail probability.
 #include "XCramer_vonMises.h"
 
+namespace {
+// (rA + rB)^2 mA mB, which turns the lattice sum Q into T.
+double Scale(const CXLatticeSizes& s, int) {
+    const double x = s.reducedA + s.reducedB;
+    return x * x * static_cast<double>(static_cast<std::int64_t>(s.mA) * s.mB);
+}
+} // namespace
+
 CXCramer_vonMises::CXCramer_vonMises(int nA, int nB, int kA, int kB)
     : CXSlideWeightTest("CXCramer_vonMises", nA, nB, kA, kB, Walk::SumOfPowers, 2, Scaling::Divide,
-                        TiedStatistic::SumOfPowers) {
-    SetNoCrossValidation();
-}
+                        Scale, TiedStatistic::SumOfPowers) {}
 
-CXCramer_vonMises::~CXCramer_vonMises() = default;
-
-double CXCramer_vonMises::ComputePValue(double t) const {
-    if (!distribution)
-        distribution = std::make_unique<CXCMDist>(GetCurrentSizeA(), GetCurrentSizeB());
-    return distribution->GetTailProb(t);
-}
-
-void CXCramer_vonMises::Refresh() {
-    // (rA + rB)^2 mA mB, which turns the lattice sum Q into T.
-    const double x = weights.GetReducedA() + weights.GetReducedB();
-    SetScale(x * x *
-             static_cast<double>(static_cast<std::int64_t>(GetCurrentSizeA()) * GetCurrentSizeB()));
-    // Freed before the next one is built, which need not hold both.
-    distribution.reset();
+double CXCramer_vonMises::ComputePValue(double t, const CXAssignment& a) const {
+    return distribution
+        .For(a.SizeA(), a.SizeB(),
+             [](int mA, int mB) { return std::make_unique<CXCMDist>(mA, mB); })
+        .GetTailProb(t);
 }

@@ -4,14 +4,7 @@
 #include "XEuclideanEstimate.h"
 
 #include <cmath>
-
-void CXEuclideanKernel::SetSizes(int sizeA, int sizeB) {
-    mA = sizeA;
-    mB = sizeB;
-    cAB = 0.5 * static_cast<double>(mA) * static_cast<double>(mB);
-    cAA = 0.5 * static_cast<double>(mA) * static_cast<double>(mA);
-    cBB = 0.5 * static_cast<double>(mB) * static_cast<double>(mB);
-}
+#include <vector>
 
 namespace {
 // Sum of |v[i] - v[j]| over j < i < n.
@@ -24,25 +17,32 @@ double SumWithin(const double* v, int n) {
 }
 } // namespace
 
-CXEuclideanTerms CXEuclideanKernel::Compute(const IXUTSTest& test, const CXSVector& gene) {
-    double* const x = values.data();
-    double* const y = x + mA;
-    for (int i = 1; i <= mA; ++i)
-        x[i - 1] = gene[test.X(i)];
-    for (int j = 1; j <= mB; ++j)
-        y[j - 1] = gene[test.Y(j)];
-    return Sum(x, y);
+CXEuclideanTerms CXEuclideanKernel::Compute(const CXSVector& gene, const CXAssignment& a) {
+    // Grows to the largest data set the thread has seen, so that genes after the first
+    // allocate nothing.
+    thread_local std::vector<double> values;
+    const int n = a.SizeA() + a.SizeB();
+    if (values.size() < static_cast<std::size_t>(n)) values.resize(static_cast<std::size_t>(n));
+    const int* const slides = a.Drawn();
+    for (int i = 0; i < n; ++i)
+        values[static_cast<std::size_t>(i)] = gene[slides[i]];
+    return Sum(values.data(), a.SizeA(), values.data() + a.SizeA(), a.SizeB());
 }
 
 CXEuclideanTerms CXEuclideanKernel::Compute(const CXGeneView& gene, const CXLaneGroup& group,
-                                            int lane, double* scratch) const {
+                                            int lane, double* scratch) {
+    const int mA = group.mA;
+    const int mB = group.mB;
     const int* const p = group.position + static_cast<std::size_t>(lane) * (mA + mB);
     for (int i = 0; i < mA + mB; ++i)
         scratch[i] = gene.values[p[i]];
-    return Sum(scratch, scratch + mA);
+    return Sum(scratch, mA, scratch + mA, mB);
 }
 
-CXEuclideanTerms CXEuclideanKernel::Sum(const double* x, const double* y) const {
+CXEuclideanTerms CXEuclideanKernel::Sum(const double* x, int mA, const double* y, int mB) {
+    const double cAB = 0.5 * static_cast<double>(mA) * static_cast<double>(mB);
+    const double cAA = 0.5 * static_cast<double>(mA) * static_cast<double>(mA);
+    const double cBB = 0.5 * static_cast<double>(mB) * static_cast<double>(mB);
     double between = 0;
     for (int i = 0; i < mA; ++i)
         for (int j = 0; j < mB; ++j)
@@ -55,9 +55,7 @@ CXEuclideanTerms CXEuclideanKernel::Sum(const double* x, const double* y) const 
 }
 
 CXEuclidean::CXEuclidean(int nA, int nB, int kA, int kB, EuclideanForm form)
-    : IXUTSTest(nA, nB, kA, kB), form(form), kernel(nA + nB) {
-    kernel.SetSizes(GetCurrentSizeA(), GetCurrentSizeB());
-}
+    : IXUTSTest(nA, nB, kA, kB), form(form) {}
 
 double CXEuclidean::Statistic(const CXEuclideanTerms& t) const {
     const double n = t.between - t.withinA - t.withinB;
@@ -65,28 +63,13 @@ double CXEuclidean::Statistic(const CXEuclideanTerms& t) const {
     return n / (t.withinA + t.withinB);
 }
 
-double CXEuclidean::ComputeStatistic(const CXSVector& values) const {
-    return Statistic(kernel.Compute(*this, values));
+double CXEuclidean::ComputeStatistic(const CXSVector& values, const CXAssignment& a) const {
+    return Statistic(CXEuclideanKernel::Compute(values, a));
 }
 
 double CXEuclidean::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                                    double* scratch) const {
-    return Statistic(kernel.Compute(gene, group, lane, scratch));
-}
-
-void CXEuclidean::SetCrossValidation() {
-    IXUTSTest::SetCrossValidation();
-    kernel.SetSizes(GetCurrentSizeA(), GetCurrentSizeB());
-}
-
-void CXEuclidean::SetNoCrossValidation() {
-    IXUTSTest::SetNoCrossValidation();
-    kernel.SetSizes(GetCurrentSizeA(), GetCurrentSizeB());
-}
-
-void CXEuclidean::DeleteSlide(int slide) {
-    IXUTSTest::DeleteSlide(slide);
-    kernel.SetSizes(GetCurrentSizeA(), GetCurrentSizeB());
+    return Statistic(CXEuclideanKernel::Compute(gene, group, lane, scratch));
 }
 
 void CXEuclidean::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,

@@ -21,33 +21,20 @@ struct CXEuclideanTerms {
 };
 
 // Sums of |difference| over the pairs between and within the groups of one gene, and the
-// divisors that turn them into the statistic's terms.
+// divisors that turn them into the statistic's terms: 0.5 mA mB, 0.5 mA mA and 0.5 mB mB.
 class CXEuclideanKernel final {
   public:
-    explicit CXEuclideanKernel(int slides) : values(slides < 1 ? 1 : slides) {}
-
-    // Divisors for the group sizes in use: 0.5 mA mB, 0.5 mA mA and 0.5 mB mB.
-    void SetSizes(int mA, int mB);
-
-    // Gathers the current groups' values of one gene into the kernel's own room, then sums.
-    CXEuclideanTerms Compute(const IXUTSTest& test, const CXSVector& gene);
+    // Gathers the assignment's groups of one gene into a buffer of the calling thread, then sums.
+    static CXEuclideanTerms Compute(const CXSVector& gene, const CXAssignment& a);
     // The same for one lane of a batch, gathering into scratch (mA + mB doubles): safe to call
     // from several threads at once.
-    CXEuclideanTerms Compute(const CXGeneView& gene, const CXLaneGroup& group, int lane,
-                             double* scratch) const;
+    static CXEuclideanTerms Compute(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                                    double* scratch);
 
   private:
-    // Group A at x[0..mA - 1], group B at y[0..mB - 1].
-    CXEuclideanTerms Sum(const double* x, const double* y) const;
-
-    int mA = 0;
-    int mB = 0;
-    double cAB = 0;
-    double cAA = 0;
-    double cBB = 0;
-    // Group A at 0..mA - 1, group B behind it: the quadratic loops then read contiguous values
-    // instead of going through two indexes per pair.
-    std::vector<double> values;
+    // Group A at x[0..mA - 1], group B at y[0..mB - 1]: the quadratic loops read contiguous
+    // values instead of going through two indexes per pair.
+    static CXEuclideanTerms Sum(const double* x, int mA, const double* y, int mB);
 };
 
 class CXEuclidean final : public IXUTSTest {
@@ -59,18 +46,12 @@ class CXEuclidean final : public IXUTSTest {
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
 
-    double ComputeStatistic(const CXSVector& values) const override;
+    double ComputeStatistic(const CXSVector& values, const CXAssignment& a) const override;
     double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                           double* scratch) const override;
-
-    void SetCrossValidation() override;
-    void SetNoCrossValidation() override;
-    void DeleteSlide(int slide) override;
 
   private:
     double Statistic(const CXEuclideanTerms& t) const;
 
     EuclideanForm form;
-    // Scratch space of the statistic, which changes no observable state.
-    mutable CXEuclideanKernel kernel;
 };

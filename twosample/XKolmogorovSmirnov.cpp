@@ -2,19 +2,19 @@
 // probability.
 #include "XKolmogorovSmirnov.h"
 
+#include "XKSDist.h"
+
+namespace {
+double Lcm(const CXLatticeSizes& sizes, int) {
+    return sizes.lcm;
+}
+} // namespace
+
 CXKolmogorovSmirnov::CXKolmogorovSmirnov(int nA, int nB, int kA, int kB)
     : CXSlideWeightTest("CXKolmogorovSmirnov", nA, nB, kA, kB, Walk::MaxAbs, 1, Scaling::Divide,
-                        TiedStatistic::MaxAbs) {
-    SetNoCrossValidation();
-}
+                        Lcm, TiedStatistic::MaxAbs) {}
 
-CXKolmogorovSmirnov::~CXKolmogorovSmirnov() = default;
-
-double CXKolmogorovSmirnov::ComputePValue(double d) const {
-    return distribution->GetTailProb(d);
-}
-
-void CXKolmogorovSmirnov::Refresh() {
-    SetScale(weights.GetLcm());
-    distribution = std::make_unique<CXKSDist>(GetCurrentSizeA(), GetCurrentSizeB());
+// The distribution holds a few integers of the sizes and no table: built for each p-value.
+double CXKolmogorovSmirnov::ComputePValue(double d, const CXAssignment& a) const {
+    return CXKSDist(a.SizeA(), a.SizeB()).GetTailProb(d);
 }

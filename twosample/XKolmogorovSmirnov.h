@@ -3,27 +3,19 @@
 // its exact permutation p-value.
 #pragma once
 
-#include "XKSDist.h"
 #include "XSVector.h"
 #include "XSlideWeightTest.h"
-
-#include <memory>
 
 class CXKolmogorovSmirnov final : public CXSlideWeightTest {
   public:
     CXKolmogorovSmirnov(int nA, int nB, int kA, int kB);
-    ~CXKolmogorovSmirnov() override;
 
-    // P(D >= d) for the current group sizes, all values distinct.
-    double ComputePValue(double d) const override;
+    // P(D >= d) for the assignment's group sizes, all values distinct.
+    double ComputePValue(double d, const CXAssignment& a) const override;
 
   private:
     // D = max |F_A - F_B| is this maximum divided by lcm(mA, mB).
-    std::int64_t LatticeSum(const CXSVector& gene) const override {
-        return weights.MaxAbsRunningSum(gene);
+    std::int64_t LatticeSum(const CXSVector& gene, const CXSlideWeights& w) const override {
+        return w.MaxAbsRunningSum(gene);
     }
-    // The divisor and the exact distribution for the current group sizes.
-    void Refresh() override;
-
-    std::unique_ptr<CXKSDist> distribution;
 };

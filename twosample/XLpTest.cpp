@@ -2,28 +2,23 @@
 // and its exact tail probability.
 #include "XLpTest.h"
 
+namespace {
+// mA mB / (mA + mB)^2 / L^p, which turns the lattice sum P into T.
+double Scale(const CXLatticeSizes& s, int power) {
+    const double sizes = static_cast<double>(static_cast<std::int64_t>(s.mA) * s.mB);
+    const int n = s.mA + s.mB;
+    return sizes / n / n / static_cast<double>(latticebound::Power(s.lcm, power));
+}
+} // namespace
+
 CXLpTest::CXLpTest(int nA, int nB, int kA, int kB, int power, int prebuild)
     : CXSlideWeightTest("CXLpTest", nA, nB, kA, kB, Walk::SumOfPowers, power, Scaling::Multiply,
-                        TiedStatistic::SumOfPowers),
-      power(power), prebuild(prebuild) {
-    SetNoCrossValidation();
-}
+                        Scale, TiedStatistic::SumOfPowers),
+      power(power), prebuild(prebuild) {}
 
-CXLpTest::~CXLpTest() = default;
-
-double CXLpTest::ComputePValue(double t) const {
-    if (!distribution)
-        distribution =
-            std::make_unique<CXLpDist>(GetCurrentSizeA(), GetCurrentSizeB(), power, prebuild);
-    return distribution->GetTailProb(t);
-}
-
-void CXLpTest::Refresh() {
-    const int mA = GetCurrentSizeA();
-    const int mB = GetCurrentSizeB();
-    const double sizes = static_cast<double>(static_cast<std::int64_t>(mA) * mB);
-    // mA mB / (mA + mB)^2 / L^p, which turns the lattice sum P into T.
-    SetScale(sizes / (mA + mB) / (mA + mB) / static_cast<double>(nPPowerOf(weights.GetLcm())));
-    // Freed before the next one is built, which need not hold both.
-    distribution.reset();
+double CXLpTest::ComputePValue(double t, const CXAssignment& a) const {
+    return distribution
+        .For(a.SizeA(), a.SizeB(),
+             [this](int mA, int mB) { return std::make_unique<CXLpDist>(mA, mB, power, prebuild); })
+        .GetTailProb(t);
 }

@@ -4,22 +4,21 @@
 
 #include "XLatticeBound.h"
 #include "XLpDist.h"
+#include "XSizedDistribution.h"
 #include "XSlideWeightTest.h"
 
 #include <cstdint>
-#include <memory>
 
 class CXLpTest final : public CXSlideWeightTest {
   public:
     // prebuild is handed to every CXLpDist: nonzero builds its tables once, for
     // many p-values. The distribution itself is made at the first p-value.
     CXLpTest(int nA, int nB, int kA, int kB, int power, int prebuild);
-    ~CXLpTest() override;
 
-    // P(T >= t) for the current group sizes and power, all values distinct. The
-    // first call after a change of the group sizes builds the distribution, which
-    // throws when its tables would outgrow their budget.
-    double ComputePValue(double t) const override;
+    // P(T >= t) for the assignment's group sizes and the power, all values distinct. The
+    // first call for new group sizes builds the distribution, which throws when its tables
+    // would outgrow their budget.
+    double ComputePValue(double t, const CXAssignment& a) const override;
 
     // |a|^p, exact: callers keep it within 64 bits (the group sizes are checked
     // for that).
@@ -28,14 +27,13 @@ class CXLpTest final : public CXSlideWeightTest {
   private:
     // T = mA mB / (mA + mB)^2 x sum |F_A - F_B|^p over the points of the sample in use: this
     // sum P of powers times mA mB / (mA + mB)^2 / L^p.
-    std::int64_t LatticeSum(const CXSVector& gene) const override {
-        return weights.SumOfTerms(gene, [this](std::int64_t s) { return nPPowerOf(s); });
+    std::int64_t LatticeSum(const CXSVector& gene, const CXSlideWeights& w) const override {
+        return w.SumOfTerms(gene, [this](std::int64_t s) { return nPPowerOf(s); });
     }
-    void Refresh() override;
 
     int power;
     // Only exact p-values need it: the statistics of the resampling procedures do
     // not, so it waits for the first p-value of each group size.
-    mutable std::unique_ptr<CXLpDist> distribution;
+    CXSizedDistribution<CXLpDist> distribution;
     int prebuild;
 };

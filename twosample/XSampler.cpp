@@ -3,6 +3,7 @@
 #include "XSampler.h"
 
 #include "XException.h"
+#include "XUTSTest.h"
 
 #include <algorithm>
 #include <utility>
@@ -18,25 +19,52 @@ void Shuffle(CXVector<int>& pool, int offset, int n, CXRNG& rng) {
 }
 } // namespace
 
-CXSampler::CXSampler(int nA, int nB, int kA, int kB)
-    : nA(nA), nB(nB), kA(kA), kB(kB), mA(nA), mB(nB), pool(nA + nB), sample(nA + nB) {
+CXAssignment::CXAssignment(int nA, int nB)
+    : sizeA(nA), sizeB(nB), slides(static_cast<std::size_t>(nA + nB)),
+      inUse(static_cast<std::size_t>(nA + nB), 1) {
+    for (int i = 0; i < nA + nB; ++i)
+        slides[static_cast<std::size_t>(i)] = i + 1;
+}
+
+CXAssignment::CXAssignment(int slideCount, int mA, std::vector<int> drawn, bool replacement)
+    : sizeA(mA), sizeB(static_cast<int>(drawn.size()) - mA), withReplacement(replacement),
+      slides(std::move(drawn)), inUse(static_cast<std::size_t>(slideCount), 1) {
+    // Room for every slide, as the sampler's assignments have.
+    if (slides.size() < inUse.size()) slides.resize(inUse.size(), 0);
+}
+
+CXSampler::CXSampler(int nA, int nB, int kA, int kB, EBootstrapOrder order)
+    : nA(nA), nB(nB), kA(kA), kB(kB), order(order), pool(nA + nB), current(nA, nB) {
     UseAllSlides();
 }
 
-std::vector<int> CXSampler::SlidesInUse() const {
-    std::vector<int> use(static_cast<std::size_t>(nA + nB), 0);
-    for (int i = 1; i <= mA + mB; ++i)
-        use[static_cast<std::size_t>(pool.GetAt(i) - 1)] = 1;
-    return use;
+CXSampler::CXSampler(const IXUTSTest& test)
+    : CXSampler(test.GetSampleSize_A(), test.GetSampleSize_B(), test.LeftOutA(), test.LeftOutB(),
+                test.BootstrapOrder()) {}
+
+void CXSampler::SetReplacement(bool on) {
+    withReplacement = on;
+    current.withReplacement = DrawsWithReplacement();
+}
+
+void CXSampler::SetCompleteEnumeration(bool on) {
+    enumerate = on;
+    current.withReplacement = DrawsWithReplacement();
+}
+
+void CXSampler::MarkInUse() {
+    std::fill(current.inUse.begin(), current.inUse.end(), 0);
+    for (int i = 1; i <= SizeA() + SizeB(); ++i)
+        current.inUse[static_cast<std::size_t>(pool.GetAt(i) - 1)] = 1;
 }
 
 void CXSampler::UseAllSlides() {
-    mA = nA;
-    mB = nB;
-    for (int i = 1; i <= nA + nB; ++i) {
+    current.sizeA = nA;
+    current.sizeB = nB;
+    for (int i = 1; i <= nA + nB; ++i)
         pool.GetAt(i) = i;
-        sample.GetAt(i) = i;
-    }
+    ResetSample();
+    MarkInUse();
 }
 
 void CXSampler::CheckLeaveOut() const {
@@ -44,9 +72,18 @@ void CXSampler::CheckLeaveOut() const {
         throw CXException("IXUTSTest::Cross-validation must leave slides in both groups!");
 }
 
-void CXSampler::UseLeaveOutSizes() {
-    mA = nA - kA;
-    mB = nB - kB;
+void CXSampler::StartCrossValidation(CXRNG& rng) {
+    CheckLeaveOut();
+    current.sizeA = nA - kA;
+    current.sizeB = nB - kB;
+    NextCrossValidation(rng);
+}
+
+void CXSampler::NextCrossValidation(CXRNG& rng) {
+    ResetSample();
+    DrawLeaveOutPool(rng);
+    TakePool();
+    MarkInUse();
 }
 
 void CXSampler::DrawLeaveOutPool(CXRNG& rng) {
@@ -54,32 +91,41 @@ void CXSampler::DrawLeaveOutPool(CXRNG& rng) {
         pool.GetAt(i) = i;
     ShufflePool(rng, nA);
     ShuffleGroupB(rng);
-    for (int i = nA; i > mA; --i)
-        std::swap(pool.GetAt(i), pool.GetAt(i + mB));
+    for (int i = nA; i > SizeA(); --i)
+        std::swap(pool.GetAt(i), pool.GetAt(i + SizeB()));
 }
 
-void CXSampler::DeleteFromPool(int slide) {
-    if (slide > nA) {
-        mA = nA;
-        mB = nB - 1;
-    } else {
-        mA = nA - 1;
-        mB = nB;
-    }
+void CXSampler::DeleteSlide(int slide) {
+    current.sizeA = slide > nA ? nA : nA - 1;
+    current.sizeB = slide > nA ? nB - 1 : nB;
     const int n = nA + nB;
     pool.GetAt(n) = slide;
     for (int i = 1; i < n; ++i)
         pool.GetAt(i) = i < slide ? i : i + 1;
+    TakePool();
+    MarkInUse();
 }
 
 void CXSampler::TakePool() {
-    for (int m = 1; m <= mA + mB; ++m)
-        sample.GetAt(m) = pool.GetAt(m);
+    for (int m = 1; m <= SizeA() + SizeB(); ++m)
+        current.slides[static_cast<std::size_t>(m - 1)] = pool.GetAt(m);
 }
 
 void CXSampler::ResetSample() {
     for (int i = 1; i <= nA + nB; ++i)
-        sample.GetAt(i) = i;
+        current.slides[static_cast<std::size_t>(i - 1)] = i;
+}
+
+void CXSampler::NextNullSample(CXRNG& rng) {
+    if (enumerate) {
+        NextSplit();
+    } else if (withReplacement) {
+        DrawWithReplacement(rng);
+        return;
+    } else {
+        ShufflePool(rng, SizeA() + SizeB());
+    }
+    TakePool();
 }
 
 int CXSampler::DrawPosition(CXRNG& rng, int i) {
@@ -96,15 +142,22 @@ void CXSampler::ShuffleGroupB(CXRNG& rng) {
 }
 
 void CXSampler::DrawWithReplacement(CXRNG& rng) {
-    const int n = mA + mB;
-    for (int m = n; m >= 1; --m)
-        sample.GetAt(m) = pool.GetAt(DrawPosition(rng, n));
+    const int n = SizeA() + SizeB();
+    int* const sample = current.slides.data();
+    if (order == EBootstrapOrder::FirstDrawFirst) {
+        for (int m = 0; m < n; ++m)
+            sample[m] = pool.GetAt(DrawPosition(rng, n));
+        return;
+    }
+    for (int m = n - 1; m >= 0; --m)
+        sample[m] = pool.GetAt(DrawPosition(rng, n));
 }
 
 void CXSampler::BeginNullSamples() {
     if (!enumerate) return;
-    basePool.assign(static_cast<std::size_t>(mA + mB), 0);
-    for (int i = 1; i <= mA + mB; ++i)
+    const int n = SizeA() + SizeB();
+    basePool.assign(static_cast<std::size_t>(n), 0);
+    for (int i = 1; i <= n; ++i)
         basePool[static_cast<std::size_t>(i - 1)] = pool.GetAt(i);
     chosen.clear();
 }
@@ -124,8 +177,8 @@ long long CXSampler::CountSplits(int a, int b, long long limit) {
 }
 
 void CXSampler::NextSplit() {
-    const int n = mA + mB;
-    const int k = mA;
+    const int n = SizeA() + SizeB();
+    const int k = SizeA();
     if (chosen.empty()) {
         for (int i = 0; i < k; ++i)
             chosen.push_back(i);

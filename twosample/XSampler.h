@@ -3,73 +3,98 @@
 // samples and the complete enumeration of splits, each in the program's fixed order of draws.
 #pragma once
 
+#include "XAssignment.h"
 #include "XRNG.h"
 #include "XVector.h"
 
 #include <vector>
 
+class IXUTSTest;
+
 class CXSampler {
   public:
-    CXSampler(int nA, int nB, int kA, int kB);
+    CXSampler(int nA, int nB, int kA, int kB,
+              EBootstrapOrder order = EBootstrapOrder::LastDrawFirst);
+    // For the test's data set, its leave-out counts and the order its groups take draws with
+    // replacement in.
+    explicit CXSampler(const IXUTSTest& test);
+    virtual ~CXSampler() = default;
+
+    // The current assignment, shared by all genes until the next draw.
+    const CXAssignment& Current() const { return current; }
 
     int FullSizeA() const { return nA; }
     int FullSizeB() const { return nB; }
     int LeftOutA() const { return kA; }
     int LeftOutB() const { return kB; }
-    int SizeA() const { return mA; }
-    int SizeB() const { return mB; }
+    int SizeA() const { return current.sizeA; }
+    int SizeB() const { return current.sizeB; }
     // Positions 1..SizeA() + SizeB() hold the slides in use, the rest the slides left out.
     const CXVector<int>& Pool() const { return pool; }
-    // Positions 1..SizeA() are group A, then group B, of the current sample.
-    const CXVector<int>& Sample() const { return sample; }
-    // Slides of the current sample 1, those left out 0, at slide - 1.
-    std::vector<int> SlidesInUse() const;
 
-    bool withReplacement = false;
-    bool enumerate = false;
+    // Null samples drawn with replacement (a complete enumeration never is) or as permutations.
+    void SetReplacement(bool on);
+    bool DrawsWithReplacement() const { return withReplacement && !enumerate; }
+    // Complete enumeration: each null sample is the next of the C(mA + mB, mA) splits of the
+    // slides in use into the two groups, the observed split first, instead of a random draw.
+    void SetCompleteEnumeration(bool on);
+    bool IsEnumerating() const { return enumerate; }
 
     // Every slide in use, in natural order, as the sample.
     void UseAllSlides();
-    // Throws unless 0 <= kA < nA and 0 <= kB < nB.
+    // Enters cross-validation: the group sizes of a leave-(kA, kB)-out sample and a first such
+    // sample. Throws, drawing nothing, unless 0 <= kA < nA and 0 <= kB < nB.
+    void StartCrossValidation(CXRNG& rng);
+    // The next leave-out sample: natural order, both groups shuffled, then the kept slides of B
+    // moved behind the kept slides of A and the left-out slides last.
+    void NextCrossValidation(CXRNG& rng);
+    // Every slide but the given one in use, in natural order; the slide goes last.
+    void DeleteSlide(int slide);
+
+    // Starts a pass over the null samples: with complete enumeration, from the first split of
+    // the slides now in use. Draws nothing, so random null samples go on as before.
+    void BeginNullSamples();
+    // The next null sample: the next split of the enumeration, a draw with replacement or a
+    // permutation of the slides in use. Virtual for the suites that script their null samples;
+    // it runs once a null sample, never once a value.
+    virtual void NextNullSample(CXRNG& rng);
+
+    // One draw turned into a position 1..i.
+    static int DrawPosition(CXRNG& rng, int i);
+    // The splits of a + b slides into groups of a and b, C(a + b, a), or -1 above limit.
+    static long long CountSplits(int a, int b, long long limit);
+
+  protected:
+    // The slide at position p (from 0) of group A then group B of the current assignment.
+    void SetDrawn(int p, int slide) { current.SetDrawn(p, slide); }
+
+  private:
     void CheckLeaveOut() const;
-    // The group sizes of a leave-(kA, kB)-out sample.
-    void UseLeaveOutSizes();
-    // A new leave-out pool: natural order, both groups shuffled, then the kept slides of B moved
-    // behind the kept slides of A and the left-out slides last.
     void DrawLeaveOutPool(CXRNG& rng);
-    // Sizes and pool for using every slide but the given one, which goes last.
-    void DeleteFromPool(int slide);
+    // Reshuffles pool positions 1..n in place, one draw for each of n, n - 1, ..., 2.
+    void ShufflePool(CXRNG& rng, int n);
+    void ShuffleGroupB(CXRNG& rng);
+    // A sample of the slides in use drawn with replacement, in the order the test asked for.
+    void DrawWithReplacement(CXRNG& rng);
+    // The next split of the pass into the pool (lexicographic order, the observed split
+    // first, the first again after the last).
+    void NextSplit();
     // The slides in use in pool order as the sample, group A first.
     void TakePool();
     // The natural order 1..nA + nB as the sample.
     void ResetSample();
+    // The slides in use from the pool, after its set of slides in use changed.
+    void MarkInUse();
 
-    // One draw turned into a position 1..i.
-    static int DrawPosition(CXRNG& rng, int i);
-    // Reshuffles pool positions 1..n in place, one draw for each of n, n - 1, ..., 2.
-    void ShufflePool(CXRNG& rng, int n);
-    // The same for positions nA + 1..nA + nB.
-    void ShuffleGroupB(CXRNG& rng);
-    // A sample of the slides in use drawn with replacement, the last position first.
-    void DrawWithReplacement(CXRNG& rng);
-
-    // Starts a pass of the complete enumeration from the slides now in use.
-    void BeginNullSamples();
-    // The next split of the pass into the pool (lexicographic order, the observed split
-    // first, the first again after the last).
-    void NextSplit();
-    // The splits of a + b slides into groups of a and b, C(a + b, a), or -1 above limit.
-    static long long CountSplits(int a, int b, long long limit);
-
-  private:
     int nA;
     int nB;
     int kA;
     int kB;
-    int mA;
-    int mB;
+    EBootstrapOrder order;
+    bool withReplacement = false;
+    bool enumerate = false;
     CXVector<int> pool;
-    CXVector<int> sample;
+    CXAssignment current;
     // The slides in use when the pass began, and the positions among them that form group A in
     // the current split; empty before the first split of a pass.
     std::vector<int> basePool;

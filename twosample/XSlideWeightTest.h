@@ -1,13 +1,13 @@
-// CXSlideWeightTest: the base of the four rank tests, which keep their group assignment as
-// slide weights. It redraws the weights with every resampling step and turns the integer sums
-// of the walk into the statistic; each test adds its sum, the constant that scales it, and its
-// p-value.
+// CXSlideWeightTest: the base of the four rank tests, which read an assignment as slide
+// weights. It derives the weights from each assignment and turns the integer sums of the walk
+// into the statistic; each test adds its sum, the constant that scales it, and its p-value.
 #pragma once
 
 #include "XSlideWeights.h"
 #include "XTiedDist.h"
 #include "XUTSTest.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -18,64 +18,76 @@ class CXSlideWeightTest : public IXUTSTest {
     // How the constant turns that sum into the statistic. Each test keeps its own operation,
     // a division or a multiplication, since the two round differently.
     enum class Scaling { Divide, Multiply };
+    // The constant of the group sizes, for the test's power.
+    using ScaleRule = double (*)(const CXLatticeSizes& sizes, int power);
 
-    // The scaled sum of the serial walk; the gene's values must be sorted ascending.
-    double ComputeStatistic(const CXSVector& values) const final {
-        return Scaled(LatticeSum(values));
+    // The scaled sum of the serial walk; the gene's values must be sorted ascending. Derives the
+    // assignment's weights for this one gene: a caller with many genes derives them once.
+    double ComputeStatistic(const CXSVector& values, const CXAssignment& a) const final;
+    // The same under weights derived from an assignment by DeriveWeights.
+    double Statistic(const CXSVector& gene, const CXSlideWeights& w) const {
+        return Scaled(LatticeSum(gene, w), ScaleOf(w.GetSizeA(), w.GetSizeB()));
+    }
+    // The assignment's weights into storage of the caller's; throws for group sizes the exact
+    // sums cannot take.
+    void DeriveWeights(const CXAssignment& a, CXSlideWeights& out) const {
+        out.Assign(a, power, testName);
     }
     // The same scaled sums, every lane of the group at once; the bounds are 0.
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const final;
     bool EvaluatesInBatches() const override { return true; }
     bool UsesSlideWeights() const override { return true; }
-    void StoreNullSample(CXNullBatch& batch) const override { weights.Store(batch); }
+    void StoreNullSample(const CXAssignment& a, CXNullBatch& batch) const override;
+    // The groups of a draw with replacement count from the first draw.
+    EBootstrapOrder BootstrapOrder() const override { return EBootstrapOrder::FirstDrawFirst; }
+    void CheckGroupSizes(const CXAssignment& a) const override {
+        CXLatticeSizes::Checked(a.SizeA(), a.SizeB(), power, testName);
+    }
 
     // Exact given the ties, for the tests that count them: the splits of the runs of tied
     // values of the slides in use.
-    bool HasTiedPValue(const CXSVector& gene) const override {
-        return tiedKind && weights.TiesInUse(gene);
+    bool HasTiedPValue(const CXSVector& gene, const CXAssignment& a) const override {
+        return tiedKind && CXSlideWeights::TiesInUse(gene, a.SlidesInUse());
     }
-    double TiedPValue(const CXSVector& gene) const override;
-
-    void SetCrossValidation() override;
-    void SetNoCrossValidation() override;
-    void CreateNewCrossValidation() override;
-    void DeleteSlide(int slide) override;
-    void DrawSampleWithReplacement() override;
-    void ApplyPool() override;
-
-    const CXSlideWeights& GetWeights() const { return weights; }
+    double TiedPValue(const CXSVector& gene, const CXAssignment& a) const override;
 
   protected:
     // testName opens the messages; power is the exponent of the lattice sums (1 for a maximum);
-    // tiedKind is how the exact tied p-value counts, none for a test without one. The derived
-    // constructor calls SetNoCrossValidation, which needs its Refresh.
+    // tiedKind is how the exact tied p-value counts, none for a test without one. Throws when
+    // the full groups are too large for the exact sums.
     CXSlideWeightTest(const char* testName, int nA, int nB, int kA, int kB, Walk walk, int power,
-                      Scaling scaling, std::optional<TiedStatistic> tiedKind);
-
-    // The constant of the current group sizes, set by Refresh.
-    void SetScale(double constant) { scale = constant; }
+                      Scaling scaling, ScaleRule scale, std::optional<TiedStatistic> tiedKind);
 
     // The test's integer sum over the walk of the gene's sorted slides, of which its statistic
     // is a fixed multiple.
-    virtual std::int64_t LatticeSum(const CXSVector& gene) const = 0;
-    // Called after every change of the group sizes: the test's constant and distribution.
-    virtual void Refresh() = 0;
-
-    CXSlideWeights weights;
+    virtual std::int64_t LatticeSum(const CXSVector& gene, const CXSlideWeights& w) const = 0;
 
   private:
     // The one scaling step of the serial and the batched statistic, so that both agree to the
     // last bit.
-    double Scaled(std::int64_t sum) const {
+    double Scaled(std::int64_t sum, double scale) const {
         const double x = static_cast<double>(sum);
         return scaling == Scaling::Divide ? x / scale : x * scale;
     }
+    // The constant of group sizes mA, mB: looked up for the sizes a sampler of this test can
+    // produce, so that the batched walks pay no division for it.
+    double ScaleOf(int mA, int mB) const;
 
+    struct SizeScale {
+        int mA = 0;
+        int mB = 0;
+        double scale = 0;
+    };
+
+    const char* testName;
     Walk walk;
     int power;
     Scaling scaling;
-    double scale = 1.0;
+    ScaleRule scaleRule;
+    // All slides, the leave-out sample, one slide deleted from A and one from B; sizes that the
+    // exact sums cannot take are absent (0 x 0).
+    std::array<SizeScale, 4> scales;
     std::optional<TiedStatistic> tiedKind;
     // A power below 1 acts as 1 in the tied counts, as it does in the lattice sums.
     int tiedPower;

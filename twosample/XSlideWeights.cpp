@@ -1,79 +1,61 @@
-// CXSlideWeights: weights of the rank tests from the slide pool, their bootstrap redraw, the
-// range check of the exact lattice sums and the maximum walk of the Kolmogorov-Smirnov test.
+// CXSlideWeights: weights of the rank tests from an assignment, the range check of the exact
+// lattice sums and the maximum walk of the Kolmogorov-Smirnov test.
 #include "XSlideWeights.h"
 
 #include "XException.h"
 #include "XKSDist.h"
 #include "XLatticeBound.h"
-#include "XSampler.h"
 
 #include <cstdio>
 #include <immintrin.h>
 #include <limits>
 
-CXSlideWeights::CXSlideWeights(const char* testName, int slides, int power)
-    : testName(testName), slides(slides), power(power), weights(slides), inUse(slides) {}
+std::optional<CXLatticeSizes> CXLatticeSizes::Fitting(int mA, int mB, int power) {
+    if (mA < 1 || mB < 1) return std::nullopt;
+    const int g = LatticeGCD(mA, mB);
+    const std::int64_t wideLcm = static_cast<std::int64_t>(mA / g) * mB;
+    if (wideLcm > std::numeric_limits<int>::max()) return std::nullopt;
+    if (!LatticeSumFits(mA + mB, static_cast<int>(wideLcm), power)) return std::nullopt;
+    return CXLatticeSizes{mA, mB, mA / g, mB / g, static_cast<int>(wideLcm)};
+}
 
-void CXSlideWeights::SetSizes(int mA, int mB) {
+CXLatticeSizes CXLatticeSizes::Checked(int mA, int mB, int power, const char* testName) {
+    if (const std::optional<CXLatticeSizes> fits = Fitting(mA, mB, power)) return *fits;
     char message[240];
-    if (mA < 1 || mB < 1) {
+    if (mA < 1 || mB < 1)
         std::snprintf(message, sizeof message,
                       "%s::Both groups need at least one slide (group sizes %d and %d)!", testName,
                       mA, mB);
-        throw CXException(message);
-    }
-    const int g = LatticeGCD(mA, mB);
-    const std::int64_t wideLcm = static_cast<std::int64_t>(mA / g) * mB;
-    const bool lcmFits = wideLcm <= std::numeric_limits<int>::max();
-    if (!lcmFits || !LatticeSumFits(mA + mB, static_cast<int>(wideLcm), power)) {
-        if (!lcmFits)
-            std::snprintf(message, sizeof message,
-                          "%s::Group sizes %d and %d are too large: their lcm exceeds the 32-bit "
-                          "range of the lattice positions!",
-                          testName, mA, mB);
-        else
-            std::snprintf(message, sizeof message,
-                          "%s::Group sizes %d and %d are too large: (m + n) x lcm^%d exceeds the "
-                          "64-bit range of the exact lattice sums!",
-                          testName, mA, mB, power < 1 ? 1 : power);
-        throw CXException(message);
-    }
-    sizeA = mA;
-    sizeB = mB;
-    reducedA = mA / g;
-    reducedB = mB / g;
-    lcm = static_cast<int>(wideLcm);
+    else if (static_cast<std::int64_t>(mA / LatticeGCD(mA, mB)) * mB >
+             std::numeric_limits<int>::max())
+        std::snprintf(message, sizeof message,
+                      "%s::Group sizes %d and %d are too large: their lcm exceeds the 32-bit "
+                      "range of the lattice positions!",
+                      testName, mA, mB);
+    else
+        std::snprintf(message, sizeof message,
+                      "%s::Group sizes %d and %d are too large: (m + n) x lcm^%d exceeds the "
+                      "64-bit range of the exact lattice sums!",
+                      testName, mA, mB, power < 1 ? 1 : power);
+    throw CXException(message);
 }
 
-void CXSlideWeights::Assign(const CXVector<int>& pool, int mA, int mB) {
-    SetSizes(mA, mB);
-    SetFromPool(pool);
-}
-
-void CXSlideWeights::SetFromPool(const CXVector<int>& pool) {
-    for (int j = 1; j <= slides; ++j) {
-        const int slide = pool.GetAt(j);
-        const bool groupA = j <= sizeA;
-        const bool used = j <= sizeA + sizeB;
-        weights.GetAt(slide) = groupA ? reducedB : used ? -reducedA : 0;
-        inUse.GetAt(slide) = used ? 1 : 0;
-    }
-}
-
-void CXSlideWeights::DrawWithReplacement(const CXVector<int>& pool, CXRNG& rng) {
-    const int n = sizeA + sizeB;
-    for (int s = 1; s <= slides; ++s)
-        weights.GetAt(s) = 0;
-    for (int k = 0; k < sizeA; ++k)
-        weights.GetAt(pool.GetAt(CXSampler::DrawPosition(rng, n))) += reducedB;
-    for (int k = 0; k < sizeB; ++k)
-        weights.GetAt(pool.GetAt(CXSampler::DrawPosition(rng, n))) -= reducedA;
+void CXSlideWeights::Assign(const CXAssignment& a, int power, const char* testName) {
+    sizes = CXLatticeSizes::Checked(a.SizeA(), a.SizeB(), power, testName);
+    slides = a.Slides();
+    weights.assign(static_cast<std::size_t>(slides), 0);
+    inUse.assign(a.SlidesInUse().begin(), a.SlidesInUse().end());
+    const int* const drawn = a.Drawn();
+    for (int i = 0; i < sizes.mA; ++i)
+        weights[static_cast<std::size_t>(drawn[i] - 1)] += sizes.reducedB;
+    for (int j = sizes.mA; j < sizes.mA + sizes.mB; ++j)
+        weights[static_cast<std::size_t>(drawn[j] - 1)] -= sizes.reducedA;
 }
 
 int CXSlideWeights::MaxAbsRunningSum(const CXSVector& gene) const {
     if (gene.HasTies()) return MaxAbsOverRuns(gene);
     const int* const order = &gene.IndexAt(1);
-    const int* const weight = weights.GetData();
+    const int* const weight = weights.data();
     // Highest and lowest running sum apart: two short dependency chains instead of one
     // through the absolute value. Eight slides a round: with less loop control per slide the
     // processor keeps more of the walk in flight and hides the cache misses of the genes that
@@ -97,7 +79,7 @@ int CXSlideWeights::MaxAbsRunningSum(const CXSVector& gene) const {
 
 int CXSlideWeights::MaxAbsOverRuns(const CXSVector& gene) const {
     const int* const order = &gene.IndexAt(1);
-    const int* const weight = weights.GetData();
+    const int* const weight = weights.data();
     int running = 0;
     int largest = 0;
     int k = 0;
@@ -110,9 +92,9 @@ int CXSlideWeights::MaxAbsOverRuns(const CXSVector& gene) const {
     return largest;
 }
 
-bool CXSlideWeights::TiesInUse(const CXSVector& gene) const {
+bool CXSlideWeights::TiesInUse(const CXSVector& gene, const std::vector<int>& inUse) {
     const int* const order = &gene.IndexAt(1);
-    const int* const use = inUse.GetData();
+    const int* const use = inUse.data();
     int k = 0;
     for (const int end : gene.RunEnds()) {
         int used = 0;
@@ -123,9 +105,11 @@ bool CXSlideWeights::TiesInUse(const CXSVector& gene) const {
     return false;
 }
 
-std::vector<int> CXSlideWeights::RunSizesInUse(const CXSVector& gene) const {
+std::vector<int> CXSlideWeights::RunSizesInUse(const CXSVector& gene,
+                                               const std::vector<int>& inUse) {
+    const int slides = static_cast<int>(inUse.size());
     const int* const order = &gene.IndexAt(1);
-    const int* const use = inUse.GetData();
+    const int* const use = inUse.data();
     std::vector<int> sizes;
     const auto add = [&sizes](int used) {
         if (used > 0) sizes.push_back(used);
@@ -146,8 +130,8 @@ std::vector<int> CXSlideWeights::RunSizesInUse(const CXSVector& gene) const {
 }
 
 void CXSlideWeights::Store(CXNullBatch& batch) const {
-    for (int s = 1; s <= slides; ++s)
-        batch.SetWeight(s - 1, weights.GetAt(s));
+    for (int s = 0; s < slides; ++s)
+        batch.SetWeight(s, weights[static_cast<std::size_t>(s)]);
     batch.Commit();
 }
 

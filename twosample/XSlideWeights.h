@@ -2,41 +2,48 @@
 // the walk over a gene's sorted slides whose running sums are lcm(mA, mB) times F_A - F_B.
 #pragma once
 
+#include "XAssignment.h"
 #include "XNullBatch.h"
-#include "XRNG.h"
 #include "XSVector.h"
-#include "XVector.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-// Held by each of the four rank tests, which keep their slide pool and group sizes in
-// IXUTSTest and hand them in here after every redraw of the pool. A slide of group A weighs
-// +rB, one of group B -rA and a slide left out 0, with rA, rB the group sizes divided by their
-// greatest common divisor, so that the weights of every draw sum to 0.
+// The group sizes of an assignment and what the lattice walk makes of them: rA, rB the sizes
+// divided by their greatest common divisor, and lcm(mA, mB).
+struct CXLatticeSizes {
+    int mA = 0;
+    int mB = 0;
+    int reducedA = 0;
+    int reducedB = 0;
+    int lcm = 0;
+
+    // None when a group is empty, when the lcm leaves 32 bits or when (mA + mB) lcm^power
+    // would not fit the 64-bit sums; power is the exponent of the test's lattice sums (1 for a
+    // maximum).
+    static std::optional<CXLatticeSizes> Fitting(int mA, int mB, int power);
+    // The same, throwing in place of none; testName opens the message.
+    static CXLatticeSizes Checked(int mA, int mB, int power, const char* testName);
+};
+
+// The weights a rank test derives from one assignment, kept by whoever evaluates many genes
+// under it. A slide of group A weighs +rB for each of its copies, one of group B -rA and a slide
+// left out 0, so that the weights of every assignment sum to 0.
 class CXSlideWeights final {
   public:
-    // testName opens the messages; power is the exponent of the test's lattice sums (1 for a
-    // maximum), which bounds the group sizes whose sums stay exact.
-    CXSlideWeights(const char* testName, int slides, int power);
+    // The weights of the assignment; throws as CXLatticeSizes::Checked does. Storage grows to
+    // the largest data set and is reused after.
+    void Assign(const CXAssignment& a, int power, const char* testName);
 
-    // New group sizes and the weights from the pool: +rB at pool positions 1..mA, -rA at
-    // mA + 1..mA + mB, 0 for the slides left out behind them. Throws when a group is empty or
-    // when (mA + mB) lcm^power would not fit the 64-bit sums.
-    void Assign(const CXVector<int>& pool, int mA, int mB);
-    // The weights from a reshuffled pool, sizes unchanged.
-    void SetFromPool(const CXVector<int>& pool);
-    // Bootstrap: mA draws of +rB, then mB draws of -rA, each onto the slide at a drawn pool
-    // position 1..mA + mB, each position one draw from rng.
-    void DrawWithReplacement(const CXVector<int>& pool, CXRNG& rng);
-
-    int GetSizeA() const { return sizeA; }
-    int GetSizeB() const { return sizeB; }
-    int GetReducedA() const { return reducedA; }
-    int GetReducedB() const { return reducedB; }
-    int GetLcm() const { return lcm; }
-    int GetWeight(int slide) const { return weights.GetAt(slide); }
-    bool IsInUse(int slide) const { return inUse.GetAt(slide) != 0; }
+    const CXLatticeSizes& Sizes() const { return sizes; }
+    int GetSizeA() const { return sizes.mA; }
+    int GetSizeB() const { return sizes.mB; }
+    int GetReducedA() const { return sizes.reducedA; }
+    int GetReducedB() const { return sizes.reducedB; }
+    int GetLcm() const { return sizes.lcm; }
+    int GetWeight(int slide) const { return weights[static_cast<std::size_t>(slide - 1)]; }
+    bool IsInUse(int slide) const { return inUse[static_cast<std::size_t>(slide - 1)] != 0; }
 
     // The largest |S| over the running sums of the gene's slides in ascending order of value,
     // taken at the ends of its runs of tied values (after every slide when it has none).
@@ -44,8 +51,9 @@ class CXSlideWeights final {
     // Whether two slides in use share a run of tied values of the gene (sorted), and the number
     // of slides in use of each run that has any, in ascending order: what the exact p-value of
     // a tied gene counts over.
-    bool TiesInUse(const CXSVector& gene) const;
-    std::vector<int> RunSizesInUse(const CXSVector& gene) const;
+    // inUse is an assignment's SlidesInUse().
+    static bool TiesInUse(const CXSVector& gene, const std::vector<int>& inUse);
+    static std::vector<int> RunSizesInUse(const CXSVector& gene, const std::vector<int>& inUse);
     // Writes the weights into the batch's next lane (and commits it).
     void Store(CXNullBatch& batch) const;
 
@@ -64,8 +72,8 @@ class CXSlideWeights final {
     template <typename Term> std::int64_t SumOfTerms(const CXSVector& gene, Term term) const {
         if (gene.HasTies()) return SumOverRuns(gene, term);
         const int* const order = &gene.IndexAt(1);
-        const int* const weight = weights.GetData();
-        const int* const use = inUse.GetData();
+        const int* const weight = weights.data();
+        const int* const use = inUse.data();
         int running = 0;
         std::int64_t total = 0;
         for (int i = 0; i < slides; ++i) {
@@ -77,14 +85,13 @@ class CXSlideWeights final {
     }
 
   private:
-    void SetSizes(int mA, int mB);
     int MaxAbsOverRuns(const CXSVector& gene) const;
 
     // Each run adds its slides in use times the term of the sum at its end.
     template <typename Term> std::int64_t SumOverRuns(const CXSVector& gene, Term term) const {
         const int* const order = &gene.IndexAt(1);
-        const int* const weight = weights.GetData();
-        const int* const use = inUse.GetData();
+        const int* const weight = weights.data();
+        const int* const use = inUse.data();
         int running = 0;
         std::int64_t total = 0;
         int k = 0;
@@ -100,15 +107,9 @@ class CXSlideWeights final {
         return total;
     }
 
-    const char* testName;
-    int slides;
-    int power;
-    int sizeA = 0;
-    int sizeB = 0;
-    int reducedA = 0;
-    int reducedB = 0;
-    int lcm = 0;
-    // Both over slides 1..nA + nB.
-    CXVector<int> weights;
-    CXVector<int> inUse;
+    int slides = 0;
+    CXLatticeSizes sizes;
+    // Both at slide - 1, over every slide of the data set.
+    std::vector<int> weights;
+    std::vector<int> inUse;
 };

@@ -6,12 +6,12 @@
 
 #include <cmath>
 
-double CXTTest::ComputePValue(double t) const {
+double CXTTest::ComputePValue(double t, const CXAssignment& a) const {
     // The incomplete beta function does not converge on NaN and would throw, abandoning a whole
     // job for one constant gene; the undefined value is passed on instead.
     if (std::isnan(t)) return t;
     // The tail itself: 2 (1 - P(T <= t)) would lose the digits of a small p to the subtraction.
-    return StudentsTPC(GetCurrentSizeA() + GetCurrentSizeB() - 2, t);
+    return StudentsTPC(a.SizeA() + a.SizeB() - 2, t);
 }
 
 void CXTTest::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,

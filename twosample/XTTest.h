@@ -13,5 +13,5 @@ class CXTTest final : public IXUTSTest {
 
     // Two-sided p-value of the absolute t statistic with mA + mB - 2 degrees of freedom; an
     // undefined statistic (a gene without variation) gives an undefined p-value.
-    double ComputePValue(double t) const override;
+    double ComputePValue(double t, const CXAssignment& a) const override;
 };

@@ -1,15 +1,12 @@
-// IXUTSTest: the group assignment shared by all genes, its redrawing, and the default pooled
-// t statistic. The order of random draws is fixed: a job's seeds reproduce its null samples.
+// IXUTSTest: the default pooled t statistic and the batched forms every test starts from.
 #include "XUTSTest.h"
 
 #include "XException.h"
 #include "XGroupSquares.h"
-#include "XRNG.h"
 
 #include <cmath>
-#include <cstdlib>
 
-IXUTSTest::IXUTSTest(int nA, int nB, int kA, int kB) : sampler(nA, nB, kA, kB) {}
+IXUTSTest::IXUTSTest(int nA, int nB, int kA, int kB) : nA(nA), nB(nB), kA(kA), kB(kB) {}
 
 namespace {
 // The pooled t statistic of the values x(1..mA) and y(1..mB), shared by the serial statistic and
@@ -47,19 +44,21 @@ template <typename X, typename Y> double PooledT(int mA, int mB, X x, Y y) {
 }
 } // namespace
 
-double IXUTSTest::ComputeStatistic(const CXSVector& values) const {
+double IXUTSTest::ComputeStatistic(const CXSVector& values, const CXAssignment& a) const {
     // Values are read by slide number: this test never sorts a gene's values, and reading past
     // the sort index saves a dependent load per value.
+    const int* const slides = a.Drawn();
+    const int mA = a.SizeA();
     return PooledT(
-        sampler.SizeA(), sampler.SizeB(), [&](int i) { return values.GetAt(X(i)); },
-        [&](int j) { return values.GetAt(Y(j)); });
+        mA, a.SizeB(), [&](int i) { return values.GetAt(slides[i - 1]); },
+        [&](int j) { return values.GetAt(slides[mA + j - 1]); });
 }
 
 double IXUTSTest::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                                  double* scratch) const {
     if (UsesSlideWeights()) return ExactFromBatch(gene, group, lane, scratch);
-    const int mA = sampler.SizeA();
-    const int mB = sampler.SizeB();
+    const int mA = group.mA;
+    const int mB = group.mB;
     const int* const p = group.position + static_cast<std::size_t>(lane) * (mA + mB);
     const double* const v = gene.values;
     return PooledT(
@@ -82,101 +81,19 @@ double IXUTSTest::ExactFromBatch(const CXGeneView& gene, const CXLaneGroup& grou
     return value[lane];
 }
 
-void IXUTSTest::StoreNullSample(CXNullBatch& batch) const {
+void IXUTSTest::StoreNullSample(const CXAssignment& a, CXNullBatch& batch) const {
     int* const p = batch.Positions();
-    const int* const slides = &sampler.Sample().GetAt(1);
-    const int n = sampler.SizeA() + sampler.SizeB();
+    const int* const slides = a.Drawn();
+    const int n = a.SizeA() + a.SizeB();
     for (int i = 0; i < n; ++i)
         p[i] = slides[i] - 1;
     batch.Commit();
 }
 
-std::vector<int> IXUTSTest::SlidesInUse() const {
-    return sampler.SlidesInUse();
-}
-
-double IXUTSTest::ComputePValue(double) const {
+double IXUTSTest::ComputePValue(double, const CXAssignment&) const {
     return 0.1;
 }
 
-double IXUTSTest::TiedPValue(const CXSVector&) const {
+double IXUTSTest::TiedPValue(const CXSVector&, const CXAssignment&) const {
     throw CXException("IXUTSTest::This test has no exact p-value for tied values!");
-}
-
-void IXUTSTest::SetReplacement() {
-    sampler.withReplacement = true;
-}
-
-void IXUTSTest::SetNoReplacement() {
-    sampler.withReplacement = false;
-}
-
-void IXUTSTest::SetCrossValidation() {
-    CheckCrossValidation();
-    sampler.UseLeaveOutSizes();
-    CreateNewCrossValidation();
-}
-
-void IXUTSTest::SetNoCrossValidation() {
-    sampler.UseAllSlides();
-}
-
-void IXUTSTest::CreateNewCrossValidation() {
-    sampler.ResetSample();
-    sampler.DrawLeaveOutPool(Generator());
-    sampler.TakePool();
-}
-
-void IXUTSTest::DeleteSlide(int slide) {
-    sampler.DeleteFromPool(slide);
-    sampler.TakePool();
-}
-
-void IXUTSTest::SetNoJNCV() {
-    SetNoCrossValidation();
-}
-
-void IXUTSTest::CreateNullSample() {
-    if (sampler.enumerate) {
-        sampler.NextSplit();
-        ApplyPool();
-        return;
-    }
-    if (sampler.withReplacement)
-        DrawSampleWithReplacement();
-    else
-        RandomlyApportion();
-}
-
-void IXUTSTest::DrawSampleWithReplacement() {
-    sampler.DrawWithReplacement(Generator());
-}
-
-void IXUTSTest::RandomlyApportion() {
-    sampler.ShufflePool(Generator(), sampler.SizeA() + sampler.SizeB());
-    ApplyPool();
-}
-
-void IXUTSTest::ApplyPool() {
-    sampler.TakePool();
-}
-
-void IXUTSTest::RandomlyPermute_A() {
-    sampler.ShufflePool(Generator(), sampler.FullSizeA());
-}
-
-void IXUTSTest::RandomlyPermute_B() {
-    sampler.ShuffleGroupB(Generator());
-}
-
-int IXUTSTest::GCD(int a, int b) const {
-    a = std::abs(a);
-    b = std::abs(b);
-    if (b == 0) return a;
-    for (;;) {
-        a %= b;
-        if (a == 0) return b;
-        b %= a;
-        if (b == 0) return a;
-    }
 }

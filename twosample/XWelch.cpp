@@ -34,20 +34,22 @@ template <typename X, typename Y> double Welch(int mA, int mB, X x, Y y) {
 }
 } // namespace
 
-double CXWelch::ComputeStatistic(const CXSVector& values) const {
-    const int mA = GetCurrentSizeA();
-    const int mB = GetCurrentSizeB();
+double CXWelch::ComputeStatistic(const CXSVector& values, const CXAssignment& a) const {
+    const int mA = a.SizeA();
+    const int mB = a.SizeB();
     if (mA <= 1 || mB <= 1)
         throw CXException("Welch test::sample sizes are less than or equal to 1.");
+    const int* const slides = a.Drawn();
     return Welch(
-        mA, mB, [&](int i) { return values[X(i)]; }, [&](int j) { return values[Y(j)]; });
+        mA, mB, [&](int i) { return values[slides[i - 1]]; },
+        [&](int j) { return values[slides[mA + j - 1]]; });
 }
 
 // The observed statistics came first and threw for groups that are too small.
 double CXWelch::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                                double*) const {
-    const int mA = GetCurrentSizeA();
-    const int mB = GetCurrentSizeB();
+    const int mA = group.mA;
+    const int mB = group.mB;
     const int* const p = group.position + static_cast<std::size_t>(lane) * (mA + mB);
     const double* const v = gene.values;
     return Welch(

@@ -13,7 +13,7 @@ class CXWelch final : public IXUTSTest {
                        double* bound, double* scratch) const override;
 
     // Throws when a group has fewer than two slides.
-    double ComputeStatistic(const CXSVector& values) const override;
+    double ComputeStatistic(const CXSVector& values, const CXAssignment& a) const override;
     double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                           double* scratch) const override;
 };

@@ -1,6 +1,7 @@
 // The batched null sample engine against the serial loop, one null sample at a time through each
 // test's own ComputeStatistic: every count, raw and adjusted p-value equal to the bit, for every
 // test, both kinds of null samples, cross-validation and deletion, and several thread counts.
+#include "../twosample/SampledTest.h"
 #include "XBonferroniProc.h"
 #include "XCramer_vonMises.h"
 #include "XEuclidean.h"
@@ -149,19 +150,19 @@ Outcome RunOnce(const TestKind& kind, bool westfallYoung, bool bootstrap, Design
     AllowAvx2(threads > 0);
     CXMicroArray data = MakeData();
     const bool cv = design == Design::CrossValidation;
-    std::unique_ptr<IXUTSTest> test = kind.make(kA, kB, cv ? 2 : 0, cv ? 1 : 0);
-    if (bootstrap) test->SetReplacement();
+    Sampled<IXUTSTest> test(kind.make(kA, kB, cv ? 2 : 0, cv ? 1 : 0));
+    if (bootstrap) test.SetReplacement();
     // Every run from the very same state of the stream.
     RestartStream(11, 22, 33, 44);
-    if (cv) test->SetCrossValidation();
-    if (design == Design::DeleteOne) test->DeleteSlide(3);
+    if (cv) test.SetCrossValidation();
+    if (design == Design::DeleteOne) test.DeleteSlide(3);
     std::unique_ptr<CXTSMTest> proc;
     if (westfallYoung)
         proc = std::make_unique<CXWestfallYoungProc>(data.GetGenes());
     else
         proc = std::make_unique<CXBonferroniProc>(data.GetGenes(), 1);
     proc->SetData(&data);
-    proc->SetTest(test.get());
+    proc->SetTest(*test.test, test.sampler, DefaultRNG());
     proc->SetNullSamples(nullSamples > 0 ? nullSamples : westfallYoung ? 203 : 37);
     proc->SetSerialEvaluation(serial);
     proc->SetWorkers(workers);
@@ -220,13 +221,13 @@ TEST(NullEngineTest, ExactPValuesOfTiedGenesOnEveryThreadCount) {
             for (const int threads : {1, 3, 8}) {
                 CXWorkerPool workers(threads);
                 CXMicroArray data = MakeData();
-                std::unique_ptr<IXUTSTest> test =
-                    kind.make(kA, kB, crossValidation ? 2 : 0, crossValidation ? 1 : 0);
+                Sampled<IXUTSTest> test(
+                    kind.make(kA, kB, crossValidation ? 2 : 0, crossValidation ? 1 : 0));
                 RestartStream(5, 6, 7, 8);
-                if (crossValidation) test->SetCrossValidation();
+                if (crossValidation) test.SetCrossValidation();
                 CXBonferroniProc proc(data.GetGenes(), 0);
                 proc.SetData(&data);
-                proc.SetTest(test.get());
+                proc.SetTest(*test.test, test.sampler, DefaultRNG());
                 proc.SetWorkers(workers);
                 proc.ComputeStatistics();
                 proc.ComputeAdjPVals();
@@ -240,7 +241,7 @@ TEST(NullEngineTest, ExactPValuesOfTiedGenesOnEveryThreadCount) {
                     for (int i = 1; i <= proc.GetHypotheses(); ++i)
                         EXPECT_TRUE(SameBits(
                             raw[static_cast<std::size_t>(i - 1)],
-                            test->ComputeGenePValue(proc.GetSampleAt(i), proc.GetStatisticAt(i))))
+                            test.ComputeGenePValue(proc.GetSampleAt(i), proc.GetStatisticAt(i))))
                             << i;
                     reference = raw;
                     continue;
@@ -258,9 +259,11 @@ namespace {
 class FailingTiedTest final : public IXUTSTest {
   public:
     FailingTiedTest() : IXUTSTest(2, 2, 0, 0) {}
-    double ComputeStatistic(const CXSVector& values) const override { return values[1]; }
-    bool HasTiedPValue(const CXSVector&) const override { return true; }
-    double TiedPValue(const CXSVector& gene) const override {
+    double ComputeStatistic(const CXSVector& values, const CXAssignment&) const override {
+        return values[1];
+    }
+    bool HasTiedPValue(const CXSVector&, const CXAssignment&) const override { return true; }
+    double TiedPValue(const CXSVector& gene, const CXAssignment&) const override {
         throw CXException(("count of gene " + std::to_string(static_cast<int>(gene[1]))).c_str());
     }
 };
@@ -276,10 +279,11 @@ TEST(NullEngineTest, FailedTiedCountsPassOnTheBestRankedGenesFailure) {
         for (int g = 1; g <= 40; ++g)
             for (int s = 1; s <= 4; ++s)
                 data.Expression(g, s) = g;
-        FailingTiedTest test;
+        const FailingTiedTest test;
+        CXSampler sampler(test);
         CXBonferroniProc proc(data.GetGenes(), 0);
         proc.SetData(&data);
-        proc.SetTest(&test);
+        proc.SetTest(test, sampler, DefaultRNG());
         proc.SetWorkers(workers);
         proc.ComputeStatistics();
         try {

@@ -1,4 +1,5 @@
 // The multiple testing procedures against cases worked by hand and against complete enumeration.
+#include "../twosample/SampledTest.h"
 #include "XBonferroniProc.h"
 #include "XCramer_vonMises.h"
 #include "XKolmogorovSmirnov.h"
@@ -38,20 +39,41 @@ CXMicroArray MakeData(const Matrix& rows, int nA) {
 
 // A test whose statistics are scripted in the data: slide 1 holds a gene's observed statistic and
 // slide b + 1 its statistic under null sample b.
-class ScriptedTest final : public IXUTSTest {
+// Group A is one slide, and null sample b puts slide b + 1 there.
+class ScriptedStatistic final : public IXUTSTest {
   public:
-    explicit ScriptedTest(int slides) : IXUTSTest(1, slides - 1, 0, 0) {}
-    double ComputeStatistic(const CXSVector& values) const override { return values[sample + 1]; }
-    void CreateNullSample() override { ++sample; }
-
-  private:
-    int sample = 0;
+    explicit ScriptedStatistic(int slides) : IXUTSTest(1, slides - 1, 0, 0) {}
+    double ComputeStatistic(const CXSVector& values, const CXAssignment& a) const override {
+        return values[a.X(1)];
+    }
 };
 
+class ScriptedSampler final : public CXSampler {
+  public:
+    explicit ScriptedSampler(const IXUTSTest& test) : CXSampler(test) {}
+    void NextNullSample(CXRNG&) override { SetDrawn(0, ++drawn + 1); }
+
+  private:
+    int drawn = 0;
+};
+
+struct ScriptedTest {
+    explicit ScriptedTest(int slides)
+        : test(std::make_unique<ScriptedStatistic>(slides)), sampler(*test) {}
+    std::unique_ptr<ScriptedStatistic> test;
+    ScriptedSampler sampler;
+};
+
+// Connects a procedure to a test and the sampler that draws for it, from the default stream.
+template <typename T> void Connect(CXTSMTest& proc, T& t) {
+    proc.SetTest(*t.test, t.sampler, DefaultRNG());
+}
+
 // Connects a procedure to its data and test and computes the statistics and adjusted p-values.
-void AdjustAll(CXTSMTest& proc, CXMicroArray& data, IXUTSTest& test, int nullSamples) {
+template <typename T>
+void AdjustAll(CXTSMTest& proc, CXMicroArray& data, T& test, int nullSamples) {
     proc.SetData(&data);
-    proc.SetTest(&test);
+    Connect(proc, test);
     proc.SetNullSamples(nullSamples);
     proc.ComputeStatistics();
     proc.ComputeAdjPVals();
@@ -94,7 +116,7 @@ TEST(WestfallYoungTest, WorkedSmallCase) {
     ScriptedTest test(5);
     CXWestfallYoungProc proc(4);
     proc.SetData(&data);
-    proc.SetTest(&test);
+    Connect(proc, test);
     proc.SetNullSamples(4);
     proc.ComputeStatistics();
     const int genes[] = {2, 4, 1, 3};
@@ -110,13 +132,13 @@ TEST(WestfallYoungTest, WorkedSmallCase) {
 
 namespace {
 // The pooled t-test of 3 + 3 slides under a fixed cycle of null assignments (group A first).
-class FixedNullTTest final : public IXUTSTest {
+class FixedNullSampler final : public CXSampler {
   public:
-    FixedNullTTest() : IXUTSTest(3, 3, 0, 0) {}
-    void CreateNullSample() override {
+    FixedNullSampler() : CXSampler(3, 3, 0, 0) {}
+    void NextNullSample(CXRNG&) override {
         const int* slides = kSamples[drawn++ % 4];
-        for (int i = 1; i <= 6; ++i)
-            X(i) = slides[i - 1];
+        for (int i = 0; i < 6; ++i)
+            SetDrawn(i, slides[i]);
     }
 
   private:
@@ -124,6 +146,12 @@ class FixedNullTTest final : public IXUTSTest {
     static constexpr int kSamples[4][6] = {
         {1, 2, 4, 3, 5, 6}, {1, 2, 3, 4, 5, 6}, {3, 1, 2, 6, 4, 5}, {2, 4, 6, 1, 3, 5}};
     int drawn = 0;
+};
+
+// The interface's own pooled t, one null sample at a time.
+struct FixedNullTTest {
+    std::unique_ptr<IXUTSTest> test = std::make_unique<IXUTSTest>(3, 3, 0, 0);
+    FixedNullSampler sampler;
 };
 } // namespace
 
@@ -146,7 +174,7 @@ TEST(ProceduresTest, WorkedTTestCaseWithFixedNullSamples) {
         CXBonferroniProc resampled(3, 1);
         CXTSMTest& proc = bonferroni ? static_cast<CXTSMTest&>(resampled) : westfallYoung;
         proc.SetData(&data);
-        proc.SetTest(&test);
+        Connect(proc, test);
         proc.SetNullSamples(4);
         proc.ComputeStatistics();
         const int genes[] = {2, 3, 1};
@@ -241,11 +269,11 @@ TEST(WestfallYoungTest, AgreesWithCompleteEnumerationWithinMonteCarloError) {
         {0.1, 0.4, 0.2, 0.3, 0.8, 0.9, 0.7, 1.6}, {3.3, 2.9, 3.8, 3.1, 3.0, 3.6, 3.4, 2.7},
     };
     CXMicroArray data = MakeData(rows, 4);
-    CXTTest test(4, 4, 0, 0);
+    Sampled<CXTTest> test(4, 4, 0, 0);
     const int B = 40000;
     CXWestfallYoungProc proc(6);
     proc.SetData(&data);
-    proc.SetTest(&test);
+    Connect(proc, test);
     proc.SetNullSamples(B);
     Srand(21, 43, 65, 87);
     test.SetNoCrossValidation();
@@ -272,11 +300,11 @@ TEST(WestfallYoungTest, SameSeedsGiveTheSameCounts) {
     const Matrix rows = {{1, 2, 3, 4, 5, 7}, {2, 1, 2, 3, 2, 3}, {5, 4, 6, 5, 8, 6}};
     auto run = [&](bool bootstrap) {
         CXMicroArray data = MakeData(rows, 3);
-        CXTTest test(3, 3, 0, 0);
+        Sampled<CXTTest> test(3, 3, 0, 0);
         if (bootstrap) test.SetReplacement();
         CXWestfallYoungProc proc(3);
         proc.SetData(&data);
-        proc.SetTest(&test);
+        Connect(proc, test);
         proc.SetNullSamples(500);
         Srand(5, 6, 7, 8);
         proc.ComputeStatistics();
@@ -317,7 +345,7 @@ TEST(TSMTestTest, OrderingTiesNaNAndSingleGene) {
     ScriptedTest test(2);
     CXTSMTest proc(5);
     proc.SetData(&data);
-    proc.SetTest(&test);
+    Connect(proc, test);
     proc.ComputeStatistics();
     EXPECT_EQ(proc.IndexAt(1), 3);
     EXPECT_EQ(proc.Compare(2, 3), 0);
@@ -327,7 +355,7 @@ TEST(TSMTestTest, OrderingTiesNaNAndSingleGene) {
     CXMicroArray one = MakeData({{4, 1}}, 1);
     CXTSMTest single(1);
     single.SetData(&one);
-    single.SetTest(&test);
+    Connect(single, test);
     single.ComputeStatistics();
     EXPECT_EQ(single.IndexAt(1), 1);
     EXPECT_EQ(single.GetStatisticAt(1), 4);
@@ -338,7 +366,7 @@ TEST(TSMTestTest, PlainBaseDoesNotAdjust) {
     ScriptedTest test(2);
     CXTSMTest proc(2);
     proc.SetData(&data);
-    proc.SetTest(&test);
+    Connect(proc, test);
     proc.ComputeStatistics();
     proc.GetAdjPValAt(1) = 0.5;
     testing::internal::CaptureStdout();
@@ -351,10 +379,10 @@ TEST(BonferroniTest, ExactModeMultipliesThePValueByTheNumberOfGenes) {
     // Gene 2 has identical groups: statistic 0, p-value 1, adjusted m.
     const Matrix rows = {{1, 2, 3, 7, 8, 9.5}, {1, 2, 3, 1, 2, 3}, {4, 2, 5, 3, 6, 4}};
     CXMicroArray data = MakeData(rows, 3);
-    CXTTest test(3, 3, 0, 0);
+    Sampled<CXTTest> test(3, 3, 0, 0);
     CXBonferroniProc proc(3, 0);
     proc.SetData(&data);
-    proc.SetTest(&test);
+    Connect(proc, test);
     proc.ComputeStatistics();
     proc.ComputeAdjPVals();
     for (int i = 1; i <= 3; ++i) {
@@ -423,7 +451,7 @@ namespace {
 class SortingTest final : public IXUTSTest {
   public:
     explicit SortingTest(int slides) : IXUTSTest(1, slides - 1, 0, 0) { sortData = 1; }
-    double ComputeStatistic(const CXSVector& values) const override {
+    double ComputeStatistic(const CXSVector& values, const CXAssignment&) const override {
         for (int p = 1; p < values.GetLast(); ++p)
             if (values[p] > values[p + 1]) ++unsorted;
         return values[1];
@@ -444,14 +472,14 @@ TEST(SortedDataTest, ValuesSortedDuringEachPassAndRestoredAfter) {
     const Matrix rows = {{5, 1, 3}, {2, 4, 0}};
     for (int procedure = 0; procedure < 3; ++procedure) {
         CXMicroArray data = MakeData(rows, 1);
-        SortingTest test(3);
+        Sampled<SortingTest> test(std::make_unique<SortingTest>(3));
         CXWestfallYoungProc westfallYoung(2);
         CXBonferroniProc resampled(2, 1);
         CXBonferroniProc exact(2, 0);
         CXTSMTest* const procs[] = {&westfallYoung, &resampled, &exact};
         CXTSMTest& proc = *procs[procedure];
         proc.SetData(&data);
-        proc.SetTest(&test);
+        Connect(proc, test);
         proc.SetNullSamples(3);
         Srand(1, 2, 3, 4);
         proc.ComputeStatistics();
@@ -459,7 +487,7 @@ TEST(SortedDataTest, ValuesSortedDuringEachPassAndRestoredAfter) {
         EXPECT_EQ(proc.GetStatisticAt(2), 0.0);
         EXPECT_TRUE(AllInNaturalOrder(data, 2, 3)) << procedure;
         proc.ComputeAdjPVals();
-        EXPECT_EQ(test.unsorted, 0) << procedure;
+        EXPECT_EQ(test.test->unsorted, 0) << procedure;
         EXPECT_TRUE(AllInNaturalOrder(data, 2, 3)) << procedure;
     }
 }
@@ -501,14 +529,14 @@ TEST(CompleteEnumerationTest, CountsEqualEveryDistinctSplitOnce) {
         const int m = static_cast<int>(rows.size());
         const auto splits = AllSplits(8, nA);
         const int total = static_cast<int>(splits.size());
-        ASSERT_EQ(IXUTSTest::CountSplits(nA, 8 - nA, 1000), total);
+        ASSERT_EQ(CXSampler::CountSplits(nA, 8 - nA, 1000), total);
         std::vector<double> observed(m);
         for (int g = 0; g < m; ++g)
             observed[g] = PooledT(rows[g], splits[0].first, splits[0].second);
 
         for (int bonferroni = 0; bonferroni <= 1; ++bonferroni) {
             CXMicroArray data = MakeData(rows, nA);
-            CXTTest test(nA, 8 - nA, 0, 0);
+            Sampled<CXTTest> test(nA, 8 - nA, 0, 0);
             test.SetCompleteEnumeration(true);
             CXWestfallYoungProc westfallYoung(m);
             CXBonferroniProc resampled(m, 1);
@@ -551,10 +579,10 @@ TEST(CompleteEnumerationTest, RankTestSharesAreTheExactPValues) {
     for (const int nA : {4, 6}) {
         SCOPED_TRACE(nA);
         CXMicroArray data = MakeData(rows, nA);
-        CXKolmogorovSmirnov test(nA, 9 - nA, 0, 0);
+        Sampled<CXKolmogorovSmirnov> test(nA, 9 - nA, 0, 0);
         test.SetCompleteEnumeration(true);
         CXBonferroniProc proc(4, 1);
-        AdjustAll(proc, data, test, static_cast<int>(IXUTSTest::CountSplits(nA, 9 - nA, 1000)));
+        AdjustAll(proc, data, test, static_cast<int>(CXSampler::CountSplits(nA, 9 - nA, 1000)));
         for (int i = 1; i <= 4; ++i)
             EXPECT_NEAR(proc.GetRawPValAt(i), test.ComputePValue(proc.GetStatisticAt(i)), 1e-12)
                 << i;
@@ -583,14 +611,14 @@ TEST(TiedGenes, ConstantGeneIsNeverRejected) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CXMicroArray data = MakeData(rows, 20);
-        std::unique_ptr<IXUTSTest> test = c.make();
+        Sampled<IXUTSTest> test(c.make());
         std::unique_ptr<CXTSMTest> proc;
         if (c.westfallYoung)
             proc = std::make_unique<CXWestfallYoungProc>(6);
         else
             proc = std::make_unique<CXBonferroniProc>(6, 0);
         Srand(1, 2, 3, 4);
-        AdjustAll(*proc, data, *test, 200);
+        AdjustAll(*proc, data, test, 200);
         for (int i = 1; i <= 6; ++i) {
             if (proc->IndexAt(i) != 1) continue;
             EXPECT_EQ(proc->GetStatisticAt(i), 0.0);

@@ -155,14 +155,13 @@ class Lanes {
         return g;
     }
 
-    // The exact statistic of one lane: the class's own, through its current assignment.
-    double Exact(IXUTSTest& test, const Gene& gene, int lane) const {
+    // The exact statistic of one lane: the class's own, through the lane's assignment.
+    double Exact(const IXUTSTest& test, const Gene& gene, int lane) const {
         const int* const p = Positions(lane);
-        for (int i = 1; i <= mA; ++i)
-            test.X(i) = p[i - 1] + 1;
-        for (int j = 1; j <= mB; ++j)
-            test.Y(j) = p[mA + j - 1] + 1;
-        return test.ComputeStatistic(gene.natural);
+        std::vector<int> drawn(static_cast<std::size_t>(mA + mB));
+        for (int i = 0; i < mA + mB; ++i)
+            drawn[static_cast<std::size_t>(i)] = p[i] + 1;
+        return test.ComputeStatistic(gene.natural, CXAssignment(nA + nB, mA, drawn, bootstrap));
     }
 
     const int nA, nB, kA, kB, mA, mB;
@@ -192,16 +191,12 @@ class Lanes {
 };
 
 // Both exact forms of one data set shape, in cross-validation mode when slides are left out
-// so that their group sizes are the kept ones.
+// the group sizes of each lane's assignment the kept ones.
 struct ExactTests {
     CXEuclidean plain;
     CXEuclidean normalized;
     ExactTests(int nA, int nB, int kA, int kB)
-        : plain(nA, nB, kA, kB), normalized(nA, nB, kA, kB, EuclideanForm::Normalized) {
-        if (kA + kB == 0) return;
-        plain.SetCrossValidation();
-        normalized.SetCrossValidation();
-    }
+        : plain(nA, nB, kA, kB), normalized(nA, nB, kA, kB, EuclideanForm::Normalized) {}
     IXUTSTest& Of(bool norm) { return norm ? normalized : plain; }
 };
 

@@ -1,5 +1,6 @@
 // CXEuclidean in both its forms: the worked examples, a brute-force oracle over all ordered
 // pairs, and the invariances under shifts and group swaps.
+#include "SampledTest.h"
 #include "XEuclidean.h"
 #include "XRNG.h"
 
@@ -37,8 +38,8 @@ Oracle Brute(const std::vector<double>& x, const std::vector<double>& y) {
 }
 
 // The current groups of a test, read through its assignment.
-void Groups(const IXUTSTest& t, int mA, int mB, const CXSVector& gene, std::vector<double>& x,
-            std::vector<double>& y) {
+void Groups(const Sampled<IXUTSTest>& t, int mA, int mB, const CXSVector& gene,
+            std::vector<double>& x, std::vector<double>& y) {
     x.clear();
     y.clear();
     for (int i = 1; i <= mA; ++i)
@@ -56,27 +57,28 @@ std::vector<double> RandomValues(int n) {
 } // namespace
 
 TEST(EuclideanTest, WorkedExamples) {
-    EXPECT_EQ(CXEuclidean(1, 1, 0, 0).ComputeStatistic(Gene({0, 3})), 6.0);
-    EXPECT_EQ(CXEuclidean(2, 2, 0, 0).ComputeStatistic(Gene({1, 2, 3, 4})), 3.0);
-    EXPECT_EQ(
-        CXEuclidean(2, 2, 0, 0, EuclideanForm::Normalized).ComputeStatistic(Gene({1, 2, 3, 4})),
-        3.0);
-    EXPECT_EQ(CXEuclidean(3, 2, 0, 0).ComputePValue(1.0), 0.1);
-    EXPECT_EQ(CXEuclidean(3, 2, 0, 0, EuclideanForm::Normalized).ComputePValue(1.0), 0.1);
+    EXPECT_EQ(Sampled<CXEuclidean>(1, 1, 0, 0).ComputeStatistic(Gene({0, 3})), 6.0);
+    EXPECT_EQ(Sampled<CXEuclidean>(2, 2, 0, 0).ComputeStatistic(Gene({1, 2, 3, 4})), 3.0);
+    EXPECT_EQ(Sampled<CXEuclidean>(2, 2, 0, 0, EuclideanForm::Normalized)
+                  .ComputeStatistic(Gene({1, 2, 3, 4})),
+              3.0);
+    EXPECT_EQ(Sampled<CXEuclidean>(3, 2, 0, 0).ComputePValue(1.0), 0.1);
+    EXPECT_EQ(Sampled<CXEuclidean>(3, 2, 0, 0, EuclideanForm::Normalized).ComputePValue(1.0), 0.1);
 }
 
 TEST(EuclideanTest, AgreesWithAllPairsInEveryMode) {
     // Each mode changes the group sizes, so the divisors must follow them.
     Srand(3, 1, 4, 1);
     const int nA = 7, nB = 5;
-    CXEuclidean plain(nA, nB, 2, 1);
-    CXEuclidean normalized(nA, nB, 2, 1, EuclideanForm::Normalized);
-    IXUTSTest* const tests[] = {&plain, &normalized};
+    Sampled<IXUTSTest> plain(std::make_unique<CXEuclidean>(nA, nB, 2, 1));
+    Sampled<IXUTSTest> normalized(
+        std::make_unique<CXEuclidean>(nA, nB, 2, 1, EuclideanForm::Normalized));
+    Sampled<IXUTSTest>* const tests[] = {&plain, &normalized};
     const struct {
         int mode, mA, mB;
     } modes[] = {{0, 7, 5}, {1, 5, 4}, {2, 6, 5}, {3, 7, 4}, {4, 7, 5}};
     for (const auto& m : modes) {
-        for (IXUTSTest* t : tests) {
+        for (Sampled<IXUTSTest>* t : tests) {
             switch (m.mode) {
             case 0:
                 t->SetNoCrossValidation();
@@ -122,12 +124,12 @@ TEST(EuclideanTest, StatisticsIgnoreShiftsAndGroupOrder) {
             v += c.shift;
         std::vector<double> swapped(values.begin() + c.nA, values.end());
         swapped.insert(swapped.end(), values.begin(), values.begin() + c.nA);
-        const CXEuclidean plain(c.nA, c.nB, 0, 0), plainSwapped(c.nB, c.nA, 0, 0);
+        const Sampled<CXEuclidean> plain(c.nA, c.nB, 0, 0), plainSwapped(c.nB, c.nA, 0, 0);
         const double e = plain.ComputeStatistic(Gene(values));
         EXPECT_NEAR(plain.ComputeStatistic(Gene(shifted)), e, 1e-10 * (1 + std::fabs(c.shift)));
         EXPECT_NEAR(plainSwapped.ComputeStatistic(Gene(swapped)), e, 1e-12);
         if (c.nA + c.nB < 3) continue; // both within-group terms are 0
-        const CXEuclidean norm(c.nA, c.nB, 0, 0, EuclideanForm::Normalized),
+        const Sampled<CXEuclidean> norm(c.nA, c.nB, 0, 0, EuclideanForm::Normalized),
             normSwapped(c.nB, c.nA, 0, 0, EuclideanForm::Normalized);
         const double n = norm.ComputeStatistic(Gene(values));
         EXPECT_NEAR(norm.ComputeStatistic(Gene(shifted)), n, 1e-9 * (1 + std::fabs(c.shift)));
@@ -136,7 +138,7 @@ TEST(EuclideanTest, StatisticsIgnoreShiftsAndGroupOrder) {
 }
 
 TEST(EuclideanTest, NormalizedWithoutSpreadWithinGroupsIsUndefined) {
-    const CXEuclidean norm(2, 3, 0, 0, EuclideanForm::Normalized);
+    const Sampled<CXEuclidean> norm(2, 3, 0, 0, EuclideanForm::Normalized);
     EXPECT_TRUE(std::isinf(norm.ComputeStatistic(Gene({1, 1, 4, 4, 4}))));
     EXPECT_TRUE(std::isnan(norm.ComputeStatistic(Gene({2, 2, 2, 2, 2}))));
 }

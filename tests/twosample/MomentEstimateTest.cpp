@@ -146,21 +146,20 @@ class Serial {
             test = std::make_unique<CXTTest>(d.nA, d.nB, d.kA, d.kB);
         else
             test = std::make_unique<CXWelch>(d.nA, d.nB, d.kA, d.kB);
-        if (d.kA > 0 || d.kB > 0) test->SetCrossValidation();
+        slides = d.nA + d.nB;
         mA = d.mA();
         mB = d.mB();
     }
     double operator()(const CXSVector& gene, const std::vector<int>& sample) const {
-        for (int i = 1; i <= mA; ++i)
-            test->X(i) = sample[i - 1] + 1;
-        for (int j = 1; j <= mB; ++j)
-            test->Y(j) = sample[mA + j - 1] + 1;
-        return test->ComputeStatistic(gene);
+        std::vector<int> drawn(static_cast<std::size_t>(mA + mB));
+        for (int p = 0; p < mA + mB; ++p)
+            drawn[static_cast<std::size_t>(p)] = sample[static_cast<std::size_t>(p)] + 1;
+        return test->ComputeStatistic(gene, CXAssignment(slides, mA, drawn));
     }
 
   private:
     std::unique_ptr<IXUTSTest> test;
-    int mA, mB;
+    int slides, mA, mB;
 };
 
 void Estimate(Stat stat, const Gene& gene, const Batch& batch, double* value, double* bound) {

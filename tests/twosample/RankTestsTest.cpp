@@ -238,7 +238,7 @@ TEST(RankTestsTest, LatticeSumsBeyond64BitsAreRefused) {
     } cases[] = {
         {[] { CXLpTest(47, 25, 0, 0, 5, 0); }, nullptr},
         {[] { CXLpTest(47, 25, 0, 0, 6, 0); }, "CXLpTest::Group sizes 47 and 25 are too large"},
-        {[] { CXLpTest(47, 47, 0, 1, 6, 0).SetCrossValidation(); },
+        {[] { Sampled<CXLpTest>(47, 47, 0, 1, 6, 0).SetCrossValidation(); },
          "CXLpTest::Group sizes 47 and 46 are too large"},
         {[] { CXL2Test(30000, 30001, 0, 0); },
          "CXL2Test::Group sizes 30000 and 30001 are too large"},

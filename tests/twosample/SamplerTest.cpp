@@ -1,6 +1,5 @@
 // The sampler draws only from the generator it is given, in the fixed order of draws.
 #include "XSampler.h"
-#include "XTTest.h"
 
 #include <gtest/gtest.h>
 
@@ -10,36 +9,35 @@
 namespace {
 std::vector<int> SampleOf(const CXSampler& s) {
     std::vector<int> v;
-    for (int i = 1; i <= s.SizeA() + s.SizeB(); ++i)
-        v.push_back(s.Sample()[i]);
+    for (int i = 1; i <= s.SizeA(); ++i)
+        v.push_back(s.Current().X(i));
+    for (int j = 1; j <= s.SizeB(); ++j)
+        v.push_back(s.Current().Y(j));
     return v;
 }
 
-// One step of each kind of draw, as a test's resampling calls take it.
+// One step of each kind of draw, as a job's resampling takes it.
 enum class Step { Permute, Bootstrap, LeaveOut };
 
 void Take(CXSampler& s, Step step, CXRNG& rng) {
     switch (step) {
     case Step::Permute:
-        s.ShufflePool(rng, s.SizeA() + s.SizeB());
-        s.TakePool();
+        s.SetReplacement(false);
+        s.NextNullSample(rng);
         return;
     case Step::Bootstrap:
-        s.DrawWithReplacement(rng);
+        s.SetReplacement(true);
+        s.NextNullSample(rng);
         return;
     case Step::LeaveOut:
-        s.UseLeaveOutSizes();
-        s.ResetSample();
-        s.DrawLeaveOutPool(rng);
-        s.TakePool();
+        s.StartCrossValidation(rng);
         return;
     }
 }
 } // namespace
 
 // Two samplers on equal generators agree draw for draw, whatever else draws meanwhile from the
-// default stream or a third generator; and a test told to draw from a generator gives the
-// sampler's samples.
+// default stream or a third generator.
 TEST(SamplerTest, DrawsOnlyFromTheGivenGenerator) {
     for (Step step : {Step::Permute, Step::Bootstrap, Step::LeaveOut}) {
         CXRNG a(7, 11, 13, 17);
@@ -47,26 +45,14 @@ TEST(SamplerTest, DrawsOnlyFromTheGivenGenerator) {
         CXRNG other(1, 2, 3, 4);
         CXSampler first(5, 4, 2, 1);
         CXSampler second(5, 4, 2, 1);
-        CXTTest test(5, 4, 2, 1);
-        CXRNG c(7, 11, 13, 17);
-        test.DrawFrom(c);
         for (int round = 0; round < 6; ++round) {
             Take(first, step, a);
             Drand();
             other.Next();
             Take(second, step, b);
             ASSERT_EQ(SampleOf(first), SampleOf(second)) << static_cast<int>(step) << round;
-            if (step == Step::Permute) test.RandomlyApportion();
-            if (step == Step::Bootstrap) test.DrawSampleWithReplacement();
-            if (step == Step::LeaveOut) test.SetCrossValidation();
-            std::vector<int> drawn;
-            for (int i = 1; i <= test.GetCurrentSizeA(); ++i)
-                drawn.push_back(test.X(i));
-            for (int j = 1; j <= test.GetCurrentSizeB(); ++j)
-                drawn.push_back(test.Y(j));
-            EXPECT_EQ(drawn, SampleOf(first)) << static_cast<int>(step) << round;
         }
-        EXPECT_EQ(a.Next(), c.Next());
+        EXPECT_EQ(a.Next(), b.Next());
     }
 }
 
@@ -74,12 +60,12 @@ TEST(SamplerTest, DrawsOnlyFromTheGivenGenerator) {
 // observed one first, and then starts over.
 TEST(SamplerTest, EnumerationVisitsEverySplitOnce) {
     CXSampler s(3, 2, 0, 0);
-    s.enumerate = true;
+    CXRNG rng(1, 2, 3, 4);
+    s.SetCompleteEnumeration(true);
     s.BeginNullSamples();
     std::vector<std::vector<int>> seen;
     for (int k = 0; k < 10; ++k) {
-        s.NextSplit();
-        s.TakePool();
+        s.NextNullSample(rng);
         const std::vector<int> sample = SampleOf(s);
         std::vector<int> groupA(sample.begin(), sample.begin() + 3);
         std::sort(groupA.begin(), groupA.end());
@@ -88,8 +74,7 @@ TEST(SamplerTest, EnumerationVisitsEverySplitOnce) {
         seen.push_back(groupA);
     }
     EXPECT_EQ(seen.front(), (std::vector<int>{1, 2, 3}));
-    s.NextSplit();
-    s.TakePool();
+    s.NextNullSample(rng);
     EXPECT_EQ(SampleOf(s), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(CXSampler::CountSplits(3, 2, 100), 10);
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace {
-template <typename T> std::vector<int> Weights(const T& test, int slides) {
+template <typename T> std::vector<int> Weights(T& test, int slides) {
     std::vector<int> w(slides + 1, 0);
     for (int s = 1; s <= slides; ++s)
         w[s] = test.GetWeights().GetWeight(s);
@@ -24,7 +24,7 @@ template <typename T> std::vector<int> Weights(const T& test, int slides) {
 
 // Checks one draw of a permutation kind (observed, cross-validation, delete-one or permuted
 // labels): mA slides weigh +rB, mB weigh -rA, the rest 0 and out of use.
-template <typename T> void ExpectPermutationWeights(const T& test, int slides, int mA, int mB) {
+template <typename T> void ExpectPermutationWeights(T& test, int slides, int mA, int mB) {
     const CXSlideWeights& w = test.GetWeights();
     ASSERT_EQ(w.GetSizeA(), mA);
     ASSERT_EQ(w.GetSizeB(), mB);
@@ -51,7 +51,7 @@ template <typename T> void ExpectPermutationWeights(const T& test, int slides, i
 
 // A bootstrap draw: weights sum to 0, are made of mA shares of +rB and mB shares of -rA, and
 // fall only on slides in use.
-template <typename T> void ExpectBootstrapWeights(const T& test, int slides) {
+template <typename T> void ExpectBootstrapWeights(T& test, int slides) {
     const CXSlideWeights& w = test.GetWeights();
     int sum = 0, positive = 0;
     for (int s = 1; s <= slides; ++s) {
@@ -108,7 +108,7 @@ std::vector<int> InChild(const std::function<std::vector<int>()>& f) {
 }
 
 // Expected weights of the assignment a default test holds in its active sample.
-std::vector<int> FromActiveSample(const IXUTSTest& t, int slides, int mA, int mB) {
+std::vector<int> FromActiveSample(const Sampled<CXTTest>& t, int slides, int mA, int mB) {
     const int g = std::gcd(mA, mB);
     std::vector<int> w(slides + 1, 0);
     for (int i = 1; i <= mA; ++i)
@@ -118,7 +118,7 @@ std::vector<int> FromActiveSample(const IXUTSTest& t, int slides, int mA, int mB
     return w;
 }
 
-template <typename T> void Append(std::vector<int>& all, const T& test, int slides) {
+template <typename T> void Append(std::vector<int>& all, T& test, int slides) {
     const std::vector<int> w = Weights(test, slides);
     all.insert(all.end(), w.begin(), w.end());
 }
@@ -141,7 +141,7 @@ TYPED_TEST(SlideWeightsTest, FullDataSizesAndWeights) {
         EXPECT_EQ(w.GetLcm(), c.lcm);
         for (int s = 1; s <= c.nA + c.nB; ++s)
             EXPECT_EQ(w.GetWeight(s), s <= c.nA ? c.rB : -c.rA) << "slide " << s;
-        EXPECT_EQ(test->NeedSortData(), 1);
+        EXPECT_EQ(test->test->NeedSortData(), 1);
     }
 }
 
@@ -256,7 +256,7 @@ TYPED_TEST(SlideWeightsTest, DrawsFollowTheRandomStream) {
     });
 
     std::vector<int> expected;
-    CXTTest reference(nA, nB, kA, kB);
+    Sampled<CXTTest> reference(nA, nB, kA, kB);
     for (int r = 0; r < 3; ++r) {
         reference.RandomlyApportion();
         const std::vector<int> w = FromActiveSample(reference, slides, nA, nB);

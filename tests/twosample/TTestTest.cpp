@@ -1,5 +1,6 @@
-// CXTTest and CXWelch: statistics worked by hand, invariances, and the exact t-test p-value
-// against references computed independently of the incomplete beta function.
+// Sampled<CXTTest> and CXWelch: statistics worked by hand, invariances, and the exact t-test
+// p-value against references computed independently of the incomplete beta function.
+#include "SampledTest.h"
 #include "XException.h"
 #include "XRNG.h"
 #include "XTTest.h"
@@ -50,16 +51,16 @@ TEST(TTestTest, StatisticsWorkedByHand) {
     // gives t^2 = 3.5^2 / (1.4 (1/3 + 1/4)) = 15; the variances 1 and 5/3 give the Welch
     // denominator sqrt(1/3 + 5/12) = sqrt(0.75).
     const CXSVector gene = Gene({1, 2, 3, 4, 5, 6, 7});
-    EXPECT_NEAR(CXTTest(3, 4, 0, 0).ComputeStatistic(gene), std::sqrt(15.0), 1e-13);
-    EXPECT_NEAR(CXWelch(3, 4, 0, 0).ComputeStatistic(gene), 3.5 / std::sqrt(0.75), 1e-13);
+    EXPECT_NEAR(Sampled<CXTTest>(3, 4, 0, 0).ComputeStatistic(gene), std::sqrt(15.0), 1e-13);
+    EXPECT_NEAR(Sampled<CXWelch>(3, 4, 0, 0).ComputeStatistic(gene), 3.5 / std::sqrt(0.75), 1e-13);
 }
 
 TEST(TTestTest, StatisticsIgnoreShiftsAndGroupOrder) {
     for (const Sample& s : kSamples) {
-        CXTTest t(s.nA, s.nB, 0, 0);
-        CXWelch w(s.nA, s.nB, 0, 0);
-        CXTTest tSwapped(s.nB, s.nA, 0, 0);
-        CXWelch wSwapped(s.nB, s.nA, 0, 0);
+        Sampled<CXTTest> t(s.nA, s.nB, 0, 0);
+        Sampled<CXWelch> w(s.nA, s.nB, 0, 0);
+        Sampled<CXTTest> tSwapped(s.nB, s.nA, 0, 0);
+        Sampled<CXWelch> wSwapped(s.nB, s.nA, 0, 0);
         const CXSVector gene = Gene(s.values);
         const CXSVector shifted = Gene(Shifted(s.values, 37.25));
         const CXSVector swapped = Gene(Swapped(s.values, s.nA));
@@ -76,8 +77,8 @@ TEST(TTestTest, StatisticsIgnoreShiftsAndGroupOrder) {
 TEST(TTestTest, WelchEqualsPooledTWithEqualGroupSizes) {
     const std::vector<double> values = {3.1, 0.7, 2.2, 5.0, 4.4, 1.9, 6.3, 2.8};
     const CXSVector gene = Gene(values);
-    const double t = CXTTest(4, 4, 0, 0).ComputeStatistic(gene);
-    EXPECT_NEAR(CXWelch(4, 4, 0, 0).ComputeStatistic(gene), t, 1e-12 * t);
+    const double t = Sampled<CXTTest>(4, 4, 0, 0).ComputeStatistic(gene);
+    EXPECT_NEAR(Sampled<CXWelch>(4, 4, 0, 0).ComputeStatistic(gene), t, 1e-12 * t);
 }
 
 TEST(TTestTest, StatisticsFollowTheCurrentAssignment) {
@@ -86,12 +87,12 @@ TEST(TTestTest, StatisticsFollowTheCurrentAssignment) {
     const Sample& s = kSamples[3];
     const int mA = s.nA - 1, mB = s.nB - 2;
     const CXSVector gene = Gene(s.values);
-    CXTTest t(s.nA, s.nB, 1, 2);
-    CXWelch w(s.nA, s.nB, 1, 2);
-    IXUTSTest* const tests[] = {&t, &w};
-    const CXTTest fullT(mA, mB, 0, 0);
-    const CXWelch fullW(mA, mB, 0, 0);
-    const IXUTSTest* const full[] = {&fullT, &fullW};
+    Sampled<IXUTSTest> t(std::make_unique<CXTTest>(s.nA, s.nB, 1, 2));
+    Sampled<IXUTSTest> w(std::make_unique<CXWelch>(s.nA, s.nB, 1, 2));
+    Sampled<IXUTSTest>* const tests[] = {&t, &w};
+    const Sampled<IXUTSTest> fullT(std::make_unique<CXTTest>(mA, mB, 0, 0));
+    const Sampled<IXUTSTest> fullW(std::make_unique<CXWelch>(mA, mB, 0, 0));
+    const Sampled<IXUTSTest>* const full[] = {&fullT, &fullW};
     Srand(5, 6, 7, 8);
     for (int k = 0; k < 2; ++k) {
         tests[k]->SetCrossValidation();
@@ -132,9 +133,11 @@ TEST(TTestTest, StatisticsOfValuesFarFromZeroWithASmallSpread) {
         for (double d : b)
             values.push_back(c.offset + c.spread * d);
         const CXSVector gene = Gene(values);
-        EXPECT_NEAR(CXTTest(6, 5, 0, 0).ComputeStatistic(gene), c.pooled, c.tolerance * c.pooled)
+        EXPECT_NEAR(Sampled<CXTTest>(6, 5, 0, 0).ComputeStatistic(gene), c.pooled,
+                    c.tolerance * c.pooled)
             << c.offset;
-        EXPECT_NEAR(CXWelch(6, 5, 0, 0).ComputeStatistic(gene), c.welch, c.tolerance * c.welch)
+        EXPECT_NEAR(Sampled<CXWelch>(6, 5, 0, 0).ComputeStatistic(gene), c.welch,
+                    c.tolerance * c.welch)
             << c.offset;
     }
 }
@@ -163,7 +166,7 @@ TEST(TTestTest, PValueAgainstIndependentStudentTail) {
         {43, 43, 4.0, 0.00013576365795764378},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(CXTTest(c.nA, c.nB, 0, 0).ComputePValue(c.t), c.p, 1e-10)
+        EXPECT_NEAR(Sampled<CXTTest>(c.nA, c.nB, 0, 0).ComputePValue(c.t), c.p, 1e-10)
             << "df " << c.nA + c.nB - 2 << ", t " << c.t;
 }
 
@@ -181,13 +184,13 @@ TEST(TTestTest, PValueKeepsTheDigitsOfAFarTail) {
         {2, 2, 1e9, 1.0e-18},
     };
     for (const auto& c : cases) {
-        const double p = CXTTest(c.nA, c.nB, 0, 0).ComputePValue(c.t);
+        const double p = Sampled<CXTTest>(c.nA, c.nB, 0, 0).ComputePValue(c.t);
         EXPECT_NEAR(p, c.p, 1e-12 * c.p) << "df " << c.nA + c.nB - 2 << ", t " << c.t;
     }
 }
 
 TEST(TTestTest, PValueEdges) {
-    const CXTTest t(4, 5, 0, 0);
+    const Sampled<CXTTest> t(4, 5, 0, 0);
     EXPECT_EQ(t.ComputePValue(0.0), 1.0);
     EXPECT_EQ(t.ComputePValue(std::numeric_limits<double>::infinity()), 0.0);
     // A gene without variation has an undefined statistic; so is its p-value.
@@ -195,13 +198,13 @@ TEST(TTestTest, PValueEdges) {
     EXPECT_TRUE(std::isnan(undefined));
     EXPECT_TRUE(std::isnan(t.ComputePValue(undefined)));
     // The Welch test has no p-value of its own.
-    EXPECT_EQ(CXWelch(4, 5, 0, 0).ComputePValue(2.5), 0.1);
+    EXPECT_EQ(Sampled<CXWelch>(4, 5, 0, 0).ComputePValue(2.5), 0.1);
 }
 
 TEST(TTestTest, WelchNeedsTwoSlidesPerGroup) {
     const struct { int nA, nB; } tooSmall[] = {{1, 3}, {3, 1}, {1, 1}};
     for (const auto& c : tooSmall) {
-        const CXWelch w(c.nA, c.nB, 0, 0);
+        const Sampled<CXWelch> w(c.nA, c.nB, 0, 0);
         try {
             w.ComputeStatistic(Gene(std::vector<double>(c.nA + c.nB, 1.0)));
             ADD_FAILURE() << c.nA << ", " << c.nB;
@@ -210,7 +213,7 @@ TEST(TTestTest, WelchNeedsTwoSlidesPerGroup) {
         }
     }
     // Cross-validation can shrink a group below two slides.
-    CXWelch w(2, 3, 1, 0);
+    Sampled<CXWelch> w(2, 3, 1, 0);
     w.SetCrossValidation();
     EXPECT_THROW(w.ComputeStatistic(Gene({1, 2, 3, 4, 5})), CXException);
     w.SetNoCrossValidation();

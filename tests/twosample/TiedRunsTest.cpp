@@ -120,7 +120,7 @@ TEST(TiedRunsTest, StatisticsAreTheTextbookDefinitionsInEveryMode) {
         for (const auto& [nA, nB] : {std::pair{4, 5}, std::pair{6, 6}, std::pair{9, 4}}) {
             SCOPED_TRACE(testing::Message() << kind.name << " " << nA << " + " << nB);
             RankTest t = kind.make(nA, nB, 1, 2);
-            IXUTSTest& test = *t.test;
+            Sampled<IXUTSTest>& test = *t.test;
             const std::vector<std::function<void()>> modes = {
                 [&] { test.SetNoCrossValidation(); },
                 [&] { test.RandomlyApportion(); },

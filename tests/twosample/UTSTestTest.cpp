@@ -1,5 +1,6 @@
 // IXUTSTest: the group assignment, its redrawing in the fixed order of random draws, and the
 // helpers the tests share.
+#include "SampledTest.h"
 #include "XRNG.h"
 #include "XUTSTest.h"
 
@@ -12,14 +13,14 @@
 
 namespace {
 // Exposes the slide pool and the current sizes.
-class Probe : public IXUTSTest {
+class Probe : public Sampled<IXUTSTest> {
   public:
-    using IXUTSTest::IXUTSTest;
+    using Sampled<IXUTSTest>::Sampled;
     int SizeA() const { return GetCurrentSizeA(); }
     int SizeB() const { return GetCurrentSizeB(); }
     std::vector<int> Pool() const {
         std::vector<int> pool;
-        for (int i = 1; i <= GetSampleSize_A() + GetSampleSize_B(); ++i)
+        for (int i = 1; i <= test->GetSampleSize_A() + test->GetSampleSize_B(); ++i)
             pool.push_back(sampler.Pool()[i]);
         return pool;
     }
@@ -91,9 +92,9 @@ std::vector<int> Sorted(std::vector<int> v) {
 
 TEST(UTSTestTest, StartsInFullDataMode) {
     const Probe t(3, 4, 1, 2);
-    EXPECT_EQ(t.GetSampleSize_A(), 3);
-    EXPECT_EQ(t.GetSampleSize_B(), 4);
-    EXPECT_EQ(t.NeedSortData(), 0);
+    EXPECT_EQ(t.test->GetSampleSize_A(), 3);
+    EXPECT_EQ(t.test->GetSampleSize_B(), 4);
+    EXPECT_EQ(t.test->NeedSortData(), 0);
     EXPECT_EQ(t.SizeA(), 3);
     EXPECT_EQ(t.SizeB(), 4);
     for (int i = 1; i <= 3; ++i)
@@ -102,16 +103,6 @@ TEST(UTSTestTest, StartsInFullDataMode) {
         EXPECT_EQ(t.Y(j), 3 + j);
     EXPECT_EQ(t.Pool(), Range(1, 7));
     EXPECT_EQ(t.ComputePValue(3.0), 0.1);
-}
-
-TEST(UTSTestTest, GreatestCommonDivisor) {
-    const Probe t(1, 1, 0, 0);
-    const struct {
-        int a, b, gcd;
-    } cases[] = {{12, 18, 6}, {18, 12, 6},  {-4, 6, 2}, {4, -6, 2}, {0, 5, 5}, {7, 7, 7},
-                 {1, 9, 1},   {43, 43, 43}, {17, 5, 1}, {5, 0, 5},  {-3, 0, 3}};
-    for (const auto& c : cases)
-        EXPECT_EQ(t.GCD(c.a, c.b), c.gcd) << c.a << ", " << c.b;
 }
 
 TEST(UTSTestTest, DrawsFollowTheStreamInOrder) {
