@@ -10,12 +10,12 @@
 int LatticeGCD(int a, int b) {
     a = std::abs(a);
     b = std::abs(b);
-    for (;;) {
-        a %= b;
-        if (a == 0) return b;
-        b %= a;
-        if (b == 0) return a;
+    while (b != 0) {
+        const int rest = a % b;
+        a = b;
+        b = rest;
     }
+    return a;
 }
 
 std::int64_t NearestLatticeValue(double c, std::int64_t lo, std::int64_t hi) {

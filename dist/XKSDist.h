@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-// Greatest common divisor of |a| and |b| (b != 0).
+// Greatest common divisor of |a| and |b|; LatticeGCD(a, 0) is |a|.
 int LatticeGCD(int a, int b);
 // c rounded to the nearest whole number (a half rounds down) and clamped into [lo, hi]; NaN
 // gives lo. Statistics computed as ratios of lattice sums map back onto their exact value.

@@ -95,8 +95,8 @@ TEST(KSDist, SameForEitherGroupFirst) {
 TEST(KSDist, LatticeGCDOfEitherSign) {
     const struct {
         int a, b, gcd;
-    } cases[] = {{12, 18, 6}, {18, 12, 6}, {-4, 6, 2},   {4, -6, 2}, {0, 5, 5},
-                 {7, 7, 7},   {1, 9, 1},   {43, 43, 43}, {17, 5, 1}};
+    } cases[] = {{12, 18, 6}, {18, 12, 6},  {-4, 6, 2}, {4, -6, 2}, {0, 5, 5}, {7, 7, 7},
+                 {1, 9, 1},   {43, 43, 43}, {17, 5, 1}, {5, 0, 5},  {-3, 0, 3}};
     for (const auto& c : cases)
         EXPECT_EQ(LatticeGCD(c.a, c.b), c.gcd) << c.a << ", " << c.b;
 }
