@@ -9,6 +9,11 @@ class CXRNG {
     // Refills the lag table only: the running sequence and a pending normal deviate stay.
     void ReSetSeed(int seed1, int seed2, int seed3, int seed4);
     double Next();
+    // Leaves the lag table, both lags and the running sequence exactly as `draws` calls of Next()
+    // would, in time logarithmic in `draws`, so that a process can start at its own block of a
+    // stream without drawing the numbers before it. A pending normal deviate stays pending, as
+    // Next() leaves it.
+    void Skip(unsigned long long draws);
     // A standard normal deviate by the polar method: each round yields two, the second kept
     // for the next call.
     double Normal();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 // Each test builds its own CXRNG where it can, so the order in which tests run does not matter.
 TEST(RNGTest, FirstValuesAfterStartUp) {
@@ -142,4 +143,109 @@ TEST(RNGTest, PendingNormalBelongsToItsGenerator) {
     RestartStream(4, 8, 15, 16);
     CXRNG fresh(4, 8, 15, 16);
     EXPECT_EQ(Normal01(), fresh.Normal());
+}
+
+namespace {
+// A generator whose lags and running sequence have left their start-up values, and whose table
+// was refilled after that: the start a worker's generator has after earlier jobs.
+CXRNG Advanced(int seed, unsigned long long lead) {
+    CXRNG g(seed, seed + 7, seed + 19, seed + 40);
+    for (unsigned long long n = 0; n < lead; ++n)
+        g.Next();
+    if (lead % 2 == 1) g.ReSetSeed(seed + 3, seed + 5, seed + 11, seed + 2);
+    return g;
+}
+
+// The next draws show the whole state: 250 draws overwrite every table entry more than twice, and
+// each output also carries the running sequence.
+void ExpectSameStream(CXRNG& actual, CXRNG& expected, const char* label) {
+    for (int n = 0; n < 250; ++n)
+        ASSERT_EQ(actual.Next(), expected.Next()) << label << ", draw " << n;
+}
+} // namespace
+
+TEST(RNGSkipTest, SkippingEqualsDrawing) {
+    struct Case {
+        int seed;
+        unsigned long long lead; // draws before the skip, so the lags start anywhere
+        unsigned long long draws;
+    } cases[] = {
+        {12, 0, 0},   {12, 0, 1},    {12, 0, 96},      {12, 0, 97},      {12, 0, 98},
+        {1, 50, 0},   {1, 50, 1},    {1, 33, 96},      {1, 64, 97},      {1, 96, 98},
+        {3, 0, 2048}, {5, 17, 4321}, {-9, 2000, 7777}, {12, 0, 1000003}, {40, 61, 999983},
+    };
+    for (const Case& c : cases) {
+        CXRNG skipped = Advanced(c.seed, c.lead);
+        CXRNG drawn = skipped;
+        skipped.Skip(c.draws);
+        for (unsigned long long n = 0; n < c.draws; ++n)
+            drawn.Next();
+        const std::string label = "seed " + std::to_string(c.seed) + ", lead " +
+                                  std::to_string(c.lead) + ", k " + std::to_string(c.draws);
+        ExpectSameStream(skipped, drawn, label.c_str());
+    }
+}
+
+TEST(RNGSkipTest, PendingNormalStaysPending) {
+    CXRNG skipped(4, 8, 15, 16);
+    CXRNG drawn = skipped;
+    EXPECT_EQ(skipped.Normal(), drawn.Normal());
+    skipped.Skip(500);
+    for (int n = 0; n < 500; ++n)
+        drawn.Next();
+    EXPECT_EQ(skipped.Normal(), drawn.Normal()); // the kept half of the pair
+    EXPECT_EQ(skipped.Normal(), drawn.Normal()); // a fresh pair from the skipped-to state
+}
+
+// Beyond what a test can draw, skips can only be checked against one another: these cases check
+// that the jump composes, with long skips split in different ways, not against drawn values.
+TEST(RNGSkipTest, SkipsCompose) {
+    constexpr unsigned long long kMax = ~0ull;
+    struct Case {
+        unsigned long long first, second;
+    } cases[] = {
+        {0, 5},
+        {97, 97},
+        {1000000, 123457},
+        {1ull << 40, (1ull << 40) + 13},
+        {500000000000ull, 500000000000ull},     // 10^12
+        {16777213ull * 3, 16777213ull * 5 + 1}, // whole periods of the running sequence
+        // Past 2^64 the sequence's descent k * 7654321 must be reduced first: here the sum's would
+        // overflow and the parts' would not, which composing cannot hide.
+        {2000000000000ull, 2000000000000ull},
+        {kMax / 2, kMax - kMax / 2},
+    };
+    for (const Case& c : cases) {
+        CXRNG twice = Advanced(23, 41);
+        CXRNG once = twice;
+        twice.Skip(c.first);
+        twice.Skip(c.second);
+        once.Skip(c.first + c.second);
+        const std::string label = std::to_string(c.first) + " + " + std::to_string(c.second);
+        ExpectSameStream(twice, once, label.c_str());
+    }
+}
+
+TEST(RNGSkipTest, LongSkipEqualsItsPowersOfTwo) {
+    const unsigned long long draws = 1000000000000ull; // 10^12
+    CXRNG once = Advanced(7, 12);
+    CXRNG inSteps = once;
+    once.Skip(draws);
+    for (int bit = 0; bit < 64; ++bit)
+        if ((draws >> bit) & 1u) inSteps.Skip(1ull << bit);
+    ExpectSameStream(once, inSteps, "10^12 by powers of two");
+}
+
+// Seed 0 leaves the lag table zero for good, so only the running sequence moves, and whole periods
+// of it must leave the generator as it was: a check of long skips that does not rest on Skip.
+TEST(RNGSkipTest, WholePeriodsOfTheSequenceOverAZeroTable) {
+    constexpr unsigned long long kPeriod = 16777213;
+    const unsigned long long periods[] = {1, 1000, 100000000000ull, ~0ull / kPeriod};
+    for (const unsigned long long n : periods) {
+        CXRNG skipped(0, 34, 56, 78);
+        skipped.Next();
+        CXRNG unmoved = skipped;
+        skipped.Skip(n * kPeriod);
+        ExpectSameStream(skipped, unmoved, std::to_string(n).c_str());
+    }
 }
