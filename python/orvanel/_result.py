@@ -1,0 +1,160 @@
+"""The result of an analysis: per-gene numpy arrays in the data's gene order and the settings the
+engine ran with."""
+
+from dataclasses import dataclass, field
+from typing import Optional, Tuple
+
+import numpy as np
+
+
+@dataclass(frozen=True, eq=False, repr=False)
+class MultipleTestResult:
+    """Per-gene results of one analysis, in the input's gene order (not ranked).
+
+    Attributes
+    ----------
+    gene : ndarray of str
+        Gene names (``"1"``, ``"2"``, ... when none were given).
+    statistic : ndarray
+        The test statistic; for the t and Welch tests signed as group A minus group B, for the
+        other tests (which are not directed) the statistic itself.
+    abs_statistic : ndarray
+        The statistic the genes are ranked by (absolute for the t and Welch tests).
+    pvalue : ndarray
+        Unadjusted p-values: exact, or (count + 1) / (null samples + 1) over random null
+        samples, count / splits over a complete enumeration. NaN where undefined.
+    adjusted_pvalue : ndarray
+        Westfall and Young's step-down maxT or Bonferroni's adjusted p-values, capped at 1.
+    holm, bh, by : ndarray
+        Holm, Benjamini-Hochberg and Benjamini-Yekutieli adjustments of ``pvalue``, as R's
+        ``p.adjust`` gives them.
+    log2_fold_change : ndarray
+        Mean of group A's log2 values minus group B's.
+    mean_a, mean_b : ndarray
+        The group means 2^x averaged over the group's log2 values x.
+    rank : ndarray of int
+        Each gene's place in the report, 1 for the most significant.
+    count : ndarray of int or None
+        Null samples reaching each gene's statistic (step-down counts for Westfall and Young);
+        None for exact Bonferroni p-values, which have no null samples.
+    null_samples : int
+        The null samples drawn, or the splits of a complete enumeration; 0 without any.
+    rejects : dict or None
+        With cross-validation: for each FWER level (as text), the number of cross-validation
+        samples that rejected each gene.
+    """
+
+    gene: np.ndarray
+    statistic: np.ndarray
+    abs_statistic: np.ndarray
+    pvalue: np.ndarray
+    adjusted_pvalue: np.ndarray
+    holm: np.ndarray
+    bh: np.ndarray
+    by: np.ndarray
+    log2_fold_change: np.ndarray
+    mean_a: np.ndarray
+    mean_b: np.ndarray
+    rank: np.ndarray
+    count: Optional[np.ndarray]
+    null_samples: int
+    rejects: Optional[dict]
+    test: str
+    procedure: str
+    exact: bool
+    bootstrap: bool
+    complete_enumeration: bool
+    cross_validations: int
+    left_out: Tuple[int, int]
+    levels: Tuple[str, ...]
+    seeds: Tuple[int, int, int, int]
+    group_a: str
+    group_b: str
+    arrays: Tuple[int, int]
+    wall_seconds: float
+    table: str = ""
+    warnings: Tuple[str, ...] = field(default_factory=tuple)
+
+    @classmethod
+    def from_record(cls, record):
+        """Builds the result from the engine's record (a dict)."""
+        has_null = record["has_null_samples"]
+        levels = tuple(record["levels"])
+        rejects = None
+        if record["cross_validations"] > 0:
+            rejects = {level: record["rejects"][:, v] for v, level in enumerate(levels)}
+        return cls(
+            gene=np.array(record["gene"], dtype=object),
+            statistic=record["statistic"],
+            abs_statistic=record["abs_statistic"],
+            pvalue=record["pvalue"],
+            adjusted_pvalue=record["adjusted_pvalue"],
+            holm=record["holm"],
+            bh=record["bh"],
+            by=record["by"],
+            log2_fold_change=record["log2_fold_change"],
+            mean_a=record["mean_a"],
+            mean_b=record["mean_b"],
+            rank=record["rank"],
+            count=record["count"] if has_null else None,
+            null_samples=record["null_samples"] if has_null else 0,
+            rejects=rejects,
+            test=record["test"],
+            procedure=record["procedure"],
+            exact=record["exact"],
+            bootstrap=record["bootstrap"],
+            complete_enumeration=record["complete_enumeration"],
+            cross_validations=record["cross_validations"],
+            left_out=tuple(record["left_out"]),
+            levels=levels,
+            seeds=tuple(record["seeds"]),
+            group_a=record["group_a"],
+            group_b=record["group_b"],
+            arrays=tuple(record["arrays"]),
+            wall_seconds=record["wall_seconds"],
+            table=record["table"],
+            warnings=tuple(record.get("warnings", ())),
+        )
+
+    def __repr__(self):
+        resampling = (
+            "exact p-values" if self.null_samples == 0 else f"{self.null_samples} null samples"
+        )
+        return (
+            f"MultipleTestResult({self.test}, {self.procedure}, {len(self.gene)} genes, "
+            f"{self.group_a} vs {self.group_b}, {resampling})"
+        )
+
+    def to_frame(self):
+        """The per-gene results as a pandas DataFrame indexed by gene name, in gene order.
+
+        Raises
+        ------
+        ImportError
+            When pandas is not installed.
+        """
+        try:
+            import pandas as pd
+        except ImportError as error:
+            raise ImportError(
+                "MultipleTestResult.to_frame needs pandas: install it (Debian: python3-pandas)"
+            ) from error
+        columns = {
+            "rank": self.rank,
+            "mean_a": self.mean_a,
+            "mean_b": self.mean_b,
+            "log2_fold_change": self.log2_fold_change,
+            "statistic": self.statistic,
+            "pvalue": self.pvalue,
+            "adjusted_pvalue": self.adjusted_pvalue,
+            "holm": self.holm,
+            "bh": self.bh,
+            "by": self.by,
+        }
+        if self.count is not None:
+            columns["count"] = self.count
+        for level, rejects in (self.rejects or {}).items():
+            columns[f"rejects_{level}"] = rejects
+        frame = pd.DataFrame(columns, index=pd.Index(self.gene, name="gene"))
+        frame.attrs.update(group_a=self.group_a, group_b=self.group_b, test=self.test)
+        return frame
