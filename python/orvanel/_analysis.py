@@ -98,23 +98,8 @@ def maxt(
     KeyboardInterrupt
         When interrupted; the run stops within about 0.1 s.
     """
-    _check_alternative(alternative)
-    return _analyse(
-        X,
-        groups,
-        axis,
-        gene_names,
-        test=test,
-        power=p,
-        procedure="westfall_young",
-        exact=False,
-        null_samples=n_resamples,
-        bootstrap=bootstrap,
-        cv=(cv_samples, cv_left_out, levels, cv_shares),
-        take_log2=take_log2,
-        random_state=random_state,
-        workers=workers,
-    )
+    arguments = locals()
+    return _analyse("westfall_young", False, **arguments)
 
 
 def bonferroni(
@@ -153,26 +138,14 @@ def bonferroni(
     -------
     MultipleTestResult
     """
-    _check_alternative(alternative)
+    arguments = locals()
+    method = arguments.pop("method")
     if method not in ("exact", "resampled"):
         raise ValueError(f"method must be 'exact' or 'resampled', not {method!r}")
     exact = method == "exact"
-    return _analyse(
-        X,
-        groups,
-        axis,
-        gene_names,
-        test=test,
-        power=p,
-        procedure="bonferroni",
-        exact=exact,
-        null_samples=0 if exact else n_resamples,
-        bootstrap=False if exact else bootstrap,
-        cv=(cv_samples, cv_left_out, levels, cv_shares),
-        take_log2=take_log2,
-        random_state=random_state,
-        workers=workers,
-    )
+    if exact:
+        arguments.update(n_resamples=0, bootstrap=False)
+    return _analyse("bonferroni", exact, **arguments)
 
 
 def run_jobs(path, workers=None):
@@ -210,24 +183,28 @@ def _check_alternative(alternative):
     raise ValueError(f"alternative must be 'two-sided', 'less' or 'greater', not {alternative!r}")
 
 
-def _analyse(X, groups, axis, gene_names, *, cv, random_state, workers, **options):
-    values, order, names_a_b = _design(X, groups, axis)
+# The arguments of maxt and bonferroni, checked and made into the engine's request.
+def _analyse(procedure, exact, X, groups, test, alternative, n_resamples, random_state, *, axis,
+             p, bootstrap, cv_samples, cv_left_out, levels, cv_shares, take_log2, workers,
+             gene_names):
+    _check_alternative(alternative)
+    values, arrays_a, group_names = _design(X, groups, axis)
     if gene_names is None:
         gene_names = _frame_gene_names(X, axis)
-    cv_samples, cv_left_out, levels, cv_shares = cv
     request = dict(
-        options,
-        test=_text("test", options["test"]),
-        power=_count("p", options["power"], 1),
-        null_samples=_count("n_resamples", options["null_samples"], 0),
-        bootstrap=bool(options["bootstrap"]),
-        take_log2=bool(options["take_log2"]),
+        procedure=procedure,
+        exact=exact,
+        test=_text("test", test),
+        power=_count("p", p, 1),
+        null_samples=_count("n_resamples", n_resamples, 0),
+        bootstrap=bool(bootstrap),
+        take_log2=bool(take_log2),
         seeds=_seeds(random_state),
         threads=_threads(workers),
         **_cross_validation(cv_samples, cv_left_out, levels, cv_shares),
     )
     names = [] if gene_names is None else [str(name) for name in gene_names]
-    record = _engine.analyse(values, order, names, *names_a_b, request)
+    record = _engine.analyse(values, arrays_a, names, *group_names, request)
     for text in record["warnings"]:
         warnings.warn(text, RuntimeWarning, stacklevel=3)
     return MultipleTestResult.from_record(record)

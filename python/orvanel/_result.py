@@ -1,7 +1,7 @@
 """The result of an analysis: per-gene numpy arrays in the data's gene order and the settings the
 engine ran with."""
 
-from dataclasses import dataclass, field
+from dataclasses import dataclass, field, fields
 from typing import Optional, Tuple
 
 import numpy as np
@@ -78,43 +78,22 @@ class MultipleTestResult:
     @classmethod
     def from_record(cls, record):
         """Builds the result from the engine's record (a dict)."""
-        has_null = record["has_null_samples"]
-        levels = tuple(record["levels"])
-        rejects = None
-        if record["cross_validations"] > 0:
-            rejects = {level: record["rejects"][:, v] for v, level in enumerate(levels)}
-        return cls(
+        values = {f.name: record[f.name] for f in fields(cls) if f.name in record}
+        values.update(
             gene=np.array(record["gene"], dtype=object),
-            statistic=record["statistic"],
-            abs_statistic=record["abs_statistic"],
-            pvalue=record["pvalue"],
-            adjusted_pvalue=record["adjusted_pvalue"],
-            holm=record["holm"],
-            bh=record["bh"],
-            by=record["by"],
-            log2_fold_change=record["log2_fold_change"],
-            mean_a=record["mean_a"],
-            mean_b=record["mean_b"],
-            rank=record["rank"],
-            count=record["count"] if has_null else None,
-            null_samples=record["null_samples"] if has_null else 0,
-            rejects=rejects,
-            test=record["test"],
-            procedure=record["procedure"],
-            exact=record["exact"],
-            bootstrap=record["bootstrap"],
-            complete_enumeration=record["complete_enumeration"],
-            cross_validations=record["cross_validations"],
+            levels=tuple(record["levels"]),
             left_out=tuple(record["left_out"]),
-            levels=levels,
             seeds=tuple(record["seeds"]),
-            group_a=record["group_a"],
-            group_b=record["group_b"],
             arrays=tuple(record["arrays"]),
-            wall_seconds=record["wall_seconds"],
-            table=record["table"],
             warnings=tuple(record.get("warnings", ())),
         )
+        if not record["has_null_samples"]:
+            values.update(count=None, null_samples=0)
+        values["rejects"] = None
+        if record["cross_validations"] > 0:
+            columns = record["rejects"].T
+            values["rejects"] = dict(zip(values["levels"], columns))
+        return cls(**values)
 
     def __repr__(self):
         resampling = (

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,55 +55,66 @@ template <class Body> auto Guarded(Body body) {
     }
 }
 
-template <class T> py::array_t<T> Column(const std::vector<T>& values) {
-    py::array_t<T> out(static_cast<py::ssize_t>(values.size()));
-    std::copy(values.begin(), values.end(), out.mutable_data());
-    return out;
+// The record's per-gene numbers and the names the package gives them.
+template <class T> struct GeneColumn {
+    const char* name;
+    T CXGeneResult::*member;
+};
+constexpr GeneColumn<double> kDoubleColumns[] = {
+    {"mean_a", &CXGeneResult::meanA},
+    {"mean_b", &CXGeneResult::meanB},
+    {"log2_fold_change", &CXGeneResult::log2FoldChange},
+    {"abs_statistic", &CXGeneResult::statistic},
+    {"statistic", &CXGeneResult::signedStatistic},
+    {"pvalue", &CXGeneResult::rawP},
+    {"adjusted_pvalue", &CXGeneResult::adjP},
+    {"holm", &CXGeneResult::holm},
+    {"bh", &CXGeneResult::bh},
+    {"by", &CXGeneResult::by},
+};
+constexpr GeneColumn<int> kIntColumns[] = {
+    {"rank", &CXGeneResult::rank},
+    {"count", &CXGeneResult::count},
+};
+
+// Rows come in report order; the row of gene number i goes to place i - 1.
+std::size_t Place(const CXGeneResult& g) {
+    return static_cast<std::size_t>(g.index - 1);
 }
 
-// The per-gene columns in the data's gene order; the rank keeps the report's order.
-py::dict GeneColumns(const CXJobResults& r) {
-    const std::size_t genes = r.rows.size();
-    std::vector<double> meanA(genes), meanB(genes), fold(genes), statistic(genes),
-        signedStat(genes), rawP(genes), adjP(genes), holm(genes), bh(genes), by(genes);
-    std::vector<int> rank(genes), count(genes);
-    std::vector<std::string> names(genes);
-    const std::size_t levels = r.crossValidated ? r.levels.size() : 0;
-    py::array_t<int> rejects({static_cast<py::ssize_t>(genes), static_cast<py::ssize_t>(levels)});
-    auto reject = rejects.mutable_unchecked<2>();
-    for (const CXGeneResult& g : r.rows) {
-        const std::size_t i = static_cast<std::size_t>(g.index - 1);
-        names[i] = g.gene;
-        rank[i] = g.rank;
-        meanA[i] = g.meanA;
-        meanB[i] = g.meanB;
-        fold[i] = g.log2FoldChange;
-        statistic[i] = g.statistic;
-        signedStat[i] = g.signedStatistic;
-        rawP[i] = g.rawP;
-        adjP[i] = g.adjP;
-        holm[i] = g.holm;
-        bh[i] = g.bh;
-        by[i] = g.by;
-        count[i] = g.count;
-        for (std::size_t v = 0; v < levels; ++v)
-            reject(static_cast<py::ssize_t>(i), static_cast<py::ssize_t>(v)) = g.rejects[v];
+template <class T>
+void AddColumns(py::dict& d, const CXJobResults& r, const GeneColumn<T>* begin,
+                const GeneColumn<T>* end) {
+    for (const GeneColumn<T>* c = begin; c != end; ++c) {
+        py::array_t<T> column(static_cast<py::ssize_t>(r.rows.size()));
+        T* out = column.mutable_data();
+        for (const CXGeneResult& g : r.rows)
+            out[Place(g)] = g.*(c->member);
+        d[c->name] = column;
     }
+}
+
+// Per level, the cross-validation samples that rejected each gene: genes x levels.
+py::array_t<int> Rejects(const CXJobResults& r) {
+    const std::size_t levels = r.crossValidated ? r.levels.size() : 0;
+    py::array_t<int> rejects(
+        {static_cast<py::ssize_t>(r.rows.size()), static_cast<py::ssize_t>(levels)});
+    auto out = rejects.mutable_unchecked<2>();
+    for (const CXGeneResult& g : r.rows)
+        for (std::size_t v = 0; v < levels; ++v)
+            out(static_cast<py::ssize_t>(Place(g)), static_cast<py::ssize_t>(v)) = g.rejects[v];
+    return rejects;
+}
+
+py::dict GeneColumns(const CXJobResults& r) {
     py::dict d;
+    std::vector<std::string> names(r.rows.size());
+    for (const CXGeneResult& g : r.rows)
+        names[Place(g)] = g.gene;
     d["gene"] = names;
-    d["rank"] = Column(rank);
-    d["mean_a"] = Column(meanA);
-    d["mean_b"] = Column(meanB);
-    d["log2_fold_change"] = Column(fold);
-    d["abs_statistic"] = Column(statistic);
-    d["statistic"] = Column(signedStat);
-    d["pvalue"] = Column(rawP);
-    d["adjusted_pvalue"] = Column(adjP);
-    d["holm"] = Column(holm);
-    d["bh"] = Column(bh);
-    d["by"] = Column(by);
-    d["count"] = Column(count);
-    d["rejects"] = rejects;
+    AddColumns(d, r, std::begin(kDoubleColumns), std::end(kDoubleColumns));
+    AddColumns(d, r, std::begin(kIntColumns), std::end(kIntColumns));
+    d["rejects"] = Rejects(r);
     return d;
 }
 

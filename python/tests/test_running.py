@@ -54,7 +54,8 @@ def test_random_state_int_takes_the_documented_seeds(data):
 
 def _interleaved(values, groups):
     # Samples of the two groups alternate; within each group their order is kept.
-    a, b = np.flatnonzero(np.array(groups) == groups[0]), np.flatnonzero(np.array(groups) != groups[0])
+    in_a = np.array(groups) == groups[0]
+    a, b = np.flatnonzero(in_a), np.flatnonzero(~in_a)
     columns = [a[0], b[0], a[1], b[1], *a[2:], *b[2:]]
     return values[:, columns], [groups[c] for c in columns]
 
@@ -66,7 +67,10 @@ FORMS = {
         (pd.DataFrame(v, index=[f"g{i}" for i in range(len(v))]),),
         dict(groups=pd.Series(g)),
     ),
-    "interleaved samples": lambda v, g: ((_interleaved(v, g)[0],), dict(groups=_interleaved(v, g)[1])),
+    "interleaved samples": lambda v, g: (
+        (_interleaved(v, g)[0],),
+        dict(groups=_interleaved(v, g)[1]),
+    ),
     "integer labels": lambda v, g: ((v,), dict(groups=[0 if x == g[0] else 7 for x in g])),
 }
 
@@ -74,7 +78,8 @@ FORMS = {
 @pytest.mark.parametrize("form", FORMS.values(), ids=FORMS.keys())
 def test_every_form_of_the_same_input_gives_the_same_numbers(data, form):
     args, options = form(*data)
-    _same_numbers(orvanel.maxt(*data, n_resamples=300), orvanel.maxt(*args, n_resamples=300, **options))
+    expected = orvanel.maxt(*data, n_resamples=300)
+    _same_numbers(orvanel.maxt(*args, n_resamples=300, **options), expected)
 
 
 def test_the_first_label_met_is_group_a(data):
