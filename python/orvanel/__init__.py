@@ -10,4 +10,4 @@ from ._analysis import DEFAULT_SEEDS, bonferroni, maxt, run_jobs
 from ._engine import VERSION as __version__
 from ._result import MultipleTestResult
 
-__all__ = ["maxt", "bonferroni", "run_jobs", "MultipleTestResult", "DEFAULT_SEEDS"]
+__all__ = ["maxt", "bonferroni", "run_jobs", "MultipleTestResult", "DEFAULT_SEEDS", "__version__"]
