@@ -1,0 +1,344 @@
+"""maxt, bonferroni and run_jobs: the caller's arrays and arguments checked and made into one
+analysis request for the engine, whose record comes back as a MultipleTestResult."""
+
+import numbers
+import os
+import warnings
+
+import numpy as np
+
+from . import _engine
+from ._result import MultipleTestResult
+
+#: The seeds of the engine's random number generator when ``random_state`` is None, those of a
+#: job file without a ``Seeds`` line.
+DEFAULT_SEEDS = tuple(_engine.DEFAULT_SEEDS)
+
+_INT_MAX = 2**31 - 1
+_AVAILABLE_ALTERNATIVES = ("two-sided",)
+_PLANNED_ALTERNATIVES = ("less", "greater")
+
+
+def maxt(
+    X,
+    groups,
+    test="t",
+    alternative="two-sided",
+    n_resamples=9999,
+    random_state=None,
+    *,
+    axis=1,
+    p=1,
+    bootstrap=False,
+    cv_samples=0,
+    cv_left_out=1,
+    levels=(0.05,),
+    cv_shares=None,
+    take_log2=False,
+    workers=None,
+    gene_names=None,
+):
+    """Westfall and Young's step-down maxT adjustment of a two-sample test on every gene.
+
+    Parameters
+    ----------
+    X : array_like, 2-D
+        Expression values on the log2 scale (or raw, with ``take_log2=True``), genes x samples
+        unless ``axis`` says otherwise. A pandas DataFrame gives its gene names.
+    groups : array_like, 1-D
+        One label per sample, of exactly two distinct values; the first value met is group A.
+        Within each group the samples keep their order.
+    test : {"t", "welch", "ks", "cvm", "lp", "l2", "ntest", "ntest_normalized"}
+        The two-sample test: the pooled t-test (as ``scipy.stats.ttest_ind``), Welch's t-test,
+        Kolmogorov-Smirnov, Cramer-von Mises, the Lp test (power ``p``), the L2 test and the
+        N-tests with a Euclidean kernel.
+    alternative : {"two-sided"}
+        Only two-sided tests are available for now.
+    n_resamples : int
+        Null samples to draw; 0 takes every split of the samples into the two groups once
+        (complete enumeration, refused beyond 10^8 splits).
+    random_state : None, int or sequence of four ints
+        The seeds of the engine's generator. None takes :data:`DEFAULT_SEEDS`, those of a job
+        file without a ``Seeds`` line; an int n takes
+        ``numpy.random.SeedSequence(n).generate_state(4)`` with each word shifted right by one
+        bit (four non-negative 31-bit ints); four ints are taken as they are. A run starts from
+        the fresh stream of its seeds, as a job with ``Seeds: a b c d fresh`` does.
+    axis : int
+        The axis of ``X`` that holds the samples.
+    p : int
+        The power of the Lp test, 1 to 61.
+    bootstrap : bool
+        Draw bootstrap samples (with replacement) instead of permutations.
+    cv_samples : int
+        Leave-k-out cross-validation samples to repeat the analysis on; 0 for none.
+    cv_left_out : int or (int, int)
+        Samples each cross-validation sample leaves out of each group (or of A and of B).
+    levels : sequence of float or str
+        FWER levels, for the cross-validation's rejection counts and the engine's warnings of
+        too few null samples.
+    cv_shares : sequence of float or str, optional
+        Per level, the share of cross-validation samples that must reject a gene.
+    take_log2 : bool
+        Take the values to log2 before the analysis.
+    workers : int, optional
+        Threads that evaluate the null samples; None or -1 for every processor the process may
+        use. The results are the same for any number.
+    gene_names : sequence, optional
+        One name per gene.
+
+    Returns
+    -------
+    MultipleTestResult
+        Per-gene arrays in the input's gene order.
+
+    Raises
+    ------
+    ValueError, TypeError
+        For input or settings that cannot run, with the reason.
+    KeyboardInterrupt
+        When interrupted; the run stops within about 0.1 s.
+    """
+    arguments = locals()
+    return _analyse("westfall_young", False, **arguments)
+
+
+def bonferroni(
+    X,
+    groups,
+    test="t",
+    alternative="two-sided",
+    method="exact",
+    n_resamples=9999,
+    random_state=None,
+    *,
+    axis=1,
+    p=1,
+    bootstrap=False,
+    cv_samples=0,
+    cv_left_out=1,
+    levels=(0.05,),
+    cv_shares=None,
+    take_log2=False,
+    workers=None,
+    gene_names=None,
+):
+    """Bonferroni's adjustment of a two-sample test on every gene.
+
+    Parameters
+    ----------
+    method : {"exact", "resampled"}
+        Unadjusted p-values from the test's exact null distribution (the t, KS, Cramer-von
+        Mises, Lp and L2 tests), or from ``n_resamples`` null samples (0: complete
+        enumeration).
+
+    The other parameters are those of :func:`maxt`; with ``method="exact"``, ``n_resamples``,
+    ``bootstrap`` and ``random_state`` play no part.
+
+    Returns
+    -------
+    MultipleTestResult
+    """
+    arguments = locals()
+    method = arguments.pop("method")
+    if method not in ("exact", "resampled"):
+        raise ValueError(f"method must be 'exact' or 'resampled', not {method!r}")
+    exact = method == "exact"
+    if exact:
+        arguments.update(n_resamples=0, bootstrap=False)
+    return _analyse("bonferroni", exact, **arguments)
+
+
+def run_jobs(path, workers=None):
+    """Runs a job file as the ``Orvanel`` program does.
+
+    Data files and outputs are relative to the current folder, as for the program, and the
+    program's files (reports, tables, records, pictures, the run log) are written alike.
+
+    Parameters
+    ----------
+    path : str or os.PathLike
+        The job file, with or without its ``.txt``.
+    workers : int, optional
+        Threads, as for :func:`maxt`.
+
+    Returns
+    -------
+    list of MultipleTestResult
+        One per job that ran; a failed job is in the run log only.
+    """
+    title = os.fspath(path)
+    if not isinstance(title, str):
+        raise TypeError("path must be a str or os.PathLike of str")
+    records = _engine.run_job_file(title, _threads(workers))
+    return [MultipleTestResult.from_record(r) for r in records]
+
+
+def _check_alternative(alternative):
+    if alternative in _AVAILABLE_ALTERNATIVES:
+        return
+    if alternative in _PLANNED_ALTERNATIVES:
+        raise ValueError(
+            f"alternative={alternative!r} is not available yet; only 'two-sided' tests are"
+        )
+    raise ValueError(f"alternative must be 'two-sided', 'less' or 'greater', not {alternative!r}")
+
+
+# The arguments of maxt and bonferroni, checked and made into the engine's request.
+def _analyse(procedure, exact, X, groups, test, alternative, n_resamples, random_state, *, axis,
+             p, bootstrap, cv_samples, cv_left_out, levels, cv_shares, take_log2, workers,
+             gene_names):
+    _check_alternative(alternative)
+    values, arrays_a, group_names = _design(X, groups, axis)
+    if gene_names is None:
+        gene_names = _frame_gene_names(X, axis)
+    request = dict(
+        procedure=procedure,
+        exact=exact,
+        test=_text("test", test),
+        power=_count("p", p, 1),
+        null_samples=_count("n_resamples", n_resamples, 0),
+        bootstrap=bool(bootstrap),
+        take_log2=bool(take_log2),
+        seeds=_seeds(random_state),
+        threads=_threads(workers),
+        **_cross_validation(cv_samples, cv_left_out, levels, cv_shares),
+    )
+    names = [] if gene_names is None else [str(name) for name in gene_names]
+    record = _engine.analyse(values, arrays_a, names, *group_names, request)
+    for text in record["warnings"]:
+        warnings.warn(text, RuntimeWarning, stacklevel=3)
+    return MultipleTestResult.from_record(record)
+
+
+def _design(X, groups, axis):
+    """The values as genes x samples with group A's samples first, group A's size and the two
+    group names."""
+    values = np.asarray(X)
+    if values.ndim != 2:
+        raise ValueError(f"X must be 2-D (genes x samples), not {values.ndim}-D")
+    if axis not in (0, 1, -1, -2):
+        raise ValueError(f"axis must be 0 or 1 for a 2-D X, not {axis!r}")
+    values = _real(values)
+    _check_finite(values)
+    values = np.moveaxis(values, axis, 1)
+    labels = _labels(groups, values.shape[1])
+    first, second = dict.fromkeys(labels)
+    in_a = np.fromiter((label == first for label in labels), dtype=bool, count=len(labels))
+    columns = np.concatenate([np.flatnonzero(in_a), np.flatnonzero(~in_a)])
+    ordered = np.ascontiguousarray(values[:, columns], dtype=np.float64)
+    return ordered, int(in_a.sum()), (str(first), str(second))
+
+
+def _real(values):
+    if values.dtype.kind in "biuf":
+        return values.astype(np.float64, copy=False)
+    if values.dtype.kind == "O":
+        try:
+            return values.astype(np.float64)
+        except (TypeError, ValueError):
+            pass
+    raise TypeError(f"X must hold real numbers, not values of type {values.dtype}")
+
+
+# The engine checks the values too, but counts the samples with group A's first: here the
+# position is told in the caller's own indices.
+def _check_finite(values):
+    bad = np.argwhere(~np.isfinite(values))
+    if len(bad) == 0:
+        return
+    i, j = bad[0]
+    raise ValueError(
+        f"X holds {len(bad)} missing or infinite value(s), the first X[{i}, {j}] = "
+        f"{values[i, j]}; filter or impute them first"
+    )
+
+
+def _labels(groups, samples):
+    labels = np.asarray(groups)
+    if labels.ndim != 1:
+        raise ValueError(f"groups must be 1-D, one label per sample, not {labels.ndim}-D")
+    if len(labels) != samples:
+        raise ValueError(f"groups has {len(labels)} labels for {samples} samples")
+    labels = labels.tolist()
+    distinct = list(dict.fromkeys(labels))
+    if len(distinct) != 2:
+        shown = ", ".join(repr(label) for label in distinct[:5])
+        raise ValueError(
+            f"groups must hold exactly two distinct labels, not {len(distinct)} ({shown})"
+        )
+    return labels
+
+
+def _frame_gene_names(X, axis):
+    labels = getattr(X, "index" if axis in (1, -1) else "columns", None)
+    return None if labels is None or not hasattr(X, "iloc") else list(labels)
+
+
+def _cross_validation(samples, left_out, levels, shares):
+    samples = _count("cv_samples", samples, 0)
+    left = (left_out, left_out) if isinstance(left_out, numbers.Integral) else tuple(left_out)
+    if len(left) != 2:
+        raise ValueError("cv_left_out must be an int or a pair of ints (group A, group B)")
+    left = tuple(_count("cv_left_out", k, 0) for k in left) if samples > 0 else (0, 0)
+    return dict(
+        cross_validations=samples,
+        left_out_a=left[0],
+        left_out_b=left[1],
+        levels=_level_texts("levels", levels),
+        proportions=[] if shares is None else _level_texts("cv_shares", shares),
+    )
+
+
+# The engine reads levels as a job file writes them: the shortest positional text of the float.
+def _level_texts(name, levels):
+    if isinstance(levels, (str, numbers.Real)):
+        levels = [levels]
+    texts = []
+    for level in levels:
+        if isinstance(level, str):
+            texts.append(level)
+        elif isinstance(level, numbers.Real) and not isinstance(level, bool):
+            texts.append(np.format_float_positional(float(level), trim="-"))
+        else:
+            raise TypeError(f"{name} must be numbers, not {type(level).__name__}")
+    return texts
+
+
+def _seeds(random_state):
+    if random_state is None:
+        return list(DEFAULT_SEEDS)
+    if isinstance(random_state, numbers.Integral) and not isinstance(random_state, bool):
+        if random_state < 0:
+            raise ValueError("an int random_state must be non-negative")
+        words = np.random.SeedSequence(int(random_state)).generate_state(4, dtype=np.uint32)
+        return [int(word) >> 1 for word in words]
+    try:
+        seeds = list(random_state)
+    except TypeError:
+        raise TypeError(
+            "random_state must be None, an int or a sequence of four ints, "
+            f"not {type(random_state).__name__}"
+        ) from None
+    if len(seeds) != 4:
+        raise ValueError(f"random_state needs four seeds, not {len(seeds)}")
+    return [_count("random_state", seed, -_INT_MAX - 1) for seed in seeds]
+
+
+def _threads(workers):
+    if workers is None or workers == -1:
+        return 0
+    return _count("workers", workers, 1)
+
+
+def _text(name, value):
+    if not isinstance(value, str):
+        raise TypeError(f"{name} must be a str, not {type(value).__name__}")
+    return value
+
+
+def _count(name, value, low):
+    if not isinstance(value, numbers.Integral) or isinstance(value, bool):
+        raise TypeError(f"{name} must be an int, not {type(value).__name__}")
+    if not low <= value <= _INT_MAX:
+        raise ValueError(f"{name} must lie between {low} and {_INT_MAX}, not {value}")
+    return int(value)
