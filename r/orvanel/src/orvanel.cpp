@@ -76,7 +76,9 @@ CXAnalysisData DataOf(const Rcpp::NumericMatrix& x, int arraysA,
 }
 
 // R reads the table's "NA" as a missing value, not as NaN: the columns keep that meaning.
-double Value(double v) { return std::isnan(v) ? NA_REAL : v; }
+double Value(double v) {
+    return std::isnan(v) ? NA_REAL : v;
+}
 
 Rcpp::List Columns(const CXJobResults& r) {
     const std::size_t n = r.rows.size();
@@ -117,11 +119,11 @@ Rcpp::List Columns(const CXJobResults& r) {
         Rcpp::Named("test") = r.test, Rcpp::Named("procedure") = r.procedure,
         Rcpp::Named("exact") = r.exact, Rcpp::Named("nullSamples") = r.nullSamples,
         Rcpp::Named("completeEnumeration") = r.completeEnumeration,
-        Rcpp::Named("bootstrap") = r.bootstrap, Rcpp::Named("crossValidations") = r.crossValidations,
-        Rcpp::Named("table") = r.table, Rcpp::Named("wallSeconds") = r.wallSeconds);
+        Rcpp::Named("bootstrap") = r.bootstrap,
+        Rcpp::Named("crossValidations") = r.crossValidations, Rcpp::Named("table") = r.table,
+        Rcpp::Named("wallSeconds") = r.wallSeconds);
     return Rcpp::List::create(Rcpp::Named("rows") = rows, Rcpp::Named("rejects") = rejects,
-                              Rcpp::Named("levels") = r.levels,
-                              Rcpp::Named("job") = job);
+                              Rcpp::Named("levels") = r.levels, Rcpp::Named("job") = job);
 }
 } // namespace
 
