@@ -11,36 +11,37 @@ Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 #endif
 
 // Analysis
-Rcpp::List Analysis(const Rcpp::NumericMatrix& x, int arraysA, const Rcpp::Nullable<Rcpp::CharacterVector>& genes, const Rcpp::List& options, const Rcpp::Nullable<Rcpp::Function>& progress);
-RcppExport SEXP _orvanel_Analysis(SEXP xSEXP, SEXP arraysASEXP, SEXP genesSEXP, SEXP optionsSEXP, SEXP progressSEXP) {
+Rcpp::List Analysis(const Rcpp::NumericMatrix& values, int arraysA, const Rcpp::CharacterVector& genes, const Rcpp::CharacterVector& groups, const Rcpp::List& options, Rcpp::Nullable<Rcpp::Function> progress);
+RcppExport SEXP _orvanel_Analysis(SEXP valuesSEXP, SEXP arraysASEXP, SEXP genesSEXP, SEXP groupsSEXP, SEXP optionsSEXP, SEXP progressSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< const Rcpp::NumericMatrix& >::type x(xSEXP);
+    Rcpp::traits::input_parameter< const Rcpp::NumericMatrix& >::type values(valuesSEXP);
     Rcpp::traits::input_parameter< int >::type arraysA(arraysASEXP);
-    Rcpp::traits::input_parameter< const Rcpp::Nullable<Rcpp::CharacterVector>& >::type genes(genesSEXP);
+    Rcpp::traits::input_parameter< const Rcpp::CharacterVector& >::type genes(genesSEXP);
+    Rcpp::traits::input_parameter< const Rcpp::CharacterVector& >::type groups(groupsSEXP);
     Rcpp::traits::input_parameter< const Rcpp::List& >::type options(optionsSEXP);
-    Rcpp::traits::input_parameter< const Rcpp::Nullable<Rcpp::Function>& >::type progress(progressSEXP);
-    rcpp_result_gen = Rcpp::wrap(Analysis(x, arraysA, genes, options, progress));
+    Rcpp::traits::input_parameter< Rcpp::Nullable<Rcpp::Function> >::type progress(progressSEXP);
+    rcpp_result_gen = Rcpp::wrap(Analysis(values, arraysA, genes, groups, options, progress));
     return rcpp_result_gen;
 END_RCPP
 }
 // JobFile
-Rcpp::List JobFile(const std::string& title, int threads, const Rcpp::Nullable<Rcpp::Function>& progress);
+Rcpp::List JobFile(const std::string& title, int threads, Rcpp::Nullable<Rcpp::Function> progress);
 RcppExport SEXP _orvanel_JobFile(SEXP titleSEXP, SEXP threadsSEXP, SEXP progressSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
     Rcpp::traits::input_parameter< const std::string& >::type title(titleSEXP);
     Rcpp::traits::input_parameter< int >::type threads(threadsSEXP);
-    Rcpp::traits::input_parameter< const Rcpp::Nullable<Rcpp::Function>& >::type progress(progressSEXP);
+    Rcpp::traits::input_parameter< Rcpp::Nullable<Rcpp::Function> >::type progress(progressSEXP);
     rcpp_result_gen = Rcpp::wrap(JobFile(title, threads, progress));
     return rcpp_result_gen;
 END_RCPP
 }
 
 static const R_CallMethodDef CallEntries[] = {
-    {"_orvanel_Analysis", (DL_FUNC) &_orvanel_Analysis, 5},
+    {"_orvanel_Analysis", (DL_FUNC) &_orvanel_Analysis, 6},
     {"_orvanel_JobFile", (DL_FUNC) &_orvanel_JobFile, 3},
     {NULL, NULL, 0}
 };

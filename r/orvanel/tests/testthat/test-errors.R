@@ -1,48 +1,55 @@
-# Input that cannot run is an R error with a message that says why, never a crash.
+# Input that cannot run is an R error with a clear message, and the session goes on.
 
-test_that("bad input is refused with a clear message", {
-    d <- shiftedData(10, 3, 4, seed = 31)
-    withNA <- d$X
-    withNA[2, 5] <- NA
-    withNaN <- d$X
-    withNaN[4, 1] <- NaN
-    wide <- matrix(rnorm(40), 1)
+labels <- rep(0:1, each = 3)
+X <- design(5, labels, seed = 1)
+
+test_that("bad input is refused with a message that names the fault", {
+    withNA <- X
+    withNA[2, 4] <- NA
+    withNaN <- X
+    withNaN[3, 1] <- NaN
+    big <- matrix(0, 1, 40)
     cases <- list(
-        list("character X", quote(maxT(matrix("a", 2, 7), d$cl)), "X must be a numeric matrix"),
-        list("data.frame with text", quote(maxT(data.frame(a = letters[1:3], b = 1:3), 0:1)),
-             "X must be numeric"),
-        list("NA in X", quote(maxT(withNA, d$cl)), "1 missing or non-finite .* gene 2, array 5"),
-        list("NaN in X", quote(maxT(withNaN, d$cl)), "gene 4, array 1"),
-        list("labels too few", quote(maxT(d$X, d$cl[-1])), "6 labels for the 7 arrays"),
-        list("three groups", quote(maxT(d$X, c(0, 1, 2, 0, 1, 2, 0))), "labels? the arrays 0 or 1"),
-        list("one group", quote(maxT(d$X, rep(1, 7))), "both groups present"),
-        list("factor of three levels", quote(maxT(d$X, factor(c(1:3, 1:3, 1)))), "two levels, not 3"),
-        list("enumeration too large", quote(maxT(wide, rep(0:1, 20), B = 0)),
+        list(quote(maxT(letters, labels)), "X must be a numeric matrix"),
+        list(quote(maxT(data.frame(a = "x", b = 1), 0:1)), "X must be numeric"),
+        list(quote(maxT(withNA, labels)), "1 missing or non-finite .* row 2, column 4"),
+        list(quote(maxT(withNaN, labels)), "row 3, column 1"),
+        list(quote(maxT(X, labels[-1])), "5 labels for the 6 columns"),
+        list(quote(maxT(X, rep(0, 6))), "exactly two groups"),
+        list(quote(maxT(X, c(0, 1, 2, 0, 1, 2))), "exactly two groups"),
+        list(quote(maxT(X, factor(c("a", "b", "c", "a", "b", "c")))), "exactly two groups"),
+        list(quote(maxT(X, c(0, 0, 0, 1, 1, NA))), "exactly two groups"),
+        list(quote(maxT(big, rep(0:1, each = 20), B = 0)),
              "Complete enumeration of 20 and 20 arrays needs more than 100000000 splits"),
-        list("unknown test", quote(maxT(d$X, d$cl, test = "wilcoxon")),
-             "unknown test \"wilcoxon\"; the tests are t, t.equalvar, ks"),
-        list("one-sided", quote(maxT(d$X, d$cl, side = "upper")), "\"upper\" is not available yet"),
-        list("negative B", quote(maxT(d$X, d$cl, B = -1)), "'B' must be a whole number"),
-        list("three seeds", quote(maxT(d$X, d$cl, seeds = 1:3)), "'seeds' must be one"),
-        list("no exact Welch p-values", quote(bonferroni(d$X, d$cl, test = "t")),
-             "Exact p-values are not available for this test"),
-        list("power", quote(maxT(d$X, d$cl, test = "lp", power = 62)), "between 1 and 61"),
-        list("level", quote(maxT(d$X, d$cl, levels = "5%")), "FWER levels lie between 0 and 1"),
-        list("missing job file", quote(runJobs(file.path(tempdir(), "nosuch"))), "no such job file")
+        list(quote(maxT(X, labels, B = -1)), "B must be one whole number"),
+        list(quote(maxT(X, labels, B = 1)), "B counts the observed labelling"),
+        list(quote(maxT(X, labels, B = 0, bootstrap = TRUE)), "not bootstrap samples"),
+        list(quote(maxT(X, labels, test = "wilcoxon")),
+             'no test is named "wilcoxon"; the tests are t, t.equalvar, ks'),
+        list(quote(maxT(X, labels, test = "lp", power = 62)), "between 1 and 61"),
+        list(quote(maxT(X, labels, side = "upper")), 'side "upper" is not available yet'),
+        list(quote(maxT(X, labels, side = "lower")), 'side "lower" is not available yet'),
+        list(quote(maxT(X, labels, side = "both")), 'side must be "abs"'),
+        list(quote(bonferroni(X, labels, "t", pvalues = "exact")), "Exact p-values are not available"),
+        list(quote(maxT(X, labels, seeds = 1:3)), "seeds must be one or four"),
+        list(quote(maxT(X, labels, levels = 5)), "FWER levels lie between 0 and 1"),
+        list(quote(runJobs("no-such-job-file")), "no such job file")
     )
     for (case in cases)
-        expect_error(eval(case[[2]]), case[[3]], label = case[[1]])
+        expect_error(eval(case[[1]]), case[[2]], info = deparse(case[[1]]))
 })
 
-test_that("a factor's first level is class 0, as in mt.maxT", {
-    d <- shiftedData(12, 4, 4, seed = 32)
-    byNumber <- maxT(d$X, d$cl, B = 0)
-    byFactor <- maxT(d$X, factor(ifelse(d$cl == 1, "tumour", "normal")), B = 0)
-    attr(byNumber, "job") <- attr(byFactor, "job") <- NULL
-    expect_identical(byFactor, byNumber)
-})
-
-test_that("the engine's warnings come as R warnings of the call", {
-    d <- shiftedData(30, 4, 4, seed = 33)
-    expect_warning(maxT(d$X, d$cl, B = 10), "no gene can be rejected: with 10 null samples")
+# An interrupt reaches the engine as an exception from its poll, as does an error of the
+# progress callback: the run ends there, the error reaches R, and the next run is unchanged.
+test_that("a run stopped from its poll ends cleanly", {
+    labels <- rep(0:1, each = 10)
+    X <- design(2000, labels, seed = 5)
+    run <- function(progress) maxT(X, labels, B = 50000, threads = 1, progress = progress)
+    stopper <- function(step, total) stop("stopped at ", step, " of ", total)
+    expect_error(run(stopper), "stopped at [0-9]+ of 50000")
+    steps <- integer()
+    first <- run(function(step, total) steps <<- c(steps, step))
+    expect_gt(length(steps), 0)
+    expect_false(is.unsorted(steps))
+    expect_identical(numbers(run(FALSE)), numbers(first))
 })

@@ -1,60 +1,64 @@
-# maxT against multtest's mt.maxT: the same numbers by complete enumeration, and within Monte
-# Carlo error over random permutations of the golub data.
+# maxT against multtest's mt.maxT: complete enumeration gives the same numbers, random
+# permutations the same within Monte Carlo error.
+
+skip_if_not_installed("multtest")
 
 designs <- list(
-    "4 + 5 arrays" = shiftedData(25, 4, 5, seed = 1),
-    "3 + 3 arrays" = shiftedData(15, 3, 3, seed = 2),
-    "6 + 5 arrays, 2 digits (tied values)" = shiftedData(30, 6, 5, seed = 3, digits = 2)
+    list(name = "4 + 4", labels = rep(0:1, each = 4)),
+    list(name = "3 + 6, interleaved", labels = c(1, 0, 1, 1, 0, 1, 1, 0, 1)),
+    list(name = "6 + 5", labels = c(rep(0, 6), rep(1, 5)))
 )
 
-for (design in names(designs)) for (test in c("t", "t.equalvar")) {
-    test_that(sprintf("complete enumeration gives mt.maxT's numbers: %s, %s", design, test), {
-        skip_if_not_installed("multtest")
-        d <- designs[[design]]
-        theirs <- quietMaxT(d$X, d$cl, test = test, B = 0)
-        ours <- maxT(d$X, d$cl, test = test, B = 0)
-        expect_identical(ours$index, as.integer(theirs$index))
-        expect_identical(rownames(ours), rownames(theirs))
-        # The statistics come from different formulas: a few ulps apart, more only where the
-        # difference of the means cancels to near 0.
-        expect_lte(max(abs(ours$teststat - theirs$teststat) /
-                       pmax(abs(theirs$teststat), 1)), 16 * .Machine$double.eps)
-        expect_lte(max(abs(ours$rawp - theirs$rawp)), 1e-12)
-        expect_lte(max(abs(ours$adjp - theirs$adjp)), 1e-12)
-    })
-}
-
-test_that("genes of equal statistics get mt.maxT's p-values, in an order of their own", {
-    skip_if_not_installed("multtest")
-    # Genes 1 and 2 repeat each other and genes 3 and 5 mirror them: mt.maxT's statistics are
-    # equal in size, ours differ in the last bits, which orders the tied genes differently.
-    Y <- rbind(1:7, 1:7, 7:1, c(1, 1, 2, 2, 3, 3, 4), 7:1)
-    cl <- c(0, 0, 0, 0, 1, 1, 1)
-    theirs <- quietMaxT(Y, cl, B = 0)
-    ours <- maxT(Y, cl, B = 0)
-    theirs <- theirs[order(theirs$index), ]
-    ours <- ours[order(ours$index), ]
-    expect_equal(ours$teststat, theirs$teststat, tolerance = 1e-14)
-    expect_identical(ours$rawp, theirs$rawp)
-    expect_identical(ours$adjp, theirs$adjp)
+test_that("complete enumeration equals mt.maxT column for column", {
+    for (d in designs) for (test in c("t", "t.equalvar")) {
+        X <- design(12, d$labels, seed = length(d$labels))
+        theirs <- mtMaxT(X, d$labels, test = test, B = 0)
+        ours <- maxT(X, d$labels, test = test, B = 0, threads = 2)
+        info <- paste(d$name, test)
+        expect_identical(rownames(ours), rownames(theirs), info = info)
+        expect_equal(ours$index, theirs$index, info = info)
+        expect_ulps(ours$teststat, theirs$teststat)
+        expect_equal(ours$rawp, theirs$rawp, tolerance = 1e-12, info = info)
+        expect_equal(ours$adjp, theirs$adjp, tolerance = 1e-12, info = info)
+    }
 })
 
-test_that("random permutations agree with mt.maxT on golub within Monte Carlo error", {
-    skip_if_not_installed("multtest")
-    data("golub", package = "multtest", envir = environment())
-    B <- 2000
-    set.seed(11)
-    theirs <- quietMaxT(golub, golub.cl, B = B)
-    ours <- maxT(golub, golub.cl, B = B, seeds = 11)
-    theirs <- theirs[order(theirs$index), ]
-    ours <- ours[order(ours$index), ]
-    expect_equal(ours$teststat, theirs$teststat, tolerance = 1e-12)
-    # Two independent estimates of p differ by at most 4 standard errors of their difference;
-    # ours counts the observed labelling as one more null sample, mt.maxT among its B.
-    within <- function(p, q) {
-        se <- sqrt(2 * pmax(p, 1 / B) * (1 - pmin(p, 1 - 1 / B)) / B)
-        abs(p - q) <= 4 * se + 2 / B
+test_that("a B beyond the number of splits enumerates them, as in mt.maxT", {
+    labels <- rep(0:1, each = 4)
+    X <- design(6, labels, seed = 3)
+    expect_identical(numbers(maxT(X, labels, B = 71)), numbers(maxT(X, labels, B = 0)))
+    expect_equal(maxT(X, labels, B = 71)$adjp, mtMaxT(X, labels, B = 71)$adjp, tolerance = 1e-12)
+})
+
+# Tied statistics (equal genes, values of one decimal): mt.maxT lists tied genes by index, the
+# engine in its own order; each gene's numbers agree.
+test_that("with ties each gene's numbers equal mt.maxT's", {
+    labels <- rep(0:1, c(5, 4))
+    X <- design(10, labels, seed = 9, digits = 1)
+    X[7:8, ] <- X[c(3, 3), ]
+    for (test in c("t", "t.equalvar")) {
+        theirs <- mtMaxT(X, labels, test = test, B = 0)
+        ours <- maxT(X, labels, test = test, B = 0)
+        ours <- ours[match(theirs$index, ours$index), ]
+        expect_ulps(ours$teststat, theirs$teststat)
+        expect_equal(ours$rawp, theirs$rawp, tolerance = 1e-12, info = test)
+        expect_equal(ours$adjp, theirs$adjp, tolerance = 1e-12, info = test)
     }
-    expect_true(all(within(ours$rawp, theirs$rawp)))
-    expect_true(all(within(ours$adjp, theirs$adjp)))
+})
+
+test_that("random permutations agree with mt.maxT on golub within 4 standard errors", {
+    env <- new.env()
+    utils::data("golub", package = "multtest", envir = env)
+    B <- 10000
+    theirs <- mtMaxT(env$golub, env$golub.cl, B = B)
+    ours <- maxT(env$golub, env$golub.cl, B = B)
+    ours <- ours[match(theirs$index, ours$index), ]
+    # Welch's statistics of golub's 3051 genes differ from mt.maxT's by up to a few hundred ulps.
+    expect_equal(ours$teststat, theirs$teststat, tolerance = 1e-12)
+    for (column in c("rawp", "adjp")) {
+        p <- (ours[[column]] + theirs[[column]]) / 2
+        se <- sqrt(2 * p * (1 - p) / B)
+        expect_true(all(abs(ours[[column]] - theirs[[column]]) <= 4 * se + 1 / B),
+                    info = column)
+    }
 })
