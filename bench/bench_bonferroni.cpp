@@ -54,7 +54,7 @@ void Cases(benchmark::internal::Benchmark* b) {
     for (const int kind : {1, 0})
         for (const int bootstrap : {0, 1})
             for (const int threads : {1, 8, 15})
-                b->Args({kind, threads, bootstrap, 3000, 43, 2000});
+                b->Args({kind, threads, bootstrap, 1000, 43, 2000});
 }
 } // namespace
 

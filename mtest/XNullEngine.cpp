@@ -93,7 +93,10 @@ void CXNullEngine::ResetDrawers(int lanes) {
 }
 
 bool CXNullEngine::DrawsInParallel() const {
-    return typeid(sampler) == typeid(CXSampler);
+    // One thread of one process draws the stream in order at less cost: nothing to skip, and
+    // permutations need no moves.
+    const bool alone = workers.Threads() == 1 && CXCommunicator::Size() == 1;
+    return !alone && typeid(sampler) == typeid(CXSampler);
 }
 
 void CXNullEngine::Locate(const std::vector<unsigned long long>& offsets, unsigned long long pass,
@@ -165,8 +168,7 @@ void CXNullEngine::Skip(int from, int to, const std::function<void(int)>& done) 
     }
 }
 
-void CXNullEngine::Draw(CXSampler& from, CXRNG& generator, CXNullBatch& batch,
-                        int lanes) const {
+void CXNullEngine::Draw(CXSampler& from, CXRNG& generator, CXNullBatch& batch, int lanes) const {
     for (int i = 0; i < lanes; ++i) {
         from.NextNullSample(generator);
         test.StoreNullSample(from.Current(), batch);
@@ -344,7 +346,7 @@ void CXNullEngine::MarginalSerial(int nullSamples, const std::vector<double>& th
 }
 
 std::vector<CXNullEngine::Unit> CXNullEngine::StepDownUnits(int nullSamples, int own, int last,
-                                                             int& lanes) const {
+                                                            int& lanes) const {
     // Two tasks of four lane groups for every thread at most; as many batches as that needs,
     // equally full.
     const int most = 2 * workers.Threads() * kGroupsPerTask * kLanes;
@@ -578,8 +580,8 @@ void CXNullEngine::MarginalParallel(int nullSamples, const std::vector<double>& 
     const int end = own + CXCommunicator::Count(m);
     // Four blocks of genes for every thread, each long enough that its start, a jump of the
     // generator, costs little beside its drawing.
-    const int perBlock = std::max(CeilDiv(end - own, 4 * threads),
-                                  CeilDiv(std::max(blockSamples, 1), nullSamples));
+    const int perBlock =
+        std::max(CeilDiv(end - own, 4 * threads), CeilDiv(std::max(blockSamples, 1), nullSamples));
     const unsigned long long pass = static_cast<unsigned long long>(nullSamples);
     std::vector<Block> blocks;
     std::vector<unsigned long long> offsets;
@@ -597,7 +599,8 @@ void CXNullEngine::MarginalParallel(int nullSamples, const std::vector<double>& 
         done(e + 1);
     // A round of blocks, one for every thread, between the reports of their genes.
     for (std::size_t first = 0; first < blocks.size(); first += static_cast<std::size_t>(threads)) {
-        const std::size_t round = std::min(blocks.size() - first, static_cast<std::size_t>(threads));
+        const std::size_t round =
+            std::min(blocks.size() - first, static_cast<std::size_t>(threads));
         workers.Start(static_cast<int>(round), [&](int task, int w) {
             const std::size_t k = first + static_cast<std::size_t>(task);
             MarginalBlock(starts[skipped + k], blocks[k], nullSamples, threshold,

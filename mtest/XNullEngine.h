@@ -90,8 +90,8 @@ class CXNullEngine final {
     void ResetDrawers(int lanes);
     // Draws lanes null samples into the batch, behind what it holds, and pads their last group.
     void Draw(CXSampler& from, CXRNG& generator, CXNullBatch& batch, int lanes) const;
-    // Whether workers draw for themselves: a derived sampler scripts its null samples, which a
-    // copy of the base would not repeat.
+    // Whether workers draw for themselves: not for a derived sampler, which scripts its null
+    // samples so that a copy of the base would not repeat them.
     bool DrawsInParallel() const;
     // The states of the stream `offsets` null samples from now (ascending); pass > 0: the null
     // samples of each pass, begun by BeginNullSamples, as Marginal draws them.

@@ -257,15 +257,15 @@ void CXSampler::SkipNullSamples(CXRNG& rng, unsigned long long count) {
     case ENullScheme::Enumeration: {
         const long long all = Splits(SizeA() + SizeB(), SizeA());
         const unsigned long long next = static_cast<unsigned long long>(SplitRank() + 1);
-        ChooseSplit(static_cast<long long>((next + count - 1) % static_cast<unsigned long long>(all)));
+        ChooseSplit(
+            static_cast<long long>((next + count - 1) % static_cast<unsigned long long>(all)));
         TakePool();
         return;
     }
     }
 }
 
-void CXSampler::ShuffleMoves(CXRNG& rng, int n, unsigned long long count,
-                             std::vector<int>& moves) {
+void CXSampler::ShuffleMoves(CXRNG& rng, int n, unsigned long long count, std::vector<int>& moves) {
     moves.resize(static_cast<std::size_t>(n));
     std::iota(moves.begin(), moves.end(), 0);
     int* const at = moves.data();

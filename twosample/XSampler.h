@@ -73,8 +73,7 @@ class CXSampler {
     void SkipNullSamples(CXRNG& rng, unsigned long long count);
     // The moves that `count` permutations of n slides drawn from rng make in the pool: position
     // p (from 0) then holds what position moves[p] held before. Draws what they draw.
-    static void ShuffleMoves(CXRNG& rng, int n, unsigned long long count,
-                             std::vector<int>& moves);
+    static void ShuffleMoves(CXRNG& rng, int n, unsigned long long count, std::vector<int>& moves);
     // The pool after permutations whose moves ShuffleMoves gave, their last one the sample.
     void MovePool(const std::vector<int>& moves);
 
