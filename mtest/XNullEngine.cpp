@@ -345,8 +345,11 @@ void CXNullEngine::MarginalSerial(int nullSamples, const std::vector<double>& th
     }
 }
 
-std::vector<CXNullEngine::Unit> CXNullEngine::StepDownUnits(int nullSamples, int own, int last,
+std::vector<CXNullEngine::Unit> CXNullEngine::StepDownUnits(int nullSamples, int& own, int& last,
                                                             int& lanes) const {
+    // The processes of a cluster run take contiguous blocks of the null samples.
+    own = CXCommunicator::First(nullSamples) + 1;
+    last = own + CXCommunicator::Count(nullSamples) - 1;
     // Two tasks of four lane groups for every thread at most; as many batches as that needs,
     // equally full.
     const int most = 2 * workers.Threads() * kGroupsPerTask * kLanes;
@@ -386,10 +389,9 @@ void CXNullEngine::StepDown(int nullSamples, const std::vector<double>& threshol
 void CXNullEngine::StepDownDrawnHere(int nullSamples, const std::vector<double>& threshold,
                                      const std::function<void(int)>& done) {
     const int threads = workers.Threads();
-    // The processes of a cluster run take contiguous blocks of the null samples; each draws
-    // every sample, so that its stream stays the one of a single process.
-    const int own = CXCommunicator::First(nullSamples) + 1;
-    const int last = own + CXCommunicator::Count(nullSamples) - 1;
+    // Each process draws every null sample, so that its stream stays the one of a single one.
+    int own = 0;
+    int last = 0;
     int lanes = 0;
     const std::vector<Unit> units = StepDownUnits(nullSamples, own, last, lanes);
     ResetBatches(lanes);
@@ -423,10 +425,9 @@ void CXNullEngine::StepDownDrawnHere(int nullSamples, const std::vector<double>&
 void CXNullEngine::StepDownParallel(int nullSamples, const std::vector<double>& threshold,
                                     const std::function<void(int)>& done) {
     const int threads = workers.Threads();
-    // The processes of a cluster run take contiguous blocks of the null samples and start
-    // there, the samples before skipped.
-    const int own = CXCommunicator::First(nullSamples) + 1;
-    const int last = own + CXCommunicator::Count(nullSamples) - 1;
+    // Each process starts at its own null samples, those before skipped.
+    int own = 0;
+    int last = 0;
     int lanes = 0;
     const std::vector<Unit> units = StepDownUnits(nullSamples, own, last, lanes);
     // A task of a batch draws its lane groups, a block of the stream, itself.

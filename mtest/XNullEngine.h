@@ -103,9 +103,9 @@ class CXNullEngine final {
                       std::vector<unsigned long long>& offsets) const;
     // Leaves the run's sampler and generator at the end of the pass, the last start.
     void EndPass(const std::vector<Start>& starts);
-    // The batches of a step-down pass, lanes null samples each but the last, over this
-    // process's block of the null samples [own, last].
-    std::vector<Unit> StepDownUnits(int nullSamples, int own, int last, int& lanes) const;
+    // This process's block of the null samples [own, last] and the batches of a step-down pass
+    // over it, lanes null samples each but the last.
+    std::vector<Unit> StepDownUnits(int nullSamples, int& own, int& last, int& lanes) const;
     void StepDownDrawnHere(int nullSamples, const std::vector<double>& threshold,
                            const std::function<void(int)>& done);
     void StepDownParallel(int nullSamples, const std::vector<double>& threshold,
