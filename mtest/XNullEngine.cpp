@@ -8,11 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 namespace {
 constexpr int kGroupsPerTask = 4;
 // Half of a typical L2 cache: a tile and the batch's counts of the task's groups fit together.
 constexpr std::size_t kTileBytes = 192 * 1024;
+// The null samples of a gene that a worker of Marginal draws and counts at a time: its batch
+// stays within the L2 cache for the tests that store copy counts.
+constexpr int kMarginalLanes = 512;
 
 int CeilDiv(int a, int b) {
     return (a + b - 1) / b;
@@ -69,11 +73,92 @@ void CXNullEngine::ResetWorkers(int slots) {
     }
 }
 
-void CXNullEngine::ResetBatches(int lanes) {
+void CXNullEngine::ResetBatch(CXNullBatch& batch, int lanes) const {
     const CXAssignment& a = sampler.Current();
+    batch.Reset(lanes, a.Slides(), a.SizeA(), a.SizeB(), a.WithReplacement(),
+                test.UsesSlideWeights(), a.SlidesInUse());
+}
+
+void CXNullEngine::ResetBatches(int lanes) {
     for (CXNullBatch& batch : batches)
-        batch.Reset(lanes, a.Slides(), a.SizeA(), a.SizeB(), a.WithReplacement(),
-                    test.UsesSlideWeights(), a.SlidesInUse());
+        ResetBatch(batch, lanes);
+}
+
+void CXNullEngine::ResetDrawers(int lanes) {
+    for (Worker& w : perWorker) {
+        w.sampler.emplace(sampler);
+        w.rng.emplace(rng);
+        ResetBatch(w.batch, lanes);
+    }
+}
+
+bool CXNullEngine::DrawsInParallel() const {
+    // One thread of one process draws the stream in order at less cost: nothing to skip, and
+    // permutations need no moves.
+    const bool alone = workers.Threads() == 1 && CXCommunicator::Size() == 1;
+    return !alone && typeid(sampler) == typeid(CXSampler);
+}
+
+void CXNullEngine::Locate(const std::vector<unsigned long long>& offsets, unsigned long long pass,
+                          std::vector<Start>& starts) {
+    const std::size_t count = offsets.size();
+    starts.assign(count, Start{sampler, rng});
+    switch (sampler.NullScheme()) {
+    case CXSampler::ENullScheme::Enumeration: {
+        // Nothing drawn: a walk from rank to rank, pass after pass.
+        Start walk{sampler, rng};
+        unsigned long long at = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            while (at < offsets[k]) {
+                if (pass > 0 && at % pass == 0) walk.sampler.BeginNullSamples();
+                const unsigned long long stop =
+                    pass > 0 ? std::min(offsets[k], (at / pass + 1) * pass) : offsets[k];
+                walk.sampler.SkipNullSamples(walk.rng, stop - at);
+                at = stop;
+            }
+            starts[k] = walk;
+        }
+        return;
+    }
+    case CXSampler::ENullScheme::Replacement:
+        workers.Start(static_cast<int>(count), [&](int k, int) {
+            Start& s = starts[static_cast<std::size_t>(k)];
+            s.sampler.SkipNullSamples(s.rng, offsets[static_cast<std::size_t>(k)]);
+        });
+        workers.Finish();
+        return;
+    case CXSampler::ENullScheme::Permutation:
+        break;
+    }
+    // Each permutation moves the pool of the one before: the moves between starts are drawn in
+    // parallel, and chained here.
+    const unsigned long long draws = sampler.DrawsPerNullSample();
+    const int n = sampler.SizeA() + sampler.SizeB();
+    const auto from = [&offsets](std::size_t k) { return k == 0 ? 0 : offsets[k - 1]; };
+    std::vector<std::vector<int>> moves(count);
+    workers.Start(static_cast<int>(count), [&](int task, int) {
+        const std::size_t k = static_cast<std::size_t>(task);
+        CXRNG& r = starts[k].rng;
+        r.Skip(from(k) * draws);
+        CXSampler::ShuffleMoves(r, n, offsets[k] - from(k), moves[k]);
+    });
+    workers.Finish();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0) starts[k].sampler = starts[k - 1].sampler;
+        if (offsets[k] > from(k)) starts[k].sampler.MovePool(moves[k]);
+    }
+}
+
+void CXNullEngine::SplitSkipped(unsigned long long upto, unsigned long long step,
+                                std::vector<unsigned long long>& offsets) const {
+    const unsigned long long threads = static_cast<unsigned long long>(workers.Threads());
+    for (unsigned long long t = 1; t < threads; ++t)
+        offsets.push_back(upto * t / threads * step);
+}
+
+void CXNullEngine::EndPass(const std::vector<Start>& starts) {
+    sampler = starts.back().sampler;
+    rng = starts.back().rng;
 }
 
 void CXNullEngine::Skip(int from, int to, const std::function<void(int)>& done) {
@@ -83,10 +168,10 @@ void CXNullEngine::Skip(int from, int to, const std::function<void(int)>& done) 
     }
 }
 
-void CXNullEngine::Draw(CXNullBatch& batch, int lanes) {
+void CXNullEngine::Draw(CXSampler& from, CXRNG& generator, CXNullBatch& batch, int lanes) const {
     for (int i = 0; i < lanes; ++i) {
-        sampler.NextNullSample(rng);
-        test.StoreNullSample(sampler.Current(), batch);
+        from.NextNullSample(generator);
+        test.StoreNullSample(from.Current(), batch);
     }
     batch.Pad();
 }
@@ -260,6 +345,22 @@ void CXNullEngine::MarginalSerial(int nullSamples, const std::vector<double>& th
     }
 }
 
+std::vector<CXNullEngine::Unit> CXNullEngine::StepDownUnits(int nullSamples, int& own, int& last,
+                                                            int& lanes) const {
+    // The processes of a cluster run take contiguous blocks of the null samples.
+    own = CXCommunicator::First(nullSamples) + 1;
+    last = own + CXCommunicator::Count(nullSamples) - 1;
+    // Two tasks of four lane groups for every thread at most; as many batches as that needs,
+    // equally full.
+    const int most = 2 * workers.Threads() * kGroupsPerTask * kLanes;
+    const int count = CeilDiv(nullSamples, most);
+    lanes = CeilDiv(nullSamples, count);
+    std::vector<Unit> units;
+    for (int first = own; first <= last; first += lanes)
+        units.push_back({first, std::min(lanes, last - first + 1), 0, 1});
+    return units;
+}
+
 void CXNullEngine::StepDown(int nullSamples, const std::vector<double>& threshold,
                             std::vector<int>& exceed, std::vector<int>& reach,
                             const std::function<void(int)>& done) {
@@ -271,22 +372,30 @@ void CXNullEngine::StepDown(int nullSamples, const std::vector<double>& threshol
     exceed.assign(static_cast<std::size_t>(m), 0);
     reach.assign(static_cast<std::size_t>(m), 0);
     if (nullSamples <= 0) return;
-    const int threads = workers.Threads();
-    // Two tasks of four lane groups for every thread at most; as many batches as that needs,
-    // equally full.
-    const int most = 2 * threads * kGroupsPerTask * kLanes;
-    const int count = CeilDiv(nullSamples, most);
-    const int lanes = CeilDiv(nullSamples, count);
     ResetWorkers(m);
+    if (DrawsInParallel())
+        StepDownParallel(nullSamples, threshold, done);
+    else
+        StepDownDrawnHere(nullSamples, threshold, done);
+    for (const Worker& w : perWorker)
+        for (int e = 0; e < m; ++e) {
+            exceed[static_cast<std::size_t>(e)] += w.exceed[static_cast<std::size_t>(e)];
+            reach[static_cast<std::size_t>(e)] += w.reach[static_cast<std::size_t>(e)];
+        }
+    CXCommunicator::Sum(exceed);
+    CXCommunicator::Sum(reach);
+}
+
+void CXNullEngine::StepDownDrawnHere(int nullSamples, const std::vector<double>& threshold,
+                                     const std::function<void(int)>& done) {
+    const int threads = workers.Threads();
+    // Each process draws every null sample, so that its stream stays the one of a single one.
+    int own = 0;
+    int last = 0;
+    int lanes = 0;
+    const std::vector<Unit> units = StepDownUnits(nullSamples, own, last, lanes);
     ResetBatches(lanes);
-    // The processes of a cluster run take contiguous blocks of the null samples; each draws
-    // every sample, so that its stream stays the one of a single process.
-    const int own = CXCommunicator::First(nullSamples) + 1;
-    const int last = own + CXCommunicator::Count(nullSamples) - 1;
     Skip(1, own - 1, done);
-    std::vector<Unit> units;
-    for (int first = own; first <= last; first += lanes)
-        units.push_back({first, std::min(lanes, last - first + 1), 0, 1});
     // Several lane groups a task share the tiles in cache; fewer a task where that leaves threads
     // idle at the end of the batch.
     const auto groupsPerTask = [threads](const CXNullBatch& batch) {
@@ -296,7 +405,7 @@ void CXNullEngine::StepDown(int nullSamples, const std::vector<double>& threshol
         units,
         [this](const Unit& unit, CXNullBatch& batch) {
             batch.Clear();
-            Draw(batch, unit.lanes);
+            Draw(sampler, rng, batch, unit.lanes);
         },
         [&](const Unit&, const CXNullBatch& batch) {
             return CeilDiv(batch.Groups(), groupsPerTask(batch));
@@ -311,13 +420,55 @@ void CXNullEngine::StepDown(int nullSamples, const std::vector<double>& threshol
                 done(b);
         });
     Skip(last + 1, nullSamples, done);
-    for (const Worker& w : perWorker)
-        for (int e = 0; e < m; ++e) {
-            exceed[static_cast<std::size_t>(e)] += w.exceed[static_cast<std::size_t>(e)];
-            reach[static_cast<std::size_t>(e)] += w.reach[static_cast<std::size_t>(e)];
+}
+
+void CXNullEngine::StepDownParallel(int nullSamples, const std::vector<double>& threshold,
+                                    const std::function<void(int)>& done) {
+    const int threads = workers.Threads();
+    // Each process starts at its own null samples, those before skipped.
+    int own = 0;
+    int last = 0;
+    int lanes = 0;
+    const std::vector<Unit> units = StepDownUnits(nullSamples, own, last, lanes);
+    // A task of a batch draws its lane groups, a block of the stream, itself.
+    std::vector<Block> blocks;
+    std::vector<std::size_t> firstBlock;
+    std::vector<unsigned long long> offsets;
+    SplitSkipped(static_cast<unsigned long long>(own - 1), 1, offsets);
+    const std::size_t skipped = offsets.size();
+    for (const Unit& unit : units) {
+        firstBlock.push_back(blocks.size());
+        const int per = GroupsPerTask(CeilDiv(unit.lanes, kLanes), threads) * kLanes;
+        for (int first = unit.first; first < unit.first + unit.lanes; first += per) {
+            blocks.push_back({first, std::min(per, unit.first + unit.lanes - first)});
+            offsets.push_back(static_cast<unsigned long long>(first - 1));
         }
-    CXCommunicator::Sum(exceed);
-    CXCommunicator::Sum(reach);
+    }
+    firstBlock.push_back(blocks.size());
+    offsets.push_back(static_cast<unsigned long long>(nullSamples));
+    std::vector<Start> starts;
+    Locate(offsets, 0, starts);
+    ResetDrawers(kGroupsPerTask * kLanes);
+    for (int b = 1; b < own; ++b)
+        done(b);
+    for (std::size_t u = 0; u < units.size(); ++u) {
+        const std::size_t base = firstBlock[u];
+        workers.Start(static_cast<int>(firstBlock[u + 1] - base), [&](int task, int w) {
+            Worker& worker = perWorker[static_cast<std::size_t>(w)];
+            const std::size_t k = base + static_cast<std::size_t>(task);
+            *worker.sampler = starts[skipped + k].sampler;
+            *worker.rng = starts[skipped + k].rng;
+            worker.batch.Clear();
+            Draw(*worker.sampler, *worker.rng, worker.batch, blocks[k].count);
+            StepDownTask(worker.batch, 0, worker.batch.Groups(), threshold, worker);
+        });
+        workers.Finish();
+        for (int b = units[u].first; b < units[u].first + units[u].lanes; ++b)
+            done(b);
+    }
+    for (int b = last + 1; b <= nullSamples; ++b)
+        done(b);
+    EndPass(starts);
 }
 
 void CXNullEngine::Marginal(int nullSamples, const std::vector<double>& threshold,
@@ -333,6 +484,20 @@ void CXNullEngine::Marginal(int nullSamples, const std::vector<double>& threshol
             done(e + 1);
         return;
     }
+    ResetWorkers(m);
+    if (DrawsInParallel())
+        MarginalParallel(nullSamples, threshold, done);
+    else
+        MarginalDrawnHere(nullSamples, threshold, done);
+    for (const Worker& w : perWorker)
+        for (int e = 0; e < m; ++e)
+            reach[static_cast<std::size_t>(e)] += w.reach[static_cast<std::size_t>(e)];
+    CXCommunicator::Sum(reach);
+}
+
+void CXNullEngine::MarginalDrawnHere(int nullSamples, const std::vector<double>& threshold,
+                                     const std::function<void(int)>& done) {
+    const int m = block.Genes();
     // A batch holds the null samples of several genes, each gene's from a lane group of its
     // own, so that the threads wake once for many genes; a gene with more samples than a batch
     // holds takes several.
@@ -342,7 +507,6 @@ void CXNullEngine::Marginal(int nullSamples, const std::vector<double>& threshol
     const int genesPerBatch = std::max(1, most / perGene);
     const int lanes = perGene <= most ? genesPerBatch * perGene
                                       : CeilDiv(nullSamples, CeilDiv(nullSamples, most));
-    ResetWorkers(m);
     ResetBatches(lanes);
     // Processes take contiguous blocks of the genes and draw the others' samples unused.
     const int own = CXCommunicator::First(m);
@@ -371,7 +535,7 @@ void CXNullEngine::Marginal(int nullSamples, const std::vector<double>& threshol
             batch.Clear();
             for (int g = 0; g < unit.genes; ++g) {
                 if (unit.first == 1) sampler.BeginNullSamples();
-                Draw(batch, unit.lanes);
+                Draw(sampler, rng, batch, unit.lanes);
             }
         },
         [](const Unit&, const CXNullBatch& batch) { return batch.Groups(); },
@@ -387,8 +551,68 @@ void CXNullEngine::Marginal(int nullSamples, const std::vector<double>& threshol
         });
     for (int e = end; e < m; ++e)
         skipGene(e);
-    for (const Worker& w : perWorker)
-        for (int e = 0; e < m; ++e)
-            reach[static_cast<std::size_t>(e)] += w.reach[static_cast<std::size_t>(e)];
-    CXCommunicator::Sum(reach);
+}
+
+// Each worker draws the null samples of whole genes, gene after gene, and counts them.
+void CXNullEngine::MarginalBlock(const Start& start, const Block& genes, int nullSamples,
+                                 const std::vector<double>& threshold, Worker& worker) const {
+    CXSampler& drawer = *worker.sampler;
+    drawer = start.sampler;
+    *worker.rng = start.rng;
+    const int most = kMarginalLanes;
+    for (int e = genes.first; e < genes.first + genes.count; ++e) {
+        drawer.BeginNullSamples();
+        const std::size_t slot = static_cast<std::size_t>(e);
+        for (int left = nullSamples; left > 0; left -= most) {
+            worker.batch.Clear();
+            Draw(drawer, *worker.rng, worker.batch, std::min(left, most));
+            for (int g = 0; g < worker.batch.Groups(); ++g)
+                worker.reach[slot] += ReachTask(worker.batch, g, e, threshold[slot], worker);
+        }
+    }
+}
+
+void CXNullEngine::MarginalParallel(int nullSamples, const std::vector<double>& threshold,
+                                    const std::function<void(int)>& done) {
+    const int m = block.Genes();
+    const int threads = workers.Threads();
+    // Processes take contiguous blocks of the genes, the genes before skipped.
+    const int own = CXCommunicator::First(m);
+    const int end = own + CXCommunicator::Count(m);
+    // Four blocks of genes for every thread, each long enough that its start, a jump of the
+    // generator, costs little beside its drawing.
+    const int perBlock =
+        std::max(CeilDiv(end - own, 4 * threads), CeilDiv(std::max(blockSamples, 1), nullSamples));
+    const unsigned long long pass = static_cast<unsigned long long>(nullSamples);
+    std::vector<Block> blocks;
+    std::vector<unsigned long long> offsets;
+    SplitSkipped(static_cast<unsigned long long>(own), pass, offsets);
+    const std::size_t skipped = offsets.size();
+    for (int e = own; e < end; e += perBlock) {
+        blocks.push_back({e, std::min(perBlock, end - e)});
+        offsets.push_back(static_cast<unsigned long long>(e) * pass);
+    }
+    offsets.push_back(static_cast<unsigned long long>(m) * pass);
+    std::vector<Start> starts;
+    Locate(offsets, pass, starts);
+    ResetDrawers(std::min(CeilDiv(nullSamples, kLanes) * kLanes, kMarginalLanes));
+    for (int e = 0; e < own; ++e)
+        done(e + 1);
+    // A round of blocks, one for every thread, between the reports of their genes.
+    for (std::size_t first = 0; first < blocks.size(); first += static_cast<std::size_t>(threads)) {
+        const std::size_t round =
+            std::min(blocks.size() - first, static_cast<std::size_t>(threads));
+        workers.Start(static_cast<int>(round), [&](int task, int w) {
+            const std::size_t k = first + static_cast<std::size_t>(task);
+            MarginalBlock(starts[skipped + k], blocks[k], nullSamples, threshold,
+                          perWorker[static_cast<std::size_t>(w)]);
+        });
+        workers.Finish();
+        const Block& tail = blocks[first + round - 1];
+        for (int e = blocks[first].first; e < tail.first + tail.count; ++e)
+            done(e + 1);
+    }
+    for (int e = end; e < m; ++e)
+        done(e + 1);
+    EndPass(starts);
 }

@@ -1,7 +1,8 @@
 // CXNullEngine: evaluates a test over null samples in batches, on every worker thread, and
-// counts for each gene how often its null statistics reach a threshold. The null samples are
-// drawn by the calling thread in the order a serial loop draws them, and every count is the
-// serial loop's: workers keep integer counts of their own, summed at the end.
+// counts for each gene how often its null statistics reach a threshold. Every worker draws the
+// null samples of its own blocks from a copy of the sampler and generator started where the one
+// stream stands at the block, so that each null sample and every count is the serial loop's:
+// workers keep integer counts of their own, summed at the end.
 #pragma once
 
 #include "XGeneBlock.h"
@@ -12,6 +13,7 @@
 #include "XWorkers.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CXNullEngine final {
@@ -42,11 +44,30 @@ class CXNullEngine final {
     void Marginal(int nullSamples, const std::vector<double>& threshold, std::vector<int>& reach,
                   const std::function<void(int)>& done);
 
+    // The fewest null samples that a worker of Marginal draws from one start, each start a jump
+    // of the generator; tests make it small to cross many starts.
+    void SetBlockSamples(int samples) { blockSamples = samples; }
+
   private:
     struct Worker {
         std::vector<int> exceed;
         std::vector<int> reach;
         std::vector<double> scratch;
+        // The worker's own drawing, made once a pass.
+        std::optional<CXSampler> sampler;
+        std::optional<CXRNG> rng;
+        CXNullBatch batch;
+    };
+    // The sampler and generator as the serial drawing leaves them before a block.
+    struct Start {
+        CXSampler sampler;
+        CXRNG rng;
+    };
+    // A block of a pass: its first null sample (from 1) and how many, or for Marginal its first
+    // gene's slot and how many genes.
+    struct Block {
+        int first = 0;
+        int count = 0;
     };
     // One batch: its samples' first number and how many; for Marginal also its first slot and
     // how many genes from it have their samples there, lanes each.
@@ -64,8 +85,37 @@ class CXNullEngine final {
                         std::vector<int>& reach, const std::function<void(int)>& done);
     void ResetWorkers(int slots);
     void ResetBatches(int lanes);
+    void ResetBatch(CXNullBatch& batch, int lanes) const;
+    // Every worker's own copy of the sampler and generator, and a batch of lanes.
+    void ResetDrawers(int lanes);
     // Draws lanes null samples into the batch, behind what it holds, and pads their last group.
-    void Draw(CXNullBatch& batch, int lanes);
+    void Draw(CXSampler& from, CXRNG& generator, CXNullBatch& batch, int lanes) const;
+    // Whether workers draw for themselves: not for a derived sampler, which scripts its null
+    // samples so that a copy of the base would not repeat them.
+    bool DrawsInParallel() const;
+    // The states of the stream `offsets` null samples from now (ascending); pass > 0: the null
+    // samples of each pass, begun by BeginNullSamples, as Marginal draws them.
+    void Locate(const std::vector<unsigned long long>& offsets, unsigned long long pass,
+                std::vector<Start>& starts);
+    // The offsets from the start of a pass that split the null samples before `upto` over the
+    // threads, for the moves of permutations skipped by a cluster process.
+    void SplitSkipped(unsigned long long upto, unsigned long long step,
+                      std::vector<unsigned long long>& offsets) const;
+    // Leaves the run's sampler and generator at the end of the pass, the last start.
+    void EndPass(const std::vector<Start>& starts);
+    // This process's block of the null samples [own, last] and the batches of a step-down pass
+    // over it, lanes null samples each but the last.
+    std::vector<Unit> StepDownUnits(int nullSamples, int& own, int& last, int& lanes) const;
+    void StepDownDrawnHere(int nullSamples, const std::vector<double>& threshold,
+                           const std::function<void(int)>& done);
+    void StepDownParallel(int nullSamples, const std::vector<double>& threshold,
+                          const std::function<void(int)>& done);
+    void MarginalDrawnHere(int nullSamples, const std::vector<double>& threshold,
+                           const std::function<void(int)>& done);
+    void MarginalParallel(int nullSamples, const std::vector<double>& threshold,
+                          const std::function<void(int)>& done);
+    void MarginalBlock(const Start& start, const Block& genes, int nullSamples,
+                       const std::vector<double>& threshold, Worker& worker) const;
     // Null samples from..to drawn for the stream's sake only, evaluated by other processes.
     void Skip(int from, int to, const std::function<void(int)>& done);
     // Draws each unit's batch, and runs its tasks on the workers while drawing the next one.
@@ -88,6 +138,7 @@ class CXNullEngine final {
     CXRNG& rng;
     CXWorkers& workers;
     bool serial;
+    int blockSamples = 4096;
     std::vector<const CXSVector*> rows;
     CXGeneBlock block;
     std::vector<Worker> perWorker;

@@ -6,16 +6,30 @@
 #include "XUTSTest.h"
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 #include <utility>
 
 namespace {
-// Pool positions offset + 1..offset + n: for i = n, n - 1, ..., 2 one draw j in 1..i, and an
-// exchange of i and j unless they coincide.
-void Shuffle(CXVector<int>& pool, int offset, int n, CXRNG& rng) {
+// Positions 1..n, at(i) the element at position i: for i = n, n - 1, ..., 2 one draw j in 1..i,
+// and an exchange of i and j unless they coincide.
+template <class At> void Shuffle(int n, CXRNG& rng, At at) {
     for (int i = n; i >= 2; --i) {
         const int j = CXSampler::DrawPosition(rng, i);
-        if (j != i) std::swap(pool.GetAt(offset + j), pool.GetAt(offset + i));
+        if (j != i) std::swap(at(j), at(i));
     }
+}
+
+void Shuffle(CXVector<int>& pool, int offset, int n, CXRNG& rng) {
+    Shuffle(n, rng, [&pool, offset](int i) -> int& { return pool.GetAt(offset + i); });
+}
+
+// C(n, k) for the ranks of splits; a count beyond every rank in use stands for all larger ones.
+long long Splits(int n, int k) {
+    if (k < 0 || k > n) return 0;
+    constexpr long long kBeyond = std::numeric_limits<long long>::max() / 1024;
+    const long long c = CXSampler::CountSplits(k, n - k, kBeyond);
+    return c < 0 ? kBeyond : c;
 }
 } // namespace
 
@@ -196,12 +210,104 @@ void CXSampler::NextSplit() {
         for (int j = i + 1; j < k; ++j)
             chosen[static_cast<std::size_t>(j)] = chosen[static_cast<std::size_t>(j - 1)] + 1;
     }
+    PlaceSplit();
+}
+
+void CXSampler::PlaceSplit() {
+    const int n = SizeA() + SizeB();
     int a = 1;
-    int b = k + 1;
+    int b = SizeA() + 1;
     std::size_t next = 0;
     for (int p = 0; p < n; ++p) {
         const bool inA = next < chosen.size() && chosen[next] == p;
         if (inA) ++next;
         pool.GetAt(inA ? a++ : b++) = basePool[static_cast<std::size_t>(p)];
     }
+}
+
+CXSampler::ENullScheme CXSampler::NullScheme() const {
+    if (enumerate) return ENullScheme::Enumeration;
+    return withReplacement ? ENullScheme::Replacement : ENullScheme::Permutation;
+}
+
+unsigned long long CXSampler::DrawsPerNullSample() const {
+    const unsigned long long n = static_cast<unsigned long long>(SizeA() + SizeB());
+    switch (NullScheme()) {
+    case ENullScheme::Permutation:
+        return n < 2 ? 0 : n - 1;
+    case ENullScheme::Replacement:
+        return n;
+    case ENullScheme::Enumeration:
+        break;
+    }
+    return 0;
+}
+
+void CXSampler::SkipNullSamples(CXRNG& rng, unsigned long long count) {
+    if (count == 0) return;
+    switch (NullScheme()) {
+    case ENullScheme::Permutation:
+        for (unsigned long long b = 0; b < count; ++b)
+            NextNullSample(rng);
+        return;
+    case ENullScheme::Replacement:
+        rng.Skip((count - 1) * DrawsPerNullSample());
+        DrawWithReplacement(rng);
+        return;
+    case ENullScheme::Enumeration: {
+        const long long all = Splits(SizeA() + SizeB(), SizeA());
+        const unsigned long long next = static_cast<unsigned long long>(SplitRank() + 1);
+        ChooseSplit(
+            static_cast<long long>((next + count - 1) % static_cast<unsigned long long>(all)));
+        TakePool();
+        return;
+    }
+    }
+}
+
+void CXSampler::ShuffleMoves(CXRNG& rng, int n, unsigned long long count, std::vector<int>& moves) {
+    moves.resize(static_cast<std::size_t>(n));
+    std::iota(moves.begin(), moves.end(), 0);
+    int* const at = moves.data();
+    for (unsigned long long b = 0; b < count; ++b)
+        Shuffle(n, rng, [at](int i) -> int& { return at[i - 1]; });
+}
+
+void CXSampler::MovePool(const std::vector<int>& moves) {
+    const int* const first = &pool.GetAt(1);
+    const std::vector<int> before(first, first + moves.size());
+    for (std::size_t p = 0; p < moves.size(); ++p)
+        pool.GetAt(static_cast<int>(p) + 1) = before[static_cast<std::size_t>(moves[p])];
+    TakePool();
+}
+
+long long CXSampler::SplitRank() const {
+    if (chosen.empty()) return -1;
+    const int n = SizeA() + SizeB();
+    const int k = SizeA();
+    long long rank = 0;
+    int v = 0;
+    for (int i = 0; i < k; ++i) {
+        for (; v < chosen[static_cast<std::size_t>(i)]; ++v)
+            rank += Splits(n - 1 - v, k - 1 - i);
+        ++v;
+    }
+    return rank;
+}
+
+void CXSampler::ChooseSplit(long long rank) {
+    const int n = SizeA() + SizeB();
+    const int k = SizeA();
+    chosen.assign(static_cast<std::size_t>(k), 0);
+    int v = 0;
+    for (int i = 0; i < k; ++i, ++v) {
+        // Splits that put v in group A here come before those that do not.
+        for (long long with = Splits(n - 1 - v, k - 1 - i); rank >= with;
+             with = Splits(n - 1 - v, k - 1 - i)) {
+            rank -= with;
+            ++v;
+        }
+        chosen[static_cast<std::size_t>(i)] = v;
+    }
+    PlaceSplit();
 }

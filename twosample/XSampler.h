@@ -59,6 +59,24 @@ class CXSampler {
     // it runs once a null sample, never once a value.
     virtual void NextNullSample(CXRNG& rng);
 
+    // What a null sample takes from the generator: a fixed number of draws for every scheme, so
+    // that a copy of the sampler can start at any null sample of a pass.
+    enum class ENullScheme { Permutation, Replacement, Enumeration };
+    ENullScheme NullScheme() const;
+    // The uniform draws of one null sample: n - 1 for a permutation of the n slides in use (none
+    // below two), n with replacement, none for the enumeration.
+    unsigned long long DrawsPerNullSample() const;
+    // Leaves the sampler and rng exactly as `count` calls of NextNullSample would. With
+    // replacement that is one jump of the generator and the last sample, enumerating the rank
+    // of the split; both in time that does not grow with count. A permutation moves the pool by
+    // every draw, so that it draws them all here: the engine takes ShuffleMoves in parallel.
+    void SkipNullSamples(CXRNG& rng, unsigned long long count);
+    // The moves that `count` permutations of n slides drawn from rng make in the pool: position
+    // p (from 0) then holds what position moves[p] held before. Draws what they draw.
+    static void ShuffleMoves(CXRNG& rng, int n, unsigned long long count, std::vector<int>& moves);
+    // The pool after permutations whose moves ShuffleMoves gave, their last one the sample.
+    void MovePool(const std::vector<int>& moves);
+
     // One draw turned into a position 1..i.
     static int DrawPosition(CXRNG& rng, int i);
     // The splits of a + b slides into groups of a and b, C(a + b, a), or -1 above limit.
@@ -79,6 +97,12 @@ class CXSampler {
     // The next split of the pass into the pool (lexicographic order, the observed split
     // first, the first again after the last).
     void NextSplit();
+    // The split of the given rank (from 0) in the order of NextSplit, and the rank of the
+    // current one; -1 before the first split of a pass.
+    void ChooseSplit(long long rank);
+    long long SplitRank() const;
+    // The pool from the base pool and the positions chosen for group A.
+    void PlaceSplit();
     // The slides in use in pool order as the sample, group A first.
     void TakePool();
     // The natural order 1..nA + nB as the sample.

@@ -10,6 +10,7 @@
 #include "XL2Test.h"
 #include "XLpTest.h"
 #include "XMicroArray.h"
+#include "XNullEngine.h"
 #include "XRNG.h"
 #include "XSlideWeights.h"
 #include "XTTest.h"
@@ -24,11 +25,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <system_error>
@@ -390,4 +393,129 @@ TEST(WorkersFork, ChildOfAProcessWithWorkersRunsTasks) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+namespace {
+// The pooled t statistic of the base class, batched, recording every null sample it stores:
+// the workers' null samples must be the very ones of the serial stream.
+class RecordingTest final : public IXUTSTest {
+  public:
+    RecordingTest(int nA, int nB) : IXUTSTest(nA, nB, 0, 0) {}
+    bool EvaluatesInBatches() const override { return true; }
+    void StoreNullSample(const CXAssignment& a, CXNullBatch& batch) const override {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stored.emplace_back(a.Drawn(), a.Drawn() + a.SizeA() + a.SizeB());
+        }
+        IXUTSTest::StoreNullSample(a, batch);
+    }
+    mutable std::mutex mutex;
+    mutable std::vector<std::vector<int>> stored;
+};
+
+using Scheme = CXSampler::ENullScheme;
+
+void Configure(CXSampler& s, Scheme scheme) {
+    s.SetReplacement(scheme == Scheme::Replacement);
+    s.SetCompleteEnumeration(scheme == Scheme::Enumeration);
+}
+
+std::vector<int> Drawn(const CXAssignment& a) {
+    return {a.Drawn(), a.Drawn() + a.SizeA() + a.SizeB()};
+}
+
+struct DrawCase {
+    Scheme scheme;
+    bool westfallYoung;
+    int threads;
+    int blockSamples;
+};
+
+// The counts of one engine pass, every null sample it stored, and where it left the sampler and
+// the generator.
+struct Pass {
+    std::vector<int> exceed;
+    std::vector<int> reach;
+    std::vector<std::vector<int>> stored;
+    std::vector<int> last;
+    double next = 0;
+};
+
+Pass RunPass(const DrawCase& c, bool serial, const std::vector<const CXSVector*>& genes,
+             const std::vector<double>& threshold) {
+    RecordingTest test(kA, kB);
+    CXSampler sampler(test);
+    Configure(sampler, c.scheme);
+    CXRNG rng(5, 6, 7, 8);
+    CXWorkerPool pool(c.threads);
+    CXNullEngine engine(test, sampler, rng, pool.Workers(), serial);
+    engine.SetBlockSamples(c.blockSamples);
+    engine.SetGenes(genes);
+    Pass pass;
+    const auto ignore = [](int) {};
+    if (c.westfallYoung) {
+        sampler.BeginNullSamples();
+        engine.StepDown(203, threshold, pass.exceed, pass.reach, ignore);
+    } else {
+        engine.Marginal(37, threshold, pass.reach, ignore);
+    }
+    pass.stored = test.stored;
+    pass.last = Drawn(sampler.Current());
+    pass.next = rng.Next();
+    return pass;
+}
+
+// The null samples of the one stream, drawn in order as the serial loop draws them.
+std::vector<std::vector<int>> SerialStream(const DrawCase& c, int genes) {
+    RecordingTest test(kA, kB);
+    CXSampler sampler(test);
+    Configure(sampler, c.scheme);
+    CXRNG rng(5, 6, 7, 8);
+    std::vector<std::vector<int>> drawn;
+    const int passes = c.westfallYoung ? 1 : genes;
+    for (int p = 0; p < passes; ++p) {
+        sampler.BeginNullSamples();
+        for (int b = 0; b < (c.westfallYoung ? 203 : 37); ++b) {
+            sampler.NextNullSample(rng);
+            drawn.push_back(Drawn(sampler.Current()));
+        }
+    }
+    return drawn;
+}
+} // namespace
+
+// Workers that draw their own blocks give the serial stream's null samples, its counts and its
+// end: for every scheme, several thread counts and block lengths.
+TEST(NullEngineTest, ParallelDrawingGivesTheSerialStream) {
+    CXMicroArray data = MakeData();
+    std::vector<CXSVector> rows;
+    for (int g = 1; g <= 24; ++g)
+        rows.push_back(data.GetArraysAt(g));
+    std::vector<const CXSVector*> genes;
+    std::vector<double> threshold;
+    for (const CXSVector& row : rows) {
+        genes.push_back(&row);
+        threshold.push_back(0.4 * static_cast<double>(genes.size() % 5));
+    }
+    std::vector<DrawCase> cases;
+    for (const Scheme scheme : {Scheme::Permutation, Scheme::Replacement, Scheme::Enumeration})
+        for (const bool westfallYoung : {true, false})
+            for (const int threads : {2, 3, 8})
+                for (const int blockSamples : {1, 80, 4096})
+                    cases.push_back({scheme, westfallYoung, threads, blockSamples});
+    for (const DrawCase& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "scheme " << static_cast<int>(c.scheme) << (c.westfallYoung ? " WY" : " B")
+                     << " threads " << c.threads << " block " << c.blockSamples);
+        const Pass reference = RunPass(c, true, genes, threshold);
+        Pass parallel = RunPass(c, false, genes, threshold);
+        EXPECT_EQ(parallel.exceed, reference.exceed);
+        EXPECT_EQ(parallel.reach, reference.reach);
+        EXPECT_EQ(parallel.last, reference.last);
+        EXPECT_TRUE(SameBits(parallel.next, reference.next));
+        std::vector<std::vector<int>> stream = SerialStream(c, static_cast<int>(genes.size()));
+        std::sort(stream.begin(), stream.end());
+        std::sort(parallel.stored.begin(), parallel.stored.end());
+        EXPECT_EQ(parallel.stored, stream);
+    }
 }

@@ -16,6 +16,11 @@ std::vector<int> SampleOf(const CXSampler& s) {
     return v;
 }
 
+// The generator's next number, leaving it as it is.
+double Peek(CXRNG rng) {
+    return rng.Next();
+}
+
 // One step of each kind of draw, as a job's resampling takes it.
 enum class Step { Permute, Bootstrap, LeaveOut };
 
@@ -77,4 +82,59 @@ TEST(SamplerTest, EnumerationVisitsEverySplitOnce) {
     s.NextNullSample(rng);
     EXPECT_EQ(SampleOf(s), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(CXSampler::CountSplits(3, 2, 100), 10);
+}
+
+// Skipping null samples leaves the sampler and generator as drawing them does: a jump with
+// replacement, the rank of the split enumerating (past the last split too), and the moves of
+// the draws for permutations.
+TEST(SamplerTest, SkippedNullSamplesLeaveTheStateOfTheDrawnOnes) {
+    using Scheme = CXSampler::ENullScheme;
+    struct Case {
+        Scheme scheme;
+        EBootstrapOrder order;
+        unsigned long long skipped;
+    };
+    const Case cases[] = {
+        {Scheme::Permutation, EBootstrapOrder::LastDrawFirst, 0},
+        {Scheme::Permutation, EBootstrapOrder::LastDrawFirst, 1},
+        {Scheme::Permutation, EBootstrapOrder::LastDrawFirst, 29},
+        {Scheme::Replacement, EBootstrapOrder::LastDrawFirst, 1},
+        {Scheme::Replacement, EBootstrapOrder::FirstDrawFirst, 29},
+        {Scheme::Enumeration, EBootstrapOrder::LastDrawFirst, 1},
+        {Scheme::Enumeration, EBootstrapOrder::LastDrawFirst, 17},
+        // C(7, 4) = 35 splits: past the last one, the first again.
+        {Scheme::Enumeration, EBootstrapOrder::LastDrawFirst, 35 + 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.scheme) << " " << c.skipped);
+        CXSampler drawn(4, 3, 0, 0, c.order);
+        drawn.SetReplacement(c.scheme == Scheme::Replacement);
+        drawn.SetCompleteEnumeration(c.scheme == Scheme::Enumeration);
+        CXSampler skipped = drawn;
+        CXSampler moved = drawn;
+        CXRNG drawing(1, 2, 3, 4);
+        CXRNG skipping = drawing;
+        CXRNG moving = drawing;
+        // Starting inside a pass, after a first null sample.
+        for (CXSampler* s : {&drawn, &skipped, &moved})
+            s->BeginNullSamples();
+        drawn.NextNullSample(drawing);
+        skipped.NextNullSample(skipping);
+        moved.NextNullSample(moving);
+        for (unsigned long long b = 0; b < c.skipped; ++b)
+            drawn.NextNullSample(drawing);
+        skipped.SkipNullSamples(skipping, c.skipped);
+        EXPECT_EQ(SampleOf(skipped), SampleOf(drawn));
+        EXPECT_EQ(Peek(skipping), Peek(drawing));
+        drawn.NextNullSample(drawing);
+        skipped.NextNullSample(skipping);
+        EXPECT_EQ(SampleOf(skipped), SampleOf(drawn));
+        if (c.scheme != Scheme::Permutation || c.skipped == 0) continue;
+        std::vector<int> moves;
+        CXSampler::ShuffleMoves(moving, 7, c.skipped, moves);
+        moved.MovePool(moves);
+        moved.NextNullSample(moving);
+        EXPECT_EQ(SampleOf(moved), SampleOf(drawn));
+        EXPECT_EQ(Peek(moving), Peek(drawing));
+    }
 }
