@@ -15,6 +15,7 @@
 #include "XTTest.h"
 #include "XWelch.h"
 #include "XWestfallYoungProc.h"
+#include "XWilcoxon.h"
 #include "XWorkerPool.h"
 #include "XWorkers.h"
 
@@ -76,6 +77,14 @@ const TestKind kKinds[] = {
     {"L3",
      [](int a, int b, int ka, int kb) { return std::make_unique<CXLpTest>(a, b, ka, kb, 3, 0); }},
     {"L2", [](int a, int b, int ka, int kb) { return std::make_unique<CXL2Test>(a, b, ka, kb); }},
+    {"Wilcoxon",
+     [](int a, int b, int ka, int kb) {
+         return std::make_unique<CXWilcoxon>(a, b, ka, kb, ESide::TwoSided);
+     }},
+    {"Wilcoxon lower",
+     [](int a, int b, int ka, int kb) {
+         return std::make_unique<CXWilcoxon>(a, b, ka, kb, ESide::Lower);
+     }},
     {"N", [](int a, int b, int ka, int kb) { return std::make_unique<CXEuclidean>(a, b, ka, kb); }},
     {"N norm",
      [](int a, int b, int ka, int kb) {

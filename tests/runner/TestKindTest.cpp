@@ -51,6 +51,8 @@ const KindCase* CaseOf(ETestKind kind) {
          "Normalized N-test with Euclidean kernel", "N", false},
         {K::Welch, "W", "small_W.uwy", "Test method: \r\n\r\n", "Welch test", "W", true},
         {K::L2, "B", "small_B.uwy", "Test method: \r\n\r\n", "L2 test", "B", false},
+        {K::Wilcoxon, "R", "small_R.uwy", "Test method: Wilcoxon rank-sum test\r\n\r\n",
+         "Wilcoxon rank-sum test", "R", true},
     };
     for (const KindCase& c : cases)
         if (c.kind == kind) return &c;
