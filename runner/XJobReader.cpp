@@ -282,10 +282,6 @@ ESide SideOf(const std::vector<CXString>& tokens) {
     return ESide::TwoSided;
 }
 
-std::string Capitalized(std::string text) {
-    if (!text.empty()) text[0] = Upper(text[0]);
-    return text;
-}
 } // namespace
 
 void CXJobReader::ReadTestMethod(const CXString& value) {
@@ -299,10 +295,8 @@ void CXJobReader::ReadTestMethod(const CXString& value) {
     // its own faults against it.
     settings.testKind = row;
     settings.side = SideOf(tokens);
-    if (settings.side != ESide::TwoSided && !row->takesSide)
-        throw CXException((std::string("CXOmbrel::") + Capitalized(row->consoleName) +
-                           " has no one-sided form: " + SideWord(settings.side))
-                              .c_str());
+    if (!row->Takes(settings.side))
+        throw CXException(("CXOmbrel::" + row->SideRefusal(settings.side)).c_str());
     if (row->TakesPower()) settings.power = LpPower(method, second, row->maxPower);
     if (second && Upper((*second)[0]) == 'N') settings.testKind = &TestKindOf(row->normalized);
     Tell(CXConsole::TestWordWarning(method, *settings.testKind, settings.power));

@@ -82,6 +82,13 @@ std::string CXTestKind::WithPower(const char* text, int power) {
     return s;
 }
 
+std::string CXTestKind::SideRefusal(ESide side) const {
+    std::string name = consoleName;
+    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name + " has no one-sided form: " + SideWord(side);
+}
+
 std::string CXTestKind::Word(int power) const {
     if (!TakesPower()) return word;
     return std::string(word) + (power <= 9 ? "" : " ") + std::to_string(power);
