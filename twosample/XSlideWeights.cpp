@@ -414,19 +414,29 @@ PowerTermsAvx2(__m256i running, __m256i& termLow, __m256i& termHigh) {
     termHigh = RaiseAvx2<Power>(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(a, 1)));
 }
 
-template <int Power>
-[[gnu::target("avx2")]] void PowerWalkAvx2(const CXGeneView& gene, const CXLaneGroup& group,
-                                           std::int64_t* out) {
+// The running sums of the eight lanes without ties, widened into lanes 0..3 and 4..7 of 64 bits
+// as they stand, for the rank sums.
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline void
+SignedTermsAvx2(__m256i running, __m256i& termLow, __m256i& termHigh) {
+    termLow = _mm256_cvtepi32_epi64(_mm256_castsi256_si128(running));
+    termHigh = _mm256_cvtepi32_epi64(_mm256_extracti128_si256(running, 1));
+}
+
+// A gene without ties: Terms turns the running sums after each slide into 64-bit terms, which add
+// up over the slides in use into low (lanes 0..3) and high (lanes 4..7).
+template <void (*Terms)(__m256i, __m256i&, __m256i&)>
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline void
+TermWalkAvx2(const CXGeneView& gene, const CXLaneGroup& group, __m256i& low, __m256i& high) {
     __m256i running = _mm256_setzero_si256();
-    __m256i low = running;  // lanes 0..3
-    __m256i high = running; // lanes 4..7
+    low = running;
+    high = running;
     const bool all = group.allInUse;
     for (int i = 0; i < gene.slides; ++i) {
         const int slide = gene.order[i];
         running = _mm256_add_epi32(running, LoadWeights(group, slide));
         __m256i termLow;
         __m256i termHigh;
-        PowerTermsAvx2<Power>(running, termLow, termHigh);
+        Terms(running, termLow, termHigh);
         if (!all) {
             const __m256i use = _mm256_set1_epi64x(-static_cast<long long>(group.inUse[slide]));
             termLow = _mm256_and_si256(termLow, use);
@@ -435,6 +445,14 @@ template <int Power>
         low = _mm256_add_epi64(low, termLow);
         high = _mm256_add_epi64(high, termHigh);
     }
+}
+
+template <int Power>
+[[gnu::target("avx2")]] void PowerWalkAvx2(const CXGeneView& gene, const CXLaneGroup& group,
+                                           std::int64_t* out) {
+    __m256i low;
+    __m256i high;
+    TermWalkAvx2<PowerTermsAvx2<Power>>(gene, group, low, high);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), low);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4), high);
 }
@@ -486,27 +504,12 @@ template <int Power>
     }
 }
 
-// Without ties: the running sums of the eight lanes added up in two registers of 64-bit sums.
+// Without ties: -2 times the sum of the running sums over the slides in use.
 [[gnu::target("avx2")]] void RankWalkAvx2(const CXGeneView& gene, const CXLaneGroup& group,
                                           std::int64_t* out) {
-    __m256i running = _mm256_setzero_si256();
-    __m256i low = running;  // lanes 0..3
-    __m256i high = running; // lanes 4..7
-    const bool all = group.allInUse;
-    for (int i = 0; i < gene.slides; ++i) {
-        const int slide = gene.order[i];
-        running = _mm256_add_epi32(running, LoadWeights(group, slide));
-        __m256i termLow = _mm256_cvtepi32_epi64(_mm256_castsi256_si128(running));
-        __m256i termHigh = _mm256_cvtepi32_epi64(_mm256_extracti128_si256(running, 1));
-        if (!all) {
-            const __m256i use = _mm256_set1_epi64x(-static_cast<long long>(group.inUse[slide]));
-            termLow = _mm256_and_si256(termLow, use);
-            termHigh = _mm256_and_si256(termHigh, use);
-        }
-        low = _mm256_add_epi64(low, termLow);
-        high = _mm256_add_epi64(high, termHigh);
-    }
-    // -2 x: the sums shifted left, then negated.
+    __m256i low;
+    __m256i high;
+    TermWalkAvx2<SignedTermsAvx2>(gene, group, low, high);
     const __m256i zero = _mm256_setzero_si256();
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
                         _mm256_sub_epi64(zero, _mm256_slli_epi64(low, 1)));
