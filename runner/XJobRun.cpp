@@ -2,12 +2,10 @@
 // validation samples, and the results record they fill.
 #include "XJobRun.h"
 
-#include "XBonferroniProc.h"
 #include "XConsole.h"
 #include "XException.h"
 #include "XPAdjust.h"
 #include "XSafeFile.h"
-#include "XWestfallYoungProc.h"
 
 #include <algorithm>
 #include <climits>
@@ -117,11 +115,7 @@ void CXJobRun::CreateTest() {
 }
 
 void CXJobRun::CreateProcedure() {
-    if (settings.IsBonferroni())
-        procedure = std::make_unique<CXBonferroniProc>(
-            data.GetGenes(), settings.pValues == EPValues::kEstimated ? 1 : 0);
-    else
-        procedure = std::make_unique<CXWestfallYoungProc>(data.GetGenes());
+    procedure = settings.Procedure().create(data.GetGenes(), settings.pValues);
 }
 
 int CXJobRun::CountSplits(bool bootstrap, int a, int b) {

@@ -11,11 +11,6 @@
 #include <optional>
 #include <string>
 
-// How the procedure line asked for the unadjusted p-values: from the test's exact distribution
-// or estimated over null samples. A Westfall and Young job draws null samples either way; its
-// report still says which its line asked for.
-enum class EPValues { kExact, kEstimated };
-
 struct CXJobSettings {
     static constexpr int kMaxLevels = 100;
 

@@ -1,16 +1,29 @@
 // CXProcedureKind: the rows of the procedure table and their look-ups.
 #include "XProcedureKind.h"
 
+#include "XBonferroniProc.h"
+#include "XWestfallYoungProc.h"
+
 #include <stdexcept>
+
+namespace {
+std::unique_ptr<CXTSMTest> CreateWestfallYoung(int genes, EPValues) {
+    return std::make_unique<CXWestfallYoungProc>(genes);
+}
+
+std::unique_ptr<CXTSMTest> CreateBonferroni(int genes, EPValues pValues) {
+    return std::make_unique<CXBonferroniProc>(genes, pValues == EPValues::kEstimated ? 1 : 0);
+}
+} // namespace
 
 const std::vector<CXProcedureKind>& ProcedureKinds() {
     using K = EProcedure;
     // clang-format off
     static const std::vector<CXProcedureKind> rows = {
         {K::kWestfallYoung, "WY", {"w", "y", "wy", "westfall", "young", "westfallyoung"}, "WY",
-         "Westfall and Young", "Westfall and Young algorithm ", ".uwy", true},
+         "Westfall and Young", "Westfall and Young algorithm ", ".uwy", true, CreateWestfallYoung},
         {K::kBonferroni, "B", {"b", "bonferroni"}, "Bonferroni",
-         "Bonferroni", "Bonferroni adjustment ", ".ub", false},
+         "Bonferroni", "Bonferroni adjustment ", ".ub", false, CreateBonferroni},
     };
     // clang-format on
     return rows;

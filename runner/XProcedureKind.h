@@ -2,11 +2,19 @@
 // procedure with what the reader, the warnings, the report and the result files say of it.
 #pragma once
 
+#include "XTSMTest.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
 // The adjustment for multiplicity a job's procedure line named.
 enum class EProcedure { kNone, kWestfallYoung, kBonferroni };
+
+// How the procedure line asked for the unadjusted p-values: from the test's exact distribution
+// or estimated over null samples. A Westfall and Young job draws null samples either way; its
+// report still says which its line asked for.
+enum class EPValues { kExact, kEstimated };
 
 struct CXProcedureKind {
     EProcedure kind;
@@ -23,6 +31,8 @@ struct CXProcedureKind {
     const char* extension;
     // Adjusted p-values by the step-down over the largest statistics of each null sample.
     bool stepDown;
+    // The procedure over a data set of `genes` genes.
+    std::unique_ptr<CXTSMTest> (*create)(int genes, EPValues pValues);
 };
 
 // Every row but kNone's.

@@ -6,6 +6,13 @@ set -euo pipefail
 # GMP counts the splits of tied samples exactly where they outgrow 64 bits.
 packages=(g++ cmake make libgtest-dev libgsl-dev libgmp-dev libopenmpi-dev openmpi-bin)
 [ "${ORVANEL_WITH_BENCH:-0}" = 1 ] && packages+=(libbenchmark-dev)
+# The R package (Rcpp, testthat; multtest, which its tests compare with) and the Python package
+# (Debian's Python with pybind11, numpy, scipy, pandas and pytest).
+if [ "${ORVANEL_WITH_PACKAGES:-0}" = 1 ]; then
+    packages+=(r-base-core r-base-dev r-cran-rcpp r-cran-testthat r-bioc-multtest)
+    packages+=(python3-dev pybind11-dev python3-pybind11 python3-numpy python3-scipy python3-pandas
+        python3-pytest)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -15,8 +15,7 @@ CXCramer_vonMises::CXCramer_vonMises(int nA, int nB, int kA, int kB)
                         Scale, TiedStatistic::SumOfPowers) {}
 
 double CXCramer_vonMises::ComputePValue(double t, const CXAssignment& a) const {
-    return distribution
-        .For(a.SizeA(), a.SizeB(),
-             [](int mA, int mB) { return std::make_unique<CXCMDist>(mA, mB); })
-        .GetTailProb(t);
+    return distribution.With(
+        a.SizeA(), a.SizeB(), [](int mA, int mB) { return std::make_unique<CXCMDist>(mA, mB); },
+        [t](const CXCMDist& d) { return d.GetTailProb(t); });
 }

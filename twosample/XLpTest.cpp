@@ -17,8 +17,8 @@ CXLpTest::CXLpTest(int nA, int nB, int kA, int kB, int power, int prebuild)
       power(power), prebuild(prebuild) {}
 
 double CXLpTest::ComputePValue(double t, const CXAssignment& a) const {
-    return distribution
-        .For(a.SizeA(), a.SizeB(),
-             [this](int mA, int mB) { return std::make_unique<CXLpDist>(mA, mB, power, prebuild); })
-        .GetTailProb(t);
+    return distribution.With(
+        a.SizeA(), a.SizeB(),
+        [this](int mA, int mB) { return std::make_unique<CXLpDist>(mA, mB, power, prebuild); },
+        [t](CXLpDist& d) { return d.GetTailProb(t); });
 }

@@ -31,13 +31,13 @@ CXWilcoxon::CXWilcoxon(int nA, int nB, int kA, int kB, ESide side)
 double CXWilcoxon::ComputePValue(double z, const CXAssignment& a) const {
     const int mA = a.SizeA();
     const int mB = a.SizeB();
-    return distribution
-        .For(mA, mB,
-             [](int sizeA, int sizeB) {
-                 return std::make_unique<CXRankSumDist>(
-                     std::vector<int>(static_cast<std::size_t>(sizeA + sizeB), 1), sizeA, sizeB);
-             })
-        .TailShare(Side(), DOf(z, mA, mB));
+    return distribution.With(
+        mA, mB,
+        [](int sizeA, int sizeB) {
+            return std::make_unique<CXRankSumDist>(
+                std::vector<int>(static_cast<std::size_t>(sizeA + sizeB), 1), sizeA, sizeB);
+        },
+        [this, z, mA, mB](const CXRankSumDist& d) { return d.TailShare(Side(), DOf(z, mA, mB)); });
 }
 
 double CXWilcoxon::TiedPValue(const CXSVector& gene, const CXAssignment& a) const {

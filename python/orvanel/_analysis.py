@@ -59,10 +59,9 @@ def maxt(
         (complete enumeration, refused beyond 10^8 splits).
     random_state : None, int or sequence of four ints
         The seeds of the engine's generator. None takes :data:`DEFAULT_SEEDS`, those of a job
-        file without a ``Seeds`` line; an int n takes
-        ``numpy.random.SeedSequence(n).generate_state(4)`` with each word shifted right by one
-        bit (four non-negative 31-bit ints); four ints are taken as they are. A run starts from
-        the fresh stream of its seeds, as a job with ``Seeds: a b c d fresh`` does.
+        file without a ``Seeds`` line; an int n takes ``(n, 34, 56, 78)``, as a job file's
+        ``Seeds: n`` does and R's ``seeds = n``; four ints are taken as they are. A run starts
+        from the fresh stream of its seeds, as a job with ``Seeds: a b c d fresh`` does.
     axis : int
         The axis of ``X`` that holds the samples.
     p : int
@@ -308,10 +307,7 @@ def _seeds(random_state):
     if random_state is None:
         return list(DEFAULT_SEEDS)
     if isinstance(random_state, numbers.Integral) and not isinstance(random_state, bool):
-        if random_state < 0:
-            raise ValueError("an int random_state must be non-negative")
-        words = np.random.SeedSequence(int(random_state)).generate_state(4, dtype=np.uint32)
-        return [int(word) >> 1 for word in words]
+        return [_count("random_state", random_state, -_INT_MAX - 1), *DEFAULT_SEEDS[1:]]
     try:
         seeds = list(random_state)
     except TypeError:

@@ -99,7 +99,7 @@ CASES = {
     "left out pair": (maxt(cv_samples=2, cv_left_out=(1, 1, 1)), ValueError, "cv_left_out"),
     "three seeds": (maxt(random_state=[1, 2, 3]), ValueError, "needs four seeds, not 3"),
     "float seed": (maxt(random_state=1.5), TypeError, "random_state must be None, an int"),
-    "negative seed": (maxt(random_state=-1), ValueError, "must be non-negative"),
+    "int seed too large": (maxt(random_state=2**31), ValueError, "random_state must lie"),
     "seed too large": (maxt(random_state=[1, 2, 3, 2**31]), ValueError, "random_state must lie"),
     "no workers": (maxt(workers=0), ValueError, "workers must lie between 1"),
     "missing job file": (

@@ -42,8 +42,8 @@ def test_one_and_four_workers_give_the_same_numbers(data, function, options):
 
 
 def test_random_state_int_takes_the_documented_seeds(data):
-    words = np.random.SeedSequence(2024).generate_state(4, dtype=np.uint32)
-    seeds = [int(w) >> 1 for w in words]
+    # One seed stands for the first of the four, as a job file's "Seeds: 2024" line.
+    seeds = [2024, 34, 56, 78]
     from_int = orvanel.maxt(*data, n_resamples=200, random_state=2024)
     assert from_int.seeds == tuple(seeds)
     _same_numbers(from_int, orvanel.maxt(*data, n_resamples=200, random_state=seeds))

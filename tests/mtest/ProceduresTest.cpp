@@ -3,6 +3,7 @@
 #include "XBonferroniProc.h"
 #include "XCramer_vonMises.h"
 #include "XKolmogorovSmirnov.h"
+#include "XLpTest.h"
 #include "XMicroArray.h"
 #include "XRNG.h"
 #include "XTSMTest.h"
@@ -22,6 +23,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -625,5 +627,37 @@ TEST(TiedGenes, ConstantGeneIsNeverRejected) {
             EXPECT_EQ(proc->GetRawPValAt(i), 1.0);
             EXPECT_GE(proc->GetAdjPValAt(i), 1.0);
         }
+    }
+}
+
+// The exact distributions that the Cramer-von Mises and Lp tests keep for the group sizes last
+// asked for are built at the first p-value: threads that ask at once, for two designs in turn,
+// must each get the p-values one thread alone gets (and under ThreadSanitizer race on nothing).
+TEST(RankTestPValues, FromManyThreadsAtColdStart) {
+    constexpr int kThreads = 8;
+    const CXAssignment full(6, 5);
+    const CXAssignment leftOut(11, 4, {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 5});
+    const CXAssignment* designs[] = {&full, &leftOut};
+    const double statistics[] = {0.05, 0.2, 0.45, 0.8};
+    const auto pValues = [&](const IXUTSTest& test, int thread) {
+        std::vector<double> p;
+        for (int round = 0; round < 6; ++round)
+            for (double s : statistics)
+                p.push_back(test.ComputePValue(s, *designs[(round + thread) % 2]));
+        return p;
+    };
+    const CXCramer_vonMises cvmAlone(6, 5, 1, 1), cvm(6, 5, 1, 1);
+    const CXLpTest lpAlone(6, 5, 1, 1, 3, 1), lp(6, 5, 1, 1, 3, 1);
+    const IXUTSTest* shared[] = {&cvm, &lp};
+    const IXUTSTest* alone[] = {&cvmAlone, &lpAlone};
+    for (int k = 0; k < 2; ++k) {
+        std::vector<std::vector<double>> got(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] { got[t] = pValues(*shared[k], t); });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (int t = 0; t < kThreads; ++t)
+            EXPECT_EQ(got[t], pValues(*alone[k], t)) << "test " << k << ", thread " << t;
     }
 }

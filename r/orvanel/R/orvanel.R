@@ -1,0 +1,216 @@
+# The R face of the Orvanel engine: the caller's matrix and labels become one analysis request
+# to the C++ entry, and the engine's record becomes a data frame in mt.maxT's form.
+
+# The tests by the names callers give them (mt.maxT's where multtest has the test) and the
+# engine's names. mt.maxT's "t" is Welch's statistic and "t.equalvar" the pooled one.
+.tests <- data.frame(
+    name = c("t", "t.equalvar", "ks", "cvm", "lp", "l2", "ntest", "ntest.normalized"),
+    engine = c("welch", "t", "ks", "cvm", "lp", "l2", "ntest", "ntest_normalized"),
+    stringsAsFactors = FALSE
+)
+
+# One seed s stands for these four with s in front, as a job file's Seeds line with one number.
+.defaultSeeds <- c(12L, 34L, 56L, 78L)
+
+.fail <- function(...) stop(..., call. = FALSE)
+
+.isWhole <- function(x, n = 1) {
+    is.numeric(x) && length(x) %in% n && !anyNA(x) && all(x == round(x)) &&
+        all(abs(x) <= .Machine$integer.max)
+}
+
+.values <- function(X) {
+    if (is.data.frame(X)) {
+        if (!all(vapply(X, is.numeric, NA)))
+            .fail("X must be numeric: a matrix or data frame of numbers, genes in rows")
+        X <- as.matrix(X)
+    }
+    if (!is.matrix(X) || !is.numeric(X))
+        .fail("X must be a numeric matrix or data frame, genes in rows and arrays in columns")
+    if (!all(is.finite(X))) {
+        bad <- which(!is.finite(X), arr.ind = TRUE)
+        .fail(sprintf("X holds %d missing or non-finite values (NA, NaN, Inf); the first is in row %d, column %d",
+                      nrow(bad), bad[1, 1], bad[1, 2]))
+    }
+    storage.mode(X) <- "double"
+    X
+}
+
+# Class 1 becomes the engine's first group: mt.maxT's statistic is class 1 minus class 0.
+.groups <- function(classlabel, arrays) {
+    if (length(classlabel) != arrays)
+        .fail(sprintf("classlabel has %d labels for the %d columns of X", length(classlabel), arrays))
+    if (is.factor(classlabel)) {
+        classlabel <- droplevels(classlabel)
+        if (anyNA(classlabel) || nlevels(classlabel) != 2)
+            .fail("classlabel must hold exactly two groups: this factor has ",
+                  nlevels(classlabel), " levels in use", if (anyNA(classlabel)) " and NA labels")
+        names <- levels(classlabel)
+        one <- classlabel == names[2]
+    } else {
+        if (!is.numeric(classlabel) || anyNA(classlabel) || !all(classlabel %in% c(0, 1)) ||
+            length(unique(classlabel)) != 2)
+            .fail("classlabel must hold exactly two groups, labelled 0 and 1 (or a factor of two levels)")
+        names <- c("0", "1")
+        one <- classlabel == 1
+    }
+    list(order = c(which(one), which(!one)), arraysA = sum(one), names = rev(names))
+}
+
+.engineTest <- function(test) {
+    row <- if (is.character(test) && length(test) == 1) match(test, .tests$name) else NA
+    if (is.na(row))
+        .fail(sprintf("no test is named %s; the tests are %s", deparse(test),
+                      paste(.tests$name, collapse = ", ")))
+    .tests$engine[row]
+}
+
+.checkSide <- function(side) {
+    if (identical(side, "abs")) return(invisible())
+    if (identical(side, "upper") || identical(side, "lower"))
+        .fail(sprintf('side "%s" is not available yet: the tests are two-sided, side = "abs"', side))
+    .fail('side must be "abs" (two-sided), the one side available')
+}
+
+# mt.maxT's B counts the observed labelling among its permutations, and B = 0 or a B beyond
+# the number of splits asks for every split once; the engine draws B - 1 null samples beside
+# the observed one, or enumerates with 0.
+.nullSamples <- function(B, arraysA, arraysB, bootstrap) {
+    if (!.isWhole(B) || B < 0)
+        .fail("B must be one whole number: 0 for every split once, else the number of permutations")
+    if (B == 0 || (!bootstrap && B > choose(arraysA + arraysB, arraysA))) return(0L)
+    if (B == 1)
+        .fail("B counts the observed labelling: give 0 for every split once, or at least 2")
+    as.integer(B - 1)
+}
+
+.seeds <- function(seeds) {
+    if (!.isWhole(seeds, c(1, 4))) .fail("seeds must be one or four whole numbers")
+    if (length(seeds) == 1) seeds <- c(seeds, .defaultSeeds[-1])
+    as.integer(seeds)
+}
+
+# Levels and shares as a job file writes them, which the engine reads.
+.levelText <- function(x, what) {
+    if (!is.numeric(x) || length(x) < 1 || anyNA(x)) .fail(what, " must be numbers")
+    trimws(formatC(x, format = "fg", digits = 15))
+}
+
+# Arrays left out per group: one number for both, or c(class 0, class 1).
+.leftOut <- function(leftOut) {
+    if (!.isWhole(leftOut, 1:2) || any(leftOut < 0))
+        .fail("leftOut must be one or two whole numbers: arrays left out of each group")
+    rev(as.integer(rep_len(leftOut, 2)))
+}
+
+# A text progress bar fed by the engine's poll; none when not asked for, and none for the first
+# second, which short calls do not outlast. A function given in its place is called instead.
+.progressBar <- function(show) {
+    none <- function(done) invisible()
+    if (is.function(show)) return(list(update = show, close = none))
+    if (!isTRUE(show)) return(list(update = NULL, close = none))
+    bar <- NULL
+    total <- 0
+    start <- proc.time()[["elapsed"]]
+    list(
+        update = function(step, steps) {
+            if (is.null(bar) && proc.time()[["elapsed"]] - start < 1) return(invisible())
+            if (is.null(bar) || steps != total) {
+                if (!is.null(bar)) close(bar)
+                bar <<- txtProgressBar(min = 0, max = steps, style = 3)
+                total <<- steps
+            }
+            setTxtProgressBar(bar, step)
+        },
+        # A stopped run leaves the bar where it stopped.
+        close = function(done) {
+            if (is.null(bar)) return(invisible())
+            if (done) setTxtProgressBar(bar, total)
+            close(bar)
+        }
+    )
+}
+
+# The engine's refusals come as plain errors; they are passed on with the caller's call gone,
+# like the package's own.
+.engine <- function(run, progress) {
+    bar <- .progressBar(progress)
+    done <- FALSE
+    on.exit(bar$close(done))
+    result <- tryCatch(run(bar$update), error = function(e) .fail(conditionMessage(e)))
+    done <- TRUE
+    result
+}
+
+# A job's record as a data frame, in report order; the cross-validation rejections get a
+# column per level.
+.recordFrame <- function(columns) {
+    job <- attr(columns, "job")
+    rejects <- columns$rejects
+    columns$rejects <- NULL
+    frame <- as.data.frame(columns[names(columns)], stringsAsFactors = FALSE)
+    if (!is.null(rejects)) frame[paste0("rejects_", job$levels)] <- as.data.frame(rejects)
+    attr(frame, "job") <- job
+    frame
+}
+
+.run <- function(X, classlabel, test, side, B, power, bootstrap, crossValidation, leftOut,
+                 levels, shares, seeds, threads, progress, bonferroni, exact) {
+    X <- .values(X)
+    groups <- .groups(classlabel, ncol(X))
+    .checkSide(side)
+    if (!.isWhole(power) || !.isWhole(crossValidation) || !.isWhole(threads) || threads < 0)
+        .fail("power, crossValidation and threads must be whole numbers, threads from 0 on")
+    if (!is.logical(bootstrap) || length(bootstrap) != 1 || is.na(bootstrap))
+        .fail("bootstrap must be TRUE or FALSE")
+    arraysB <- ncol(X) - groups$arraysA
+    options <- list(
+        test = .engineTest(test), power = as.integer(power), bonferroni = bonferroni,
+        exact = exact, nullSamples = .nullSamples(B, groups$arraysA, arraysB, bootstrap),
+        bootstrap = bootstrap, crossValidations = as.integer(crossValidation),
+        leftOut = .leftOut(leftOut), levels = .levelText(levels, "levels"),
+        proportions = rep_len(.levelText(shares, "shares"), length(levels)),
+        seeds = .seeds(seeds), threads = as.integer(threads)
+    )
+    genes <- rownames(X, do.NULL = FALSE, prefix = "")
+    columns <- .engine(function(update) {
+        .analysis(X[, groups$order, drop = FALSE], groups$arraysA, genes, groups$names,
+                  options, update)
+    }, progress)
+    for (w in attr(columns, "warnings")) warning(w, call. = FALSE)
+    record <- .recordFrame(columns)
+    result <- data.frame(
+        index = record$index, teststat = record$signedStatistic, rawp = record$rawP,
+        adjp = record$adjP, logFC = record$log2FoldChange, holm = record$holm, BH = record$bh,
+        BY = record$by, count = record$count, row.names = make.unique(genes[record$index])
+    )
+    cv <- startsWith(names(record), "rejects_")
+    if (any(cv)) result[names(record)[cv]] <- record[cv]
+    attr(result, "job") <- attr(record, "job")
+    result
+}
+
+maxT <- function(X, classlabel, test = "t", side = "abs", B = 10000, power = 1,
+                 bootstrap = FALSE, crossValidation = 0, leftOut = 1, levels = 0.05,
+                 shares = 0.8, seeds = .defaultSeeds, threads = 0, progress = interactive()) {
+    .run(X, classlabel, test, side, B, power, bootstrap, crossValidation, leftOut, levels,
+         shares, seeds, threads, progress, bonferroni = FALSE, exact = FALSE)
+}
+
+bonferroni <- function(X, classlabel, test = "t", side = "abs", pvalues = c("resampled", "exact"),
+                       B = 10000, power = 1, bootstrap = FALSE, crossValidation = 0,
+                       leftOut = 1, levels = 0.05, shares = 0.8, seeds = .defaultSeeds,
+                       threads = 0, progress = interactive()) {
+    pvalues <- match.arg(pvalues)
+    exact <- pvalues == "exact"
+    .run(X, classlabel, test, side, B, power, bootstrap, crossValidation,
+         leftOut, levels, shares, seeds, threads, progress, bonferroni = TRUE, exact = exact)
+}
+
+runJobs <- function(file, threads = 0, progress = interactive()) {
+    if (!is.character(file) || length(file) != 1 || is.na(file))
+        .fail("file must be the name of one job file")
+    if (!.isWhole(threads) || threads < 0) .fail("threads must be a whole number from 0 on")
+    jobs <- .engine(function(update) .jobFile(file, as.integer(threads), update), progress)
+    lapply(jobs, .recordFrame)
+}

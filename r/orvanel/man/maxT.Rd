@@ -1,0 +1,84 @@
+\name{maxT}
+\alias{maxT}
+\alias{bonferroni}
+\title{Westfall and Young maxT and Bonferroni adjusted p-values for two-group expression data}
+\description{
+  For every gene (row of \code{X}) a two-sample statistic, its unadjusted p-value and the
+  p-value adjusted for multiplicity: by the Westfall and Young step-down maxT procedure over
+  permutation or bootstrap null samples (\code{maxT}), or by Bonferroni over exact or resampled
+  p-values (\code{bonferroni}). The arguments and the columns \code{index}, \code{teststat},
+  \code{rawp} and \code{adjp} are those of \code{multtest::mt.maxT}; the numbers are those of
+  the Orvanel program for the same job, bit for bit, for any number of threads.
+}
+\usage{
+maxT(X, classlabel, test = "t", side = "abs", B = 10000, power = 1,
+     bootstrap = FALSE, crossValidation = 0, leftOut = 1, levels = 0.05,
+     shares = 0.8, seeds = c(12L, 34L, 56L, 78L), threads = 0,
+     progress = interactive())
+
+bonferroni(X, classlabel, test = "t", side = "abs",
+           pvalues = c("resampled", "exact"), B = 10000, power = 1,
+           bootstrap = FALSE, crossValidation = 0, leftOut = 1, levels = 0.05,
+           shares = 0.8, seeds = c(12L, 34L, 56L, 78L), threads = 0,
+           progress = interactive())
+}
+\arguments{
+  \item{X}{a numeric matrix or data frame, genes in rows and arrays in columns, on the log2
+    scale, without missing or non-finite values.}
+  \item{classlabel}{one label per column of \code{X}: 0 and 1, or a factor of two levels (the
+    first level is class 0).}
+  \item{test}{\code{"t"} (Welch's statistic, as in \code{mt.maxT}), \code{"t.equalvar"} (the
+    pooled t), \code{"ks"} (Kolmogorov-Smirnov), \code{"cvm"} (Cramer-von Mises), \code{"lp"}
+    (Lp test, with \code{power}), \code{"l2"}, \code{"ntest"} and \code{"ntest.normalized"}
+    (N-tests with a Euclidean kernel).}
+  \item{side}{\code{"abs"}, two-sided; \code{"upper"} and \code{"lower"} are not available
+    yet.}
+  \item{B}{the number of permutations, the observed labelling counted among them as
+    \code{mt.maxT} counts it: \code{B - 1} null samples are drawn and \code{rawp} is
+    (count + 1) / B. \code{B = 0}, or a \code{B} beyond the number of splits of the arrays,
+    uses every split once (complete enumeration; refused beyond 10^8 splits).}
+  \item{power}{the power p of the Lp test, 1 to 61.}
+  \item{bootstrap}{draw bootstrap null samples (with replacement) instead of permutations.}
+  \item{pvalues}{\code{"resampled"}: unadjusted p-values from the null samples;
+    \code{"exact"}: from the test's exact distribution (not for Welch's t and the N-tests).}
+  \item{crossValidation}{the number of cross-validation samples, 0 for none.}
+  \item{leftOut}{arrays each cross-validation sample leaves out: one number for both groups,
+    or \code{c(class 0, class 1)}.}
+  \item{levels}{the FWER levels at which the cross-validation samples count rejections.}
+  \item{shares}{per level, the share of cross-validation samples that must reject a gene (as a
+    job file's \code{0.05/0.9}); one value stands for all levels.}
+  \item{seeds}{four whole numbers seeding the random number generator, which starts afresh
+    for each call; one number \code{s} stands for \code{c(s, 34, 56, 78)}, as a job file's
+    \code{Seeds: s fresh} line.}
+  \item{threads}{worker threads; 0 takes every processor the process may use. The numbers do
+    not depend on it.}
+  \item{progress}{show a text progress bar for calls that run longer than a second, or a
+    function \code{(step, total)} called about every 100 ms instead. The call can be
+    interrupted (Ctrl-C) at any time.}
+}
+\value{
+  A data frame with a row per gene, ordered as \code{mt.maxT} orders them (by decreasing
+  absolute statistic; tied statistics in the engine's own order), row names those of \code{X}
+  (or the gene numbers), and the columns
+  \item{index}{the gene's row in \code{X}.}
+  \item{teststat}{the statistic; for the t tests class 1 minus class 0, as in \code{mt.maxT}.}
+  \item{rawp, adjp}{the unadjusted and the adjusted p-value (capped at 1).}
+  \item{logFC}{mean log2 value of class 1 minus that of class 0.}
+  \item{holm, BH, BY}{Holm, Benjamini-Hochberg and Benjamini-Yekutieli adjustments of
+    \code{rawp}, as \code{p.adjust} gives them.}
+  \item{count}{null samples whose statistic reaches the gene's (the step-down count for
+    \code{maxT}); \code{NA} without null samples.}
+  \item{rejects_<level>}{with cross-validation: the samples that rejected the gene at the
+    level.}
+  The attribute \code{"job"} holds the settings the run took. The engine's warnings (such as
+  null samples too few for any rejection) are R warnings.
+}
+\seealso{\code{\link{runJobs}}, \code{multtest::mt.maxT}}
+\examples{
+set.seed(1)
+X <- matrix(rnorm(200 * 8), 200, 8)
+cl <- rep(0:1, each = 4)
+X[1:5, cl == 1] <- X[1:5, cl == 1] + 3
+head(maxT(X, cl, B = 0, threads = 1))
+head(bonferroni(X, cl, test = "ks", pvalues = "exact", threads = 1))
+}

@@ -1,0 +1,64 @@
+# maxT against multtest's mt.maxT: complete enumeration gives the same numbers, random
+# permutations the same within Monte Carlo error.
+
+skip_if_not_installed("multtest")
+
+designs <- list(
+    list(name = "4 + 4", labels = rep(0:1, each = 4)),
+    list(name = "3 + 6, interleaved", labels = c(1, 0, 1, 1, 0, 1, 1, 0, 1)),
+    list(name = "6 + 5", labels = c(rep(0, 6), rep(1, 5)))
+)
+
+test_that("complete enumeration equals mt.maxT column for column", {
+    for (d in designs) for (test in c("t", "t.equalvar")) {
+        X <- design(12, d$labels, seed = length(d$labels))
+        theirs <- mtMaxT(X, d$labels, test = test, B = 0)
+        ours <- maxT(X, d$labels, test = test, B = 0, threads = 2)
+        info <- paste(d$name, test)
+        expect_identical(rownames(ours), rownames(theirs), info = info)
+        expect_equal(ours$index, theirs$index, info = info)
+        expect_ulps(ours$teststat, theirs$teststat)
+        expect_equal(ours$rawp, theirs$rawp, tolerance = 1e-12, info = info)
+        expect_equal(ours$adjp, theirs$adjp, tolerance = 1e-12, info = info)
+    }
+})
+
+test_that("a B beyond the number of splits enumerates them, as in mt.maxT", {
+    labels <- rep(0:1, each = 4)
+    X <- design(6, labels, seed = 3)
+    expect_identical(numbers(maxT(X, labels, B = 71)), numbers(maxT(X, labels, B = 0)))
+    expect_equal(maxT(X, labels, B = 71)$adjp, mtMaxT(X, labels, B = 71)$adjp, tolerance = 1e-12)
+})
+
+# Tied statistics (equal genes, values of one decimal): mt.maxT lists tied genes by index, the
+# engine in its own order; each gene's numbers agree.
+test_that("with ties each gene's numbers equal mt.maxT's", {
+    labels <- rep(0:1, c(5, 4))
+    X <- design(10, labels, seed = 9, digits = 1)
+    X[7:8, ] <- X[c(3, 3), ]
+    for (test in c("t", "t.equalvar")) {
+        theirs <- mtMaxT(X, labels, test = test, B = 0)
+        ours <- maxT(X, labels, test = test, B = 0)
+        ours <- ours[match(theirs$index, ours$index), ]
+        expect_ulps(ours$teststat, theirs$teststat)
+        expect_equal(ours$rawp, theirs$rawp, tolerance = 1e-12, info = test)
+        expect_equal(ours$adjp, theirs$adjp, tolerance = 1e-12, info = test)
+    }
+})
+
+test_that("random permutations agree with mt.maxT on golub within 4 standard errors", {
+    env <- new.env()
+    utils::data("golub", package = "multtest", envir = env)
+    B <- 10000
+    theirs <- mtMaxT(env$golub, env$golub.cl, B = B)
+    ours <- maxT(env$golub, env$golub.cl, B = B)
+    ours <- ours[match(theirs$index, ours$index), ]
+    # Welch's statistics of golub's 3051 genes differ from mt.maxT's by up to a few hundred ulps.
+    expect_equal(ours$teststat, theirs$teststat, tolerance = 1e-12)
+    for (column in c("rawp", "adjp")) {
+        p <- (ours[[column]] + theirs[[column]]) / 2
+        se <- sqrt(2 * p * (1 - p) / B)
+        expect_true(all(abs(ours[[column]] - theirs[[column]]) <= 4 * se + 1 / B),
+                    info = column)
+    }
+})
