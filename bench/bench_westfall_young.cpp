@@ -15,17 +15,20 @@
 #include "XTTest.h"
 #include "XWelch.h"
 #include "XWestfallYoungProc.h"
+#include "XWilcoxon.h"
 #include "XWorkerPool.h"
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <utility>
 
 namespace {
-const char* const kNames[] = {"t",       "Welch", "KS", "CvM", "L1",
-                              "L2 (Lp)", "L3",    "L2", "N",   "N norm"};
+const char* const kNames[] = {"t",  "Welch", "KS", "CvM",    "L1",      "L2 (Lp)",
+                              "L3", "L2",    "N",  "N norm", "Wilcoxon"};
+constexpr int kKinds = static_cast<int>(std::size(kNames));
 
 std::unique_ptr<IXUTSTest> MakeTest(int kind, int a, int b) {
     switch (kind) {
@@ -47,8 +50,10 @@ std::unique_ptr<IXUTSTest> MakeTest(int kind, int a, int b) {
         return std::make_unique<CXL2Test>(a, b, 0, 0);
     case 8:
         return std::make_unique<CXEuclidean>(a, b, 0, 0);
-    default:
+    case 9:
         return std::make_unique<CXEuclidean>(a, b, 0, 0, EuclideanForm::Normalized);
+    default:
+        return std::make_unique<CXWilcoxon>(a, b, 0, 0, ESide::TwoSided);
     }
 }
 
@@ -97,11 +102,11 @@ void WestfallYoung(benchmark::State& state) {
 }
 
 void EveryTest(benchmark::internal::Benchmark* b) {
-    for (int kind = 0; kind < 10; ++kind)
+    for (int kind = 0; kind < kKinds; ++kind)
         for (const int threads : {1, 15})
             for (const int bootstrap : {0, 1})
                 b->Args({kind, threads, bootstrap, 12558, 43, 1000});
-    for (int kind = 0; kind < 10; ++kind)
+    for (int kind = 0; kind < kKinds; ++kind)
         b->Args({kind, 1, 0, 20000, 100, 500});
 }
 

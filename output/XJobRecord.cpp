@@ -52,8 +52,7 @@ std::string QuotedList(const std::vector<std::string>& names) {
 // Which samples of a matrix went where; only data sets read from a matrix have it.
 void WriteSamples(std::ostream& out, const CXSampleUse& s) {
     out << "  \"samples\": {\"group_a\": " << QuotedList(s.groupA)
-        << ", \"group_b\": " << QuotedList(s.groupB)
-        << ", \"left_out\": " << QuotedList(s.leftOut)
+        << ", \"group_b\": " << QuotedList(s.groupB) << ", \"left_out\": " << QuotedList(s.leftOut)
         << ", \"columns_left_out\": " << QuotedList(s.columnsLeftOut)
         << ", \"genes_dropped_for_missing_values\": " << s.droppedGenes << "},\n";
 }
@@ -82,8 +81,10 @@ void WriteJobRecord(std::ostream& out, const CXJobResults& r) {
         << "}, \"group_b\": {\"name\": " << Quoted(r.groupB) << ", \"arrays\": " << r.arraysB
         << "}, \"taken_to_log2\": " << Bool(r.takenToLog2) << "},\n";
     if (r.samples) WriteSamples(out, *r.samples);
-    out << "  \"test\": {\"name\": " << Quoted(r.test) << ", \"code\": " << Quoted(r.testCode)
-        << "},\n";
+    // Only a one-sided test names its side, so that the records of two-sided jobs keep their bytes.
+    out << "  \"test\": {\"name\": " << Quoted(r.test) << ", \"code\": " << Quoted(r.testCode);
+    if (!r.side.empty()) out << ", \"side\": " << Quoted(r.side);
+    out << "},\n";
     out << "  \"procedure\": " << Quoted(r.procedure) << ",\n";
     out << "  \"p_values\": " << (r.exact ? "\"exact\"" : "\"estimated\"") << ",\n";
     if (r.HasNullSamples())

@@ -164,6 +164,10 @@ void WriteJobDescription(std::ostream& out, const CXJobResults& r) {
         << "\r\n";
     out << "Multiple testing procedure: " << r.procedureReportName << "\r\n\r\n";
     out << "Test method: " << r.testReportName << "\r\n\r\n";
+    if (!r.side.empty())
+        out << "Alternative: one-sided, " << r.side
+            << (r.side == "upper" ? " (group A above group B)" : " (group A below group B)")
+            << "\r\n\r\n";
     if (r.estimatedPValues)
         out << "Adjusted or unadjusted p-values were estimated by using " << r.nullSamples
             << (r.bootstrap ? " bootstrapping samples \r\n" : " permutations \r\n");

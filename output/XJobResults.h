@@ -45,6 +45,7 @@ struct CXJobResults {
     std::string test;                   // its name, such as "t-test" or "L_3 test"
     std::string testCode;            // the report suffix without its '_', such as "ttest" or "L3"
     std::string testReportName;      // as the report's "Test method" line names it
+    std::string side;                // "upper" or "lower" for a one-sided test, else empty
     std::string procedure;           // "Westfall and Young" or "Bonferroni"
     std::string procedureReportName; // as the report's "Multiple testing procedure" line names it
     bool exact = false;              // unadjusted p-values from the test's exact distribution

@@ -93,6 +93,7 @@ const CXTestKind& TestOf(const CXAnalysisOptions& o) {
     if (!kind) Refuse("no test is named \"" + o.test + "\"; the tests are " + TestNames());
     if (kind->TakesPower() && (o.power < 1 || o.power > kind->maxPower))
         Refuse("the power of the Lp test lies between 1 and " + std::to_string(kind->maxPower));
+    if (!kind->Takes(o.side)) Refuse(kind->SideRefusal(o.side));
     return *kind;
 }
 
@@ -103,6 +104,7 @@ CXJobSettings Settings(const CXAnalysisOptions& o) {
     s.logScale = o.takeLog2 ? 0 : 1;
     s.testKind = &TestOf(o);
     s.power = s.testKind->TakesPower() ? o.power : 1;
+    s.side = o.side;
     s.procedure = o.procedure;
     s.pValues = o.pValues;
     if (o.nullSamples < 0) Refuse("the number of null samples cannot be negative");

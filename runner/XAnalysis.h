@@ -33,6 +33,8 @@ struct CXAnalysisData {
 struct CXAnalysisOptions {
     std::string test = "t"; // a package name of the test-kind table
     int power = 1;          // of the Lp test
+    // The alternative: one-sided for the tests that take a side (the t, Welch and Wilcoxon).
+    ESide side = ESide::TwoSided;
     EProcedure procedure = EProcedure::kWestfallYoung;
     EPValues pValues = EPValues::kEstimated;
     int nullSamples = 10000; // 0: every split once, the complete enumeration

@@ -269,6 +269,21 @@ void CXJobReader::ReadData(const CXString& value) {
     settings.logScale = onLogScale;
 }
 
+namespace {
+// The alternative among the words after the test's: "upper" or "lower" as a whole word, any
+// case; two-sided without one. Words before a comment only.
+ESide SideOf(const std::vector<CXString>& tokens) {
+    for (std::size_t i = 1; i < tokens.size() && !IsComment(tokens[i]); ++i) {
+        const CXString& word = tokens[i];
+        if (word.GetLength() != 5) continue;
+        if (BeginsWithNoCase(word, "UPPER")) return ESide::Upper;
+        if (BeginsWithNoCase(word, "LOWER")) return ESide::Lower;
+    }
+    return ESide::TwoSided;
+}
+
+} // namespace
+
 void CXJobReader::ReadTestMethod(const CXString& value) {
     const std::vector<CXString> tokens = Tokens(value);
     if (tokens.empty()) throw CXException("CXOmbrel::Wrong test method!");
@@ -279,6 +294,9 @@ void CXJobReader::ReadTestMethod(const CXString& value) {
     // The kind holds even when its power is refused: a later job that names no test reports
     // its own faults against it.
     settings.testKind = row;
+    settings.side = SideOf(tokens);
+    if (!row->Takes(settings.side))
+        throw CXException(("CXOmbrel::" + row->SideRefusal(settings.side)).c_str());
     if (row->TakesPower()) settings.power = LpPower(method, second, row->maxPower);
     if (second && Upper((*second)[0]) == 'N') settings.testKind = &TestKindOf(row->normalized);
     Tell(CXConsole::TestWordWarning(method, *settings.testKind, settings.power));

@@ -105,7 +105,13 @@ void CXJobRun::CreateTest() {
     shape.kB = settings.kB;
     shape.power = settings.power;
     shape.prebuild = settings.IsBonferroni();
+    shape.side = settings.side;
     test = settings.testKind->create(shape);
+    // A two-sided test whose sign is its own takes it from its upper form.
+    if (settings.testKind->sign == ESigned::ByUpperSide && settings.side == ESide::TwoSided) {
+        shape.side = ESide::Upper;
+        upperTest = settings.testKind->create(shape);
+    }
 }
 
 void CXJobRun::CreateProcedure() {
@@ -203,6 +209,7 @@ void CXJobRun::TakeResults(const GeneMeans& means) {
     r.test = settings.TestTitle();
     r.testCode = settings.TestSuffix().GetPChar() + 1;
     r.testReportName = settings.testKind->ReportName(settings.power);
+    r.side = SideWord(settings.side);
     r.procedure = settings.ProcedureTitle();
     r.procedureReportName = settings.Procedure().reportName;
     r.estimatedPValues = settings.pValues == EPValues::kEstimated;
@@ -227,7 +234,6 @@ void CXJobRun::TakeResults(const GeneMeans& means) {
     if (r.HasNullSamples()) r.progress = progressFileName.GetPChar();
     r.version = ORVANEL_VERSION;
 
-    const bool directed = settings.testKind->directed;
     std::vector<int> marginal(static_cast<std::size_t>(data.GetGenes()));
     r.rows.resize(static_cast<std::size_t>(data.GetGenes()));
     for (int p = 1; p <= data.GetGenes(); ++p) {
@@ -247,7 +253,7 @@ void CXJobRun::TakeResults(const GeneMeans& means) {
             sumB += data.Expression_B(g, j);
         row.log2FoldChange = sumA / data.GetSlides_A() - sumB / data.GetSlides_B();
         row.statistic = procedure->GetStatisticAt(p);
-        row.signedStatistic = directed && row.log2FoldChange < 0 ? -row.statistic : row.statistic;
+        row.signedStatistic = SignedStatistic(g, row.statistic, row.log2FoldChange);
         row.rawP = procedure->GetRawPValAt(p);
         row.reportAdjP = procedure->GetAdjPValAt(p);
         row.adjP = row.reportAdjP > 1 ? 1.0 : row.reportAdjP;
@@ -270,6 +276,24 @@ void CXJobRun::TakeResults(const GeneMeans& means) {
         r.rows[k].bh = bh[k];
         r.rows[k].by = by[k];
     }
+}
+
+double CXJobRun::SignedStatistic(int g, double statistic, double log2FoldChange) const {
+    // A one-sided statistic is signed already, negated for the lower side.
+    if (settings.side != ESide::TwoSided) return Oriented(statistic, settings.side);
+    switch (settings.testKind->sign) {
+    case ESigned::ByLog2Means:
+        return log2FoldChange < 0 ? -statistic : statistic;
+    case ESigned::ByUpperSide: {
+        CXSVector gene = data.GetArraysAt(g);
+        gene.AscSort();
+        return upperTest->ComputeStatistic(gene,
+                                           CXAssignment(data.GetSlides_A(), data.GetSlides_B()));
+    }
+    case ESigned::None:
+        break;
+    }
+    return statistic;
 }
 
 void CXJobRun::TakeCrossValidationResults() {

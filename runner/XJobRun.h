@@ -94,6 +94,8 @@ class CXJobRun {
     // The full-data results of the job in report order, taken before the cross-validation pass
     // reuses the procedure; the tidy table and the job record are written from them.
     void TakeResults(const GeneMeans& means);
+    // The statistic of gene g signed as group A minus group B, for the table and the record.
+    double SignedStatistic(int g, double statistic, double log2FoldChange) const;
     void ComputeRejects();
     void TakeCrossValidationResults();
 
@@ -105,6 +107,7 @@ class CXJobRun {
     WarningSink warn;
     CXRNG& generator;
     std::unique_ptr<IXUTSTest> test;
+    std::unique_ptr<IXUTSTest> upperTest; // for the sign of a test that gives its own
     std::unique_ptr<CXSampler> sampler;
     std::unique_ptr<CXTSMTest> procedure;
     bool writesFiles = true;

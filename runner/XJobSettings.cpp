@@ -5,6 +5,18 @@ namespace {
 const char* const kDefaultLevels[4] = {"0.01", "0.025", "0.025", "0.10"};
 }
 
+std::string CXJobSettings::TestTitle() const {
+    const std::string title = testKind->Title(power);
+    if (side == ESide::TwoSided) return title;
+    return title + " (" + SideWord(side) + ")";
+}
+
+CXString CXJobSettings::TestSuffix() const {
+    std::string suffix = testKind->Suffix(power);
+    if (side != ESide::TwoSided) suffix += std::string("_") + SideWord(side);
+    return suffix.c_str();
+}
+
 void CXJobSettings::BeginJob() {
     seeds[0] = 12;
     seeds[1] = 34;

@@ -33,6 +33,8 @@ struct CXJobSettings {
 
     const CXTestKind* testKind = nullptr; // a row of TestKinds(), none before any job names one
     int power = 1;
+    // The alternative the test line asked for; it carries over with the test.
+    ESide side = ESide::TwoSided;
     EProcedure procedure = EProcedure::kNone;
     EPValues pValues = EPValues::kExact;
 
@@ -62,10 +64,11 @@ struct CXJobSettings {
     bool DrawsNullSamples() const { return !IsExactBonferroni(); }
 
     // The names of the job's test and procedure, for the record and the terminal, and the
-    // test's part of the output title, as "_ttest".
-    std::string TestTitle() const { return testKind->Title(power); }
+    // test's part of the output title, as "_ttest"; a one-sided test adds its side, as
+    // "t-test (upper)" and "_ttest_upper".
+    std::string TestTitle() const;
     std::string ProcedureTitle() const { return Procedure().title; }
-    CXString TestSuffix() const { return testKind->Suffix(power).c_str(); }
+    CXString TestSuffix() const;
     CXString ReportFileName() const { return outputTitle + Procedure().extension; }
     // The row of the job's procedure; a job that named none yet counts as Westfall and Young's.
     const CXProcedureKind& Procedure() const {

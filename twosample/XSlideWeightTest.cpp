@@ -15,9 +15,9 @@ CXSlideWeights& ThreadWeights() {
 
 CXSlideWeightTest::CXSlideWeightTest(const char* testName, int nA, int nB, int kA, int kB,
                                      Walk walk, int power, Scaling scaling, ScaleRule scale,
-                                     std::optional<TiedStatistic> tiedKind)
-    : IXUTSTest(nA, nB, kA, kB), testName(testName), walk(walk), power(power), scaling(scaling),
-      scaleRule(scale), tiedKind(tiedKind), tiedPower(power < 1 ? 1 : power) {
+                                     std::optional<TiedStatistic> tiedKind, ESide side)
+    : IXUTSTest(nA, nB, kA, kB, side), testName(testName), walk(walk), power(power),
+      scaling(scaling), scaleRule(scale), tiedKind(tiedKind), tiedPower(power < 1 ? 1 : power) {
     sortData = 1;
     const CXLatticeSizes full = CXLatticeSizes::Checked(nA, nB, power, testName);
     scales[0] = {nA, nB, scaleRule(full, power)};
@@ -53,6 +53,11 @@ void CXSlideWeightTest::EstimateBatch(const CXGeneView& gene, const CXLaneGroup&
         CXSlideWeights::MaxAbsRunningSums(gene, group, maxima);
         for (int l = 0; l < kLanes; ++l)
             value[l] = Scaled(maxima[l], scale);
+    } else if (walk == Walk::RankSum) {
+        std::int64_t sums[kLanes];
+        CXSlideWeights::RankSums(gene, group, sums);
+        for (int l = 0; l < kLanes; ++l)
+            value[l] = Scaled(Oriented(sums[l], Side()), scale);
     } else {
         std::int64_t sums[kLanes];
         CXSlideWeights::SumsOfPowers(gene, group, power, sums);

@@ -1,8 +1,9 @@
-// CXSlideWeightTest: the base of the four rank tests, which read an assignment as slide
+// CXSlideWeightTest: the base of the rank tests, which read an assignment as slide
 // weights. It derives the weights from each assignment and turns the integer sums of the walk
 // into the statistic; each test adds its sum, the constant that scales it, and its p-value.
 #pragma once
 
+#include "XSide.h"
 #include "XSlideWeights.h"
 #include "XTiedDist.h"
 #include "XUTSTest.h"
@@ -14,7 +15,8 @@
 class CXSlideWeightTest : public IXUTSTest {
   public:
     // The walk over a gene's sorted slides whose integer sum the statistic is a multiple of.
-    enum class Walk { MaxAbs, SumOfPowers };
+    // RankSum is signed (group A minus group B); the others are never negative.
+    enum class Walk { MaxAbs, SumOfPowers, RankSum };
     // How the constant turns that sum into the statistic. Each test keeps its own operation,
     // a division or a multiplication, since the two round differently.
     enum class Scaling { Divide, Multiply };
@@ -26,7 +28,7 @@ class CXSlideWeightTest : public IXUTSTest {
     double ComputeStatistic(const CXSVector& values, const CXAssignment& a) const final;
     // The same under weights derived from an assignment by DeriveWeights.
     double Statistic(const CXSVector& gene, const CXSlideWeights& w) const {
-        return Scaled(LatticeSum(gene, w), ScaleOf(w.GetSizeA(), w.GetSizeB()));
+        return Scaled(Oriented(LatticeSum(gene, w), Side()), ScaleOf(w.GetSizeA(), w.GetSizeB()));
     }
     // The assignment's weights into storage of the caller's; throws for group sizes the exact
     // sums cannot take.
@@ -54,10 +56,12 @@ class CXSlideWeightTest : public IXUTSTest {
 
   protected:
     // testName opens the messages; power is the exponent of the lattice sums (1 for a maximum);
-    // tiedKind is how the exact tied p-value counts, none for a test without one. Throws when
-    // the full groups are too large for the exact sums.
+    // tiedKind is how the exact tied p-value counts, none for a test without one; side orients
+    // a signed sum, and leaves the others as they are. Throws when the full groups are too large
+    // for the exact sums.
     CXSlideWeightTest(const char* testName, int nA, int nB, int kA, int kB, Walk walk, int power,
-                      Scaling scaling, ScaleRule scale, std::optional<TiedStatistic> tiedKind);
+                      Scaling scaling, ScaleRule scale, std::optional<TiedStatistic> tiedKind,
+                      ESide side = ESide::TwoSided);
 
     // The test's integer sum over the walk of the gene's sorted slides, of which its statistic
     // is a fixed multiple.

@@ -129,6 +129,32 @@ std::vector<int> CXSlideWeights::RunSizesInUse(const CXSVector& gene,
     return sizes;
 }
 
+std::int64_t CXSlideWeights::RankSum(const CXSVector& gene) const {
+    const int* const order = &gene.IndexAt(1);
+    int before = 0; // slides in use ahead of the run
+    std::int64_t total = 0;
+    int k = 0;
+    const auto run = [&](int end) {
+        int used = 0;
+        std::int64_t weight = 0;
+        for (; k < end; ++k) {
+            const std::size_t slide = static_cast<std::size_t>(order[k] - 1);
+            weight += weights[slide];
+            used += inUse[slide];
+        }
+        total += (2 * before + used + 1) * weight;
+        before += used;
+    };
+    if (!gene.HasTies()) {
+        for (int end = 1; end <= slides; ++end)
+            run(end);
+        return total;
+    }
+    for (const int end : gene.RunEnds())
+        run(end);
+    return total;
+}
+
 void CXSlideWeights::Store(CXNullBatch& batch) const {
     for (int s = 0; s < slides; ++s)
         batch.SetWeight(s, weights[static_cast<std::size_t>(s)]);
@@ -236,6 +262,38 @@ template <int Power>
     RunWalk(gene, group, [&](const int* running, int used) {
         for (int l = 0; l < kLanes; ++l)
             total[l] += used * Raise<Power>(running[l], power);
+    });
+    for (int l = 0; l < kLanes; ++l)
+        out[l] = total[l];
+}
+
+// The batched rank sums take the mid-rank of a run as the mean of the running sums before and
+// after it: sum_r c_r W_r = -sum_r u_r (S_r + S_{r-1}), c_r twice the mid-rank, W_r the run's
+// weight, u_r its slides in use, S_r the running sum at its end. The weights sum to 0 and a slide
+// left out weighs 0, so a gene without ties needs only -2 sum_k u_k S_k.
+[[gnu::always_inline]] inline void RankWalk(const CXGeneView& gene, const CXLaneGroup& group,
+                                            std::int64_t* out) {
+    int running[kLanes] = {};
+    std::int64_t total[kLanes] = {};
+    Walk(gene, group, [&](const int* w, int use) {
+        for (int l = 0; l < kLanes; ++l) {
+            running[l] += w[l];
+            total[l] += use * static_cast<std::int64_t>(running[l]);
+        }
+    });
+    for (int l = 0; l < kLanes; ++l)
+        out[l] = -2 * total[l];
+}
+
+[[gnu::always_inline]] inline void RankRunWalk(const CXGeneView& gene, const CXLaneGroup& group,
+                                               std::int64_t* out) {
+    int before[kLanes] = {};
+    std::int64_t total[kLanes] = {};
+    RunWalk(gene, group, [&](const int* running, int used) {
+        for (int l = 0; l < kLanes; ++l) {
+            total[l] -= used * (static_cast<std::int64_t>(running[l]) + before[l]);
+            before[l] = running[l];
+        }
     });
     for (int l = 0; l < kLanes; ++l)
         out[l] = total[l];
@@ -356,19 +414,29 @@ PowerTermsAvx2(__m256i running, __m256i& termLow, __m256i& termHigh) {
     termHigh = RaiseAvx2<Power>(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(a, 1)));
 }
 
-template <int Power>
-[[gnu::target("avx2")]] void PowerWalkAvx2(const CXGeneView& gene, const CXLaneGroup& group,
-                                           std::int64_t* out) {
+// The running sums of the eight lanes without ties, widened into lanes 0..3 and 4..7 of 64 bits
+// as they stand, for the rank sums.
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline void
+SignedTermsAvx2(__m256i running, __m256i& termLow, __m256i& termHigh) {
+    termLow = _mm256_cvtepi32_epi64(_mm256_castsi256_si128(running));
+    termHigh = _mm256_cvtepi32_epi64(_mm256_extracti128_si256(running, 1));
+}
+
+// A gene without ties: Terms turns the running sums after each slide into 64-bit terms, which add
+// up over the slides in use into low (lanes 0..3) and high (lanes 4..7).
+template <void (*Terms)(__m256i, __m256i&, __m256i&)>
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline void
+TermWalkAvx2(const CXGeneView& gene, const CXLaneGroup& group, __m256i& low, __m256i& high) {
     __m256i running = _mm256_setzero_si256();
-    __m256i low = running;  // lanes 0..3
-    __m256i high = running; // lanes 4..7
+    low = running;
+    high = running;
     const bool all = group.allInUse;
     for (int i = 0; i < gene.slides; ++i) {
         const int slide = gene.order[i];
         running = _mm256_add_epi32(running, LoadWeights(group, slide));
         __m256i termLow;
         __m256i termHigh;
-        PowerTermsAvx2<Power>(running, termLow, termHigh);
+        Terms(running, termLow, termHigh);
         if (!all) {
             const __m256i use = _mm256_set1_epi64x(-static_cast<long long>(group.inUse[slide]));
             termLow = _mm256_and_si256(termLow, use);
@@ -377,6 +445,14 @@ template <int Power>
         low = _mm256_add_epi64(low, termLow);
         high = _mm256_add_epi64(high, termHigh);
     }
+}
+
+template <int Power>
+[[gnu::target("avx2")]] void PowerWalkAvx2(const CXGeneView& gene, const CXLaneGroup& group,
+                                           std::int64_t* out) {
+    __m256i low;
+    __m256i high;
+    TermWalkAvx2<PowerTermsAvx2<Power>>(gene, group, low, high);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), low);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4), high);
 }
@@ -428,6 +504,19 @@ template <int Power>
     }
 }
 
+// Without ties: -2 times the sum of the running sums over the slides in use.
+[[gnu::target("avx2")]] void RankWalkAvx2(const CXGeneView& gene, const CXLaneGroup& group,
+                                          std::int64_t* out) {
+    __m256i low;
+    __m256i high;
+    TermWalkAvx2<SignedTermsAvx2>(gene, group, low, high);
+    const __m256i zero = _mm256_setzero_si256();
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_sub_epi64(zero, _mm256_slli_epi64(low, 1)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4),
+                        _mm256_sub_epi64(zero, _mm256_slli_epi64(high, 1)));
+}
+
 void MaxWalkPlain(const CXGeneView& gene, const CXLaneGroup& group, int* out) {
     if (gene.runs > 0)
         MaxRunWalk(gene, group, out);
@@ -456,4 +545,13 @@ void CXSlideWeights::SumsOfPowers(const CXGeneView& gene, const CXLaneGroup& gro
         AnyPowerWalkAvx2(gene, group, power, out);
     else
         PowerWalkPlain(gene, group, power, out);
+}
+
+void CXSlideWeights::RankSums(const CXGeneView& gene, const CXLaneGroup& group, std::int64_t* out) {
+    if (gene.runs > 0)
+        RankRunWalk(gene, group, out);
+    else if (BatchKernelsUseAvx2())
+        RankWalkAvx2(gene, group, out);
+    else
+        RankWalk(gene, group, out);
 }

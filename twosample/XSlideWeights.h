@@ -64,6 +64,13 @@ class CXSlideWeights final {
     static void MaxAbsRunningSums(const CXGeneView& gene, const CXLaneGroup& group, int* out);
     static void SumsOfPowers(const CXGeneView& gene, const CXLaneGroup& group, int power,
                              std::int64_t* out);
+    // The rank sums of the lanes, as RankSum gives them.
+    static void RankSums(const CXGeneView& gene, const CXLaneGroup& group, std::int64_t* out);
+
+    // The sum over the gene's sorted slides of twice the slide's mid-rank among the slides in use
+    // times its weight: 2 (rA + rB) (R_A - mA (N + 1) / 2) for a draw without replacement, R_A
+    // the rank sum of group A. A copy of a drawn slide weighs that slide's rank.
+    std::int64_t RankSum(const CXSVector& gene) const;
 
     // Sum of term(S) over the sorted positions of the slides in use, S the running sum at the
     // end of the position's run of tied values: the empirical distribution functions at the

@@ -11,7 +11,11 @@ double CXTTest::ComputePValue(double t, const CXAssignment& a) const {
     // job for one constant gene; the undefined value is passed on instead.
     if (std::isnan(t)) return t;
     // The tail itself: 2 (1 - P(T <= t)) would lose the digits of a small p to the subtraction.
-    return StudentsTPC(a.SizeA() + a.SizeB() - 2, t);
+    const int df = a.SizeA() + a.SizeB() - 2;
+    if (Side() == ESide::TwoSided) return StudentsTPC(df, t);
+    // One side of the symmetric distribution: half the two-sided tail beyond |t|.
+    const double half = StudentsTPC(df, std::fabs(t)) / 2;
+    return t >= 0 ? half : 1 - half;
 }
 
 void CXTTest::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,

@@ -9,6 +9,7 @@
 #include "XLpTest.h"
 #include "XTTest.h"
 #include "XWelch.h"
+#include "XWilcoxon.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -17,6 +18,11 @@ namespace {
 // Tests built from the group sizes and the arrays left out alone.
 template <class Test> std::unique_ptr<IXUTSTest> Create(const CXTestShape& s) {
     return std::make_unique<Test>(s.nA, s.nB, s.kA, s.kB);
+}
+
+// Tests that take a side.
+template <class Test> std::unique_ptr<IXUTSTest> CreateSided(const CXTestShape& s) {
+    return std::make_unique<Test>(s.nA, s.nB, s.kA, s.kB, s.side);
 }
 
 std::unique_ptr<IXUTSTest> CreateLp(const CXTestShape& s) {
@@ -33,31 +39,36 @@ std::vector<CXTestKind> Rows() {
     return {
         {K::TTest, "T", {"t", "ttest"},
          "t-test \r\n", "_ttest", "t-test", "the t-test", "t",
-         true, true, false, 1, 0, K::TTest, Create<CXTTest>, "t"},
+         ESigned::ByLog2Means, true, true, false, 1, 0, K::TTest, CreateSided<CXTTest>, "t"},
         {K::KolmogorovSmirnov, "KS", {"k", "s", "ks", "kolmogorov", "smirnov", "kolmogorovsmirnov"},
          "Kolmogorov Smirnov", "_KS", "Kolmogorov-Smirnov", "the Kolmogorov-Smirnov test", "KS",
-         false, true, false, 1, 0, K::KolmogorovSmirnov, Create<CXKolmogorovSmirnov>, "ks"},
+         ESigned::None, false, true, false, 1, 0, K::KolmogorovSmirnov, Create<CXKolmogorovSmirnov>, "ks"},
         {K::CramerVonMises, "CM", {"c", "m", "cm", "cvm", "cramer", "mises", "cramervonmises"},
          "Cramer-von Mises", "_CM", "Cramer-von Mises", "the Cramer-von Mises test", "CM",
-         false, true, false, 1, 0, K::CramerVonMises, Create<CXCramer_vonMises>, "cvm"},
+         ESigned::None, false, true, false, 1, 0, K::CramerVonMises, Create<CXCramer_vonMises>, "cvm"},
         {K::Lp, "L", {"l", "lp", "lptest"},
          "L_{p} test", "_L{p}", "L_{p} test", "the Lp test with p = {p}", "L",
-         false, true, false, 1, 61, K::Lp, CreateLp, "lp"},
+         ESigned::None, false, true, false, 1, 61, K::Lp, CreateLp, "lp"},
         {K::NTest, "EN", {"e", "n", "ntest", "euclidean"},
          "N-test with Euclidean kernel", "_E", "N-test with Euclidean kernel",
          "the N-test with Euclidean kernel", "E",
-         false, false, true, 1, 0, K::NormNTest, Create<CXEuclidean>, "ntest"},
+         ESigned::None, false, false, true, 1, 0, K::NormNTest, Create<CXEuclidean>, "ntest"},
         {K::NormNTest, "", {"e", "n", "ntest", "euclidean"},
          "Normalized N-test with Euclidean kernel", "_N", "Normalized N-test with Euclidean kernel",
          "the normalized N-test with Euclidean kernel", "E norm",
-         false, false, true, 1, 0, K::NormNTest, CreateNormalizedN, "ntest_normalized"},
+         ESigned::None, false, false, true, 1, 0, K::NormNTest, CreateNormalizedN, "ntest_normalized"},
         // The Welch test needs a variance of each group, so two arrays of each.
         {K::Welch, "W", {"w", "welch"},
          "", "_W", "Welch test", "the Welch test", "W",
-         true, false, false, 2, 0, K::Welch, Create<CXWelch>, "welch"},
+         ESigned::ByLog2Means, true, false, false, 2, 0, K::Welch, CreateSided<CXWelch>, "welch"},
         {K::L2, "B", {"b"},
          "", "_B", "L2 test", "the L2 test", "B",
-         false, true, false, 1, 0, K::L2, Create<CXL2Test>, "l2"},
+         ESigned::None, false, true, false, 1, 0, K::L2, Create<CXL2Test>, "l2"},
+        // "Wilcoxon" begins with the Welch test's letter: the row takes R for rank sum.
+        {K::Wilcoxon, "R", {"r", "ranksum"},
+         "Wilcoxon rank-sum test", "_R", "Wilcoxon rank-sum test",
+         "the Wilcoxon rank-sum test", "R",
+         ESigned::ByUpperSide, true, true, false, 1, 0, K::Wilcoxon, CreateSided<CXWilcoxon>, "wilcoxon"},
     };
     // clang-format on
 }
@@ -69,6 +80,13 @@ std::string CXTestKind::WithPower(const char* text, int power) {
     if (const std::size_t at = s.find(kPlace); at != std::string::npos)
         s.replace(at, kPlace.size(), std::to_string(power));
     return s;
+}
+
+std::string CXTestKind::SideRefusal(ESide side) const {
+    std::string name = consoleName;
+    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name + " has no one-sided form: " + SideWord(side);
 }
 
 std::string CXTestKind::Word(int power) const {

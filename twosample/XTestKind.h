@@ -2,13 +2,24 @@
 // fact the readers, the set-up checks, the report, the result files and the console need.
 #pragma once
 
+#include "XSide.h"
 #include "XUTSTest.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-enum class ETestKind { TTest, KolmogorovSmirnov, CramerVonMises, Lp, NTest, NormNTest, Welch, L2 };
+enum class ETestKind {
+    TTest,
+    KolmogorovSmirnov,
+    CramerVonMises,
+    Lp,
+    NTest,
+    NormNTest,
+    Welch,
+    L2,
+    Wilcoxon
+};
 
 // What a test is built for: the group sizes, the arrays left out per cross-validation sample,
 // the power of a test that takes one, and whether the exact null distribution is built ahead
@@ -20,7 +31,13 @@ struct CXTestShape {
     int kB = 0;
     int power = 1;
     bool prebuild = false;
+    ESide side = ESide::TwoSided;
 };
+
+// Where a job's signed statistic (group A minus group B) takes its sign from: none for a test
+// that only tells a difference; the difference of the groups' log2 means; or the test's own
+// upper-side statistic, whose sign need not be that of the means.
+enum class ESigned { None, ByLog2Means, ByUpperSide };
 
 struct CXTestKind {
     ETestKind kind;
@@ -37,8 +54,9 @@ struct CXTestKind {
     const char* title;
     const char* consoleName;
     const char* word;
-    // The statistic carries the sign of the difference of the groups' log2 means.
-    bool directed;
+    ESigned sign;
+    // The test takes a one-sided alternative: its create builds the upper and lower forms.
+    bool takesSide;
     // Unadjusted p-values can be computed exactly, without null samples.
     bool exactPValues;
     // Every job of the test needs a count of null samples, whatever the procedure.
@@ -55,6 +73,10 @@ struct CXTestKind {
     const char* packageName;
 
     bool TakesPower() const { return maxPower > 0; }
+    bool Signed() const { return sign != ESigned::None; }
+    bool Takes(ESide side) const { return side == ESide::TwoSided || takesSide; }
+    // Why a side the test does not take is refused, for the job's and the analysis's messages.
+    std::string SideRefusal(ESide side) const;
     // A text of the row with "{p}" replaced by the power.
     static std::string WithPower(const char* text, int power);
     std::string Suffix(int power) const { return WithPower(suffix, power); }

@@ -6,14 +6,15 @@
 
 #include <cmath>
 
-IXUTSTest::IXUTSTest(int nA, int nB, int kA, int kB) : nA(nA), nB(nB), kA(kA), kB(kB) {}
+IXUTSTest::IXUTSTest(int nA, int nB, int kA, int kB, ESide side)
+    : side(side), nA(nA), nB(nB), kA(kA), kB(kB) {}
 
 namespace {
-// The pooled t statistic of the values x(1..mA) and y(1..mB), shared by the serial statistic and
-// the batched one so that both round alike. The two groups are summed side by side: four
-// independent chains of additions instead of two, each sum still taken in slide order. A group
-// whose one-pass sum of squared deviations has cancelled is read a second time.
-template <typename X, typename Y> double PooledT(int mA, int mB, X x, Y y) {
+// The pooled t statistic of the values x(1..mA) and y(1..mB) oriented to the side, shared by the
+// serial statistic and the batched one so that both round alike. The two groups are summed side by
+// side: four independent chains of additions instead of two, each sum still taken in slide order. A
+// group whose one-pass sum of squared deviations has cancelled is read a second time.
+template <typename X, typename Y> double PooledT(int mA, int mB, X x, Y y, ESide side) {
     double sx = 0, qx = 0, sy = 0, qy = 0;
     const int common = mA < mB ? mA : mB;
     for (int i = 1; i <= common; ++i) {
@@ -40,7 +41,7 @@ template <typename X, typename Y> double PooledT(int mA, int mB, X x, Y y) {
     if (LostToCancellation(ay, qy)) ay = SquaredDeviations(mB, sy / mB, 1.0, y);
     const double within = ax + ay;
     const double scale = within / (mA + mB - 2) * (1.0 / mA + 1.0 / mB);
-    return std::fabs(sx / mA - sy / mB) / std::sqrt(scale);
+    return Oriented(sx / mA - sy / mB, side) / std::sqrt(scale);
 }
 } // namespace
 
@@ -51,7 +52,7 @@ double IXUTSTest::ComputeStatistic(const CXSVector& values, const CXAssignment& 
     const int mA = a.SizeA();
     return PooledT(
         mA, a.SizeB(), [&](int i) { return values.GetAt(slides[i - 1]); },
-        [&](int j) { return values.GetAt(slides[mA + j - 1]); });
+        [&](int j) { return values.GetAt(slides[mA + j - 1]); }, side);
 }
 
 double IXUTSTest::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
@@ -62,7 +63,7 @@ double IXUTSTest::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& grou
     const int* const p = group.position + static_cast<std::size_t>(lane) * (mA + mB);
     const double* const v = gene.values;
     return PooledT(
-        mA, mB, [&](int i) { return v[p[i - 1]]; }, [&](int j) { return v[p[mA + j - 1]]; });
+        mA, mB, [&](int i) { return v[p[i - 1]]; }, [&](int j) { return v[p[mA + j - 1]]; }, side);
 }
 
 void IXUTSTest::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,

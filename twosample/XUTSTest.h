@@ -6,16 +6,18 @@
 #include "XAssignment.h"
 #include "XNullBatch.h"
 #include "XSVector.h"
+#include "XSide.h"
 
 #include <vector>
 
 class IXUTSTest {
   public:
-    IXUTSTest(int nA, int nB, int kA, int kB);
+    // side: the alternative of a test that takes one; the others stay two-sided.
+    IXUTSTest(int nA, int nB, int kA, int kB, ESide side = ESide::TwoSided);
     virtual ~IXUTSTest() = default;
 
-    // The statistic of one gene under the assignment: the absolute pooled t statistic here.
-    // Larger means more evidence of a difference.
+    // The statistic of one gene under the assignment: the pooled t statistic oriented to the
+    // side here, its absolute value for two sides. Larger means more evidence of a difference.
     virtual double ComputeStatistic(const CXSVector& values, const CXAssignment& a) const;
     // Unadjusted p-value of a statistic for the assignment's group sizes: 0.1 here, for tests
     // whose p-values come from null samples only.
@@ -68,6 +70,7 @@ class IXUTSTest {
     int LeftOutA() const { return kA; }
     int LeftOutB() const { return kB; }
     int NeedSortData() const { return sortData; }
+    ESide Side() const { return side; }
 
   protected:
     // ExactStatistic for tests whose batched statistics are exact: lane `lane` of the batch.
@@ -77,6 +80,7 @@ class IXUTSTest {
     int sortData = 0;
 
   private:
+    ESide side;
     int nA;
     int nB;
     int kA;

@@ -10,7 +10,7 @@
 namespace {
 // Shared by the serial and the batched statistic, so that both round alike. A group whose mean
 // square less the squared mean has cancelled takes its mean squared deviation in a second pass.
-template <typename X, typename Y> double Welch(int mA, int mB, X x, Y y) {
+template <typename X, typename Y> double Welch(int mA, int mB, X x, Y y, ESide side) {
     double meanX = 0, squareX = 0, meanY = 0, squareY = 0;
     for (int i = 1; i <= mA; ++i) {
         const double a = x(i);
@@ -30,7 +30,7 @@ template <typename X, typename Y> double Welch(int mA, int mB, X x, Y y) {
     if (LostToCancellation(spreadY, squareY)) spreadY = SquaredDeviations(mB, meanY, mB, y);
     const double varX = spreadX * mA / (mA - 1);
     const double varY = spreadY * mB / (mB - 1);
-    return std::fabs(meanX - meanY) / std::sqrt(varX / mA + varY / mB);
+    return Oriented(meanX - meanY, side) / std::sqrt(varX / mA + varY / mB);
 }
 } // namespace
 
@@ -42,7 +42,7 @@ double CXWelch::ComputeStatistic(const CXSVector& values, const CXAssignment& a)
     const int* const slides = a.Drawn();
     return Welch(
         mA, mB, [&](int i) { return values[slides[i - 1]]; },
-        [&](int j) { return values[slides[mA + j - 1]]; });
+        [&](int j) { return values[slides[mA + j - 1]]; }, Side());
 }
 
 // The observed statistics came first and threw for groups that are too small.
@@ -53,7 +53,8 @@ double CXWelch::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group,
     const int* const p = group.position + static_cast<std::size_t>(lane) * (mA + mB);
     const double* const v = gene.values;
     return Welch(
-        mA, mB, [&](int i) { return v[p[i - 1]]; }, [&](int j) { return v[p[mA + j - 1]]; });
+        mA, mB, [&](int i) { return v[p[i - 1]]; }, [&](int j) { return v[p[mA + j - 1]]; },
+        Side());
 }
 
 void CXWelch::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,

@@ -16,6 +16,7 @@
 #include "XTTest.h"
 #include "XWelch.h"
 #include "XWestfallYoungProc.h"
+#include "XWilcoxon.h"
 #include "XWorkerPool.h"
 #include "XWorkers.h"
 
@@ -70,6 +71,10 @@ const TestKind kKinds[] = {
     {"t, rough estimates",
      [](int a, int b, int ka, int kb) { return std::make_unique<RoughTTest>(a, b, ka, kb); }},
     {"Welch", [](int a, int b, int ka, int kb) { return std::make_unique<CXWelch>(a, b, ka, kb); }},
+    {"t upper", [](int a, int b, int ka,
+                   int kb) { return std::make_unique<CXTTest>(a, b, ka, kb, ESide::Upper); }},
+    {"Welch lower", [](int a, int b, int ka,
+                       int kb) { return std::make_unique<CXWelch>(a, b, ka, kb, ESide::Lower); }},
     {"KS", [](int a, int b, int ka,
               int kb) { return std::make_unique<CXKolmogorovSmirnov>(a, b, ka, kb); }},
     {"CvM", [](int a, int b, int ka,
@@ -79,6 +84,14 @@ const TestKind kKinds[] = {
     {"L3",
      [](int a, int b, int ka, int kb) { return std::make_unique<CXLpTest>(a, b, ka, kb, 3, 0); }},
     {"L2", [](int a, int b, int ka, int kb) { return std::make_unique<CXL2Test>(a, b, ka, kb); }},
+    {"Wilcoxon",
+     [](int a, int b, int ka, int kb) {
+         return std::make_unique<CXWilcoxon>(a, b, ka, kb, ESide::TwoSided);
+     }},
+    {"Wilcoxon lower",
+     [](int a, int b, int ka, int kb) {
+         return std::make_unique<CXWilcoxon>(a, b, ka, kb, ESide::Lower);
+     }},
     {"N", [](int a, int b, int ka, int kb) { return std::make_unique<CXEuclidean>(a, b, ka, kb); }},
     {"N norm",
      [](int a, int b, int ka, int kb) {

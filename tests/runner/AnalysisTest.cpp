@@ -102,7 +102,10 @@ std::vector<Job> Jobs() {
          Options("t", P::kWestfallYoung, V::kEstimated, 0)},
         {"ntest", "Test: E\nM: WY\nN: 30\n", "j_E.uwy.tsv",
          Options("ntest", P::kWestfallYoung, V::kEstimated, 30)},
+        {"wilcoxon lower", "Test: R lower\nM: B\n", "j_R_lower.ub.tsv",
+         Options("wilcoxon", P::kBonferroni, V::kExact, 0)},
     };
+    jobs.back().options.side = ESide::Lower;
     jobs[3].options.bootstrap = true;
     jobs[4].options.power = 3;
     jobs[4].options.crossValidations = 3;
@@ -164,13 +167,19 @@ TEST(AnalysisRefusals, TellWhatCannotRun) {
          "there are 29 gene names for 30 genes"},
         {"test", [](CXAnalysisData&, CXAnalysisOptions& o) { o.test = "wilcox"; },
          "no test is named \"wilcox\"; the tests are t, ks, cvm, lp, ntest, ntest_normalized, "
-         "welch, l2"},
+         "welch, l2, wilcoxon"},
         {"power",
          [](CXAnalysisData&, CXAnalysisOptions& o) {
              o.test = "lp";
              o.power = 62;
          },
          "the power of the Lp test lies between 1 and 61"},
+        {"side",
+         [](CXAnalysisData&, CXAnalysisOptions& o) {
+             o.test = "ks";
+             o.side = ESide::Upper;
+         },
+         "The Kolmogorov-Smirnov test has no one-sided form: upper"},
         {"level", [](CXAnalysisData&, CXAnalysisOptions& o) { o.levels = {"5%"}; },
          "FWER levels lie between 0 and 1: 5%"},
         {"exact",

@@ -1,5 +1,6 @@
 // The job line readers on their own, without a job runner: the settings a line leaves, what it
 // names, and the warnings it hands to the sink instead of standard error.
+#include "XException.h"
 #include "XJobReader.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,44 @@ TEST(JobReader, LinesSetTheSpecAndTellTheirWarningsToTheSink) {
             EXPECT_NE(r.warnings[0].find(c.warning), std::string::npos) << r.warnings[0];
         }
         c.check(r);
+    }
+}
+
+// The side is a whole word after the test's, any case, before a comment; a test without a
+// one-sided form refuses it.
+TEST(JobReader, TestLinesTakeASide) {
+    const struct {
+        const char* line;
+        ETestKind kind;
+        ESide side;
+    } cases[] = {
+        {"Test: t", ETestKind::TTest, ESide::TwoSided},
+        {"Test: t upper", ETestKind::TTest, ESide::Upper},
+        {"Test method: t-test, LOWER", ETestKind::TTest, ESide::Lower},
+        {"Test: W Upper", ETestKind::Welch, ESide::Upper},
+        {"Test: R lower", ETestKind::Wilcoxon, ESide::Lower},
+        {"Test: rank sum upper", ETestKind::Wilcoxon, ESide::Upper},
+        {"Test: t uppermost", ETestKind::TTest, ESide::TwoSided},
+        {"Test: t // upper", ETestKind::TTest, ESide::TwoSided},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Reading r;
+        r.settings.side = ESide::Lower; // a side of an earlier test line is replaced
+        r.Read(c.line);
+        EXPECT_EQ(r.settings.testKind->kind, c.kind);
+        EXPECT_EQ(r.settings.side, c.side);
+    }
+    for (const char* line : {"Test: KS upper", "Test: L 3 lower", "Test: E norm upper"}) {
+        SCOPED_TRACE(line);
+        Reading r;
+        try {
+            r.Read(line);
+            ADD_FAILURE() << "no refusal";
+        } catch (const CXException& e) {
+            EXPECT_NE(std::string(e.GetMessage()).find("has no one-sided form"), std::string::npos)
+                << e.GetMessage();
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "XTestKind.h"
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ const KindCase* CaseOf(ETestKind kind) {
          "Normalized N-test with Euclidean kernel", "N", false},
         {K::Welch, "W", "small_W.uwy", "Test method: \r\n\r\n", "Welch test", "W", true},
         {K::L2, "B", "small_B.uwy", "Test method: \r\n\r\n", "L2 test", "B", false},
+        {K::Wilcoxon, "R", "small_R.uwy", "Test method: Wilcoxon rank-sum test\r\n\r\n",
+         "Wilcoxon rank-sum test", "R", true},
     };
     for (const KindCase& c : cases)
         if (c.kind == kind) return &c;
@@ -89,4 +92,69 @@ TEST_F(RunnerTest, EveryTestKindNamesItsReportFilesAndSign) {
         // The data hold a gene whose first group lies lower, so a directed test shows a sign.
         EXPECT_EQ(negative > 0, c->directed);
     }
+}
+
+// A one-sided job names its side in the file names, the report, the record and the picture, and
+// its table signs the statistic as group A minus group B.
+TEST_F(RunnerTest, OneSidedJobsNameTheirSide) {
+    const struct {
+        const char* test;
+        const char* file;
+        const char* name;
+        const char* code;
+        const char* side;
+        const char* alternative;
+    } cases[] = {
+        {"t upper", "small_ttest_upper.uwy", "t-test (upper)", "ttest_upper", "upper",
+         "Alternative: one-sided, upper (group A above group B)\r\n"},
+        {"W lower", "small_W_lower.uwy", "Welch test (lower)", "W_lower", "lower",
+         "Alternative: one-sided, lower (group A below group B)\r\n"},
+        {"R lower", "small_R_lower.uwy", "Wilcoxon rank-sum test (lower)", "R_lower", "lower",
+         "Alternative: one-sided, lower (group A below group B)\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.test);
+        const std::string log = RunJobs(std::string("Data: small\nTest method: ") + c.test +
+                                        "\nM: WY\nN: 10\nReport: 0.05\n;\n");
+        ASSERT_FALSE(Contains(log, "Exception")) << log;
+        const std::string file = c.file;
+        ASSERT_TRUE(Exists(file));
+        EXPECT_TRUE(Contains(Read(file), c.alternative));
+        EXPECT_TRUE(Contains(Read(file + ".json"), std::string("\"test\": {\"name\": \"") + c.name +
+                                                       "\", \"code\": \"" + c.code +
+                                                       "\", \"side\": \"" + c.side + "\"}"));
+        EXPECT_TRUE(Contains(Read(file + ".svg"), std::string(": ") + c.name + ", "));
+        const bool lower = std::string(c.side) == "lower";
+        std::istringstream table(Read(file + ".tsv"));
+        std::string line;
+        std::getline(table, line);
+        while (std::getline(table, line)) {
+            const std::vector<std::string> f = Fields(line);
+            ASSERT_GE(f.size(), 8u) << line;
+            EXPECT_EQ(f[7],
+                      lower && f[6] != "0" ? (f[6][0] == '-' ? f[6].substr(1) : "-" + f[6]) : f[6])
+                << line;
+        }
+    }
+    // Two-sided records name no side.
+    RunJobs("Data: small\nTest method: R\nM: WY\nN: 10\nReport: 0.05\n;\n");
+    EXPECT_FALSE(Contains(Read("small_R.uwy.json"), "side"));
+}
+
+// The Wilcoxon test signs its statistic by the rank sum, which a far value of group A can set
+// against the difference of the means.
+TEST_F(RunnerTest, WilcoxonSignIsTheRankSums) {
+    Write("far.marr", "4 A 4 B\nG 1 2 3 100 4 5 6 7\n");
+    const std::string log =
+        RunJobs("Data: far\nTest method: R\nAdjustment: Bonferroni\nReport: 0.05\n;\n");
+    ASSERT_FALSE(Contains(log, "Exception")) << log;
+    std::istringstream table(Read("far_R.ub.tsv"));
+    std::string line;
+    std::getline(table, line);
+    std::getline(table, line);
+    const std::vector<std::string> f = Fields(line);
+    ASSERT_GE(f.size(), 8u) << line;
+    // R_A = 1 + 2 + 3 + 8 = 14 against a mean of 18, sigma = sqrt(4 x 4 x 9 / 12) = sqrt(12).
+    EXPECT_NE(f[5][0], '-');
+    EXPECT_NEAR(std::stod(f[7]), -4.0 / std::sqrt(12.0), 1e-15);
 }

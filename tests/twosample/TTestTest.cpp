@@ -170,6 +170,26 @@ TEST(TTestTest, PValueAgainstIndependentStudentTail) {
             << "df " << c.nA + c.nB - 2 << ", t " << c.t;
 }
 
+TEST(TTestTest, OneSidedPValuesAreStudentsTails) {
+    // R: pt(t, df, lower.tail = FALSE) for the upper side, pt(t, df) for the lower one; the
+    // statistic is oriented to its side, so the lower test sees -t.
+    const struct {
+        int nA, nB;
+        double t, upper, lower;
+    } cases[] = {
+        {4, 5, 2.0, 0.042809664281487983, 0.95719033571851209},
+        {6, 6, -1.3, 0.88861709139657774, 0.11138290860342223},
+        {3, 3, 0.0, 0.5, 0.5},
+        {10, 10, 3.1, 0.0030896595142817381, 0.99691034048571825},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        const CXAssignment a(c.nA, c.nB);
+        EXPECT_NEAR(CXTTest(c.nA, c.nB, 0, 0, ESide::Upper).ComputePValue(c.t, a), c.upper, 1e-14);
+        EXPECT_NEAR(CXTTest(c.nA, c.nB, 0, 0, ESide::Lower).ComputePValue(-c.t, a), c.lower, 1e-14);
+    }
+}
+
 TEST(TTestTest, PValueKeepsTheDigitsOfAFarTail) {
     // mpmath, 60 digits: I_x(df / 2, 1 / 2), x = df / (df + t^2), from the exact double t. The
     // former 2 (1 - P(T <= t)) was 4e-9 and 1.3e-7 off for the first and third, and 0 for the
