@@ -315,3 +315,11 @@ bool AtoiInRange(const CXString& s, int& value) {
 int CompareStrings(const CXString& a, const CXString& b) {
     return std::strcmp(a.GetPChar(), b.GetPChar());
 }
+
+bool IsLetterAmong(char letter, const char* upperCaseLetters) {
+    const char upper =
+        (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+    for (const char* l = upperCaseLetters; *l; ++l)
+        if (*l == upper) return true;
+    return false;
+}

@@ -76,3 +76,6 @@ bool AtoiInRange(const CXString& s, int& value);
 // "1.5x", "nan", "inf", "1e999" and an empty text.
 bool AtofWhole(const CXString& s, double& value);
 int CompareStrings(const CXString& a, const CXString& b);
+// Whether the letter, in either case, is one of the upper-case letters: a job line's word
+// selects a row of a table by its first letter.
+bool IsLetterAmong(char letter, const char* upperCaseLetters);

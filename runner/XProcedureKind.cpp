@@ -2,6 +2,7 @@
 #include "XProcedureKind.h"
 
 #include "XBonferroniProc.h"
+#include "XString.h"
 #include "XWestfallYoungProc.h"
 
 #include <stdexcept>
@@ -36,10 +37,7 @@ const CXProcedureKind& ProcedureKindOf(EProcedure kind) {
 }
 
 const CXProcedureKind* ProcedureKindByLetter(char letter) {
-    const char upper =
-        (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
     for (const CXProcedureKind& row : ProcedureKinds())
-        for (const char* l = row.letters; *l; ++l)
-            if (*l == upper) return &row;
+        if (IsLetterAmong(letter, row.letters)) return &row;
     return nullptr;
 }

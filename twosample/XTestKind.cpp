@@ -7,6 +7,7 @@
 #include "XKolmogorovSmirnov.h"
 #include "XL2Test.h"
 #include "XLpTest.h"
+#include "XString.h"
 #include "XTTest.h"
 #include "XWelch.h"
 #include "XWilcoxon.h"
@@ -118,10 +119,7 @@ const CXTestKind* TestKindByPackageName(const std::string& name) {
 }
 
 const CXTestKind* TestKindByLetter(char letter) {
-    const char upper =
-        (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
     for (const CXTestKind& row : TestKinds())
-        for (const char* l = row.letters; *l; ++l)
-            if (*l == upper) return &row;
+        if (IsLetterAmong(letter, row.letters)) return &row;
     return nullptr;
 }
