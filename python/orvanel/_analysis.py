@@ -15,8 +15,6 @@ from ._result import MultipleTestResult
 DEFAULT_SEEDS = tuple(_engine.DEFAULT_SEEDS)
 
 _INT_MAX = 2**31 - 1
-_AVAILABLE_ALTERNATIVES = ("two-sided",)
-_PLANNED_ALTERNATIVES = ("less", "greater")
 
 
 def maxt(
@@ -48,12 +46,16 @@ def maxt(
     groups : array_like, 1-D
         One label per sample, of exactly two distinct values; the first value met is group A.
         Within each group the samples keep their order.
-    test : {"t", "welch", "ks", "cvm", "lp", "l2", "ntest", "ntest_normalized"}
+    test : {"t", "welch", "wilcoxon", "ks", "cvm", "lp", "l2", "ntest", "ntest_normalized"}
         The two-sample test: the pooled t-test (as ``scipy.stats.ttest_ind``), Welch's t-test,
-        Kolmogorov-Smirnov, Cramer-von Mises, the Lp test (power ``p``), the L2 test and the
-        N-tests with a Euclidean kernel.
-    alternative : {"two-sided"}
-        Only two-sided tests are available for now.
+        the Wilcoxon rank-sum test (the standardized rank sum of group A, mid-ranks for ties,
+        without a tie correction of its variance), Kolmogorov-Smirnov, Cramer-von Mises, the Lp
+        test (power ``p``), the L2 test and the N-tests with a Euclidean kernel.
+    alternative : {"two-sided", "greater", "less"}
+        As in scipy: "greater" when group A's values tend to be larger than group B's, "less"
+        when smaller. The one-sided alternatives run on the signed statistic (group A minus
+        group B) for "greater" and on its negative for "less", and are open to the t, Welch and
+        Wilcoxon tests only; the other tests refuse them.
     n_resamples : int
         Null samples to draw; 0 takes every split of the samples into the two groups once
         (complete enumeration, refused beyond 10^8 splits).
@@ -126,9 +128,12 @@ def bonferroni(
     Parameters
     ----------
     method : {"exact", "resampled"}
-        Unadjusted p-values from the test's exact null distribution (the t, KS, Cramer-von
-        Mises, Lp and L2 tests), or from ``n_resamples`` null samples (0: complete
-        enumeration).
+        Unadjusted p-values from the test's exact null distribution, or from ``n_resamples``
+        null samples (0: complete enumeration). Exact p-values are Student's tails for the
+        t-test (one or both, after ``alternative``), the share of all splits of the samples
+        into the two groups that reach the statistic for the Wilcoxon test (ties as they
+        stand), and the exact distributions of the KS, Cramer-von Mises, Lp and L2 tests; the
+        Welch test and the N-tests have none.
 
     The other parameters are those of :func:`maxt`; with ``method="exact"``, ``n_resamples``,
     ``bootstrap`` and ``random_state`` play no part.
@@ -172,21 +177,10 @@ def run_jobs(path, workers=None):
     return [MultipleTestResult.from_record(r) for r in records]
 
 
-def _check_alternative(alternative):
-    if alternative in _AVAILABLE_ALTERNATIVES:
-        return
-    if alternative in _PLANNED_ALTERNATIVES:
-        raise ValueError(
-            f"alternative={alternative!r} is not available yet; only 'two-sided' tests are"
-        )
-    raise ValueError(f"alternative must be 'two-sided', 'less' or 'greater', not {alternative!r}")
-
-
 # The arguments of maxt and bonferroni, checked and made into the engine's request.
 def _analyse(procedure, exact, X, groups, test, alternative, n_resamples, random_state, *, axis,
              p, bootstrap, cv_samples, cv_left_out, levels, cv_shares, take_log2, workers,
              gene_names):
-    _check_alternative(alternative)
     values, arrays_a, group_names = _design(X, groups, axis)
     if gene_names is None:
         gene_names = _frame_gene_names(X, axis)
@@ -194,6 +188,7 @@ def _analyse(procedure, exact, X, groups, test, alternative, n_resamples, random
         procedure=procedure,
         exact=exact,
         test=_text("test", test),
+        alternative=_text("alternative", alternative),
         power=_count("p", p, 1),
         null_samples=_count("n_resamples", n_resamples, 0),
         bootstrap=bool(bootstrap),

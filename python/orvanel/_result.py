@@ -16,10 +16,14 @@ class MultipleTestResult:
     gene : ndarray of str
         Gene names (``"1"``, ``"2"``, ... when none were given).
     statistic : ndarray
-        The test statistic; for the t and Welch tests signed as group A minus group B, for the
-        other tests (which are not directed) the statistic itself.
+        The test statistic, for every ``alternative``; signed as group A minus group B for the t
+        and Welch tests, as the rank sum of group A less its mean for the Wilcoxon test (which
+        a far value can set against the means), for the other tests (which are not directed)
+        the statistic itself.
     abs_statistic : ndarray
-        The statistic the genes are ranked by (absolute for the t and Welch tests).
+        The statistic the genes are ranked by: for the t, Welch and Wilcoxon tests its absolute
+        value when two-sided, ``statistic`` itself for ``alternative="greater"`` and its
+        negative for ``"less"``.
     pvalue : ndarray
         Unadjusted p-values: exact, or (count + 1) / (null samples + 1) over random null
         samples, count / splits over a complete enumeration. NaN where undefined.
@@ -42,6 +46,9 @@ class MultipleTestResult:
     rejects : dict or None
         With cross-validation: for each FWER level (as text), the number of cross-validation
         samples that rejected each gene.
+    alternative : str
+        "two-sided", "greater" or "less", as asked for (a job file's ``upper`` is "greater",
+        its ``lower`` "less").
     """
 
     gene: np.ndarray
@@ -60,6 +67,7 @@ class MultipleTestResult:
     null_samples: int
     rejects: Optional[dict]
     test: str
+    alternative: str
     procedure: str
     exact: bool
     bootstrap: bool

@@ -1,6 +1,7 @@
 // orvanel._engine: the boundary between Python and the analysis entry. It copies the caller's
 // values into an analysis request, runs it without the GIL and hands the record back as a dict.
 #include "XAnalysis.h"
+#include "XSide.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -53,6 +54,33 @@ template <class Body> auto Guarded(Body body) {
     } catch (...) {
         throw std::runtime_error("the analysis failed with an unknown error");
     }
+}
+
+// The alternatives in scipy's words, "greater" being group A above group B, and the engine's
+// sides: the record names its side back in the same words.
+struct Alternative {
+    const char* word;
+    ESide side;
+};
+constexpr Alternative kAlternatives[] = {
+    {"two-sided", ESide::TwoSided},
+    {"greater", ESide::Upper},
+    {"less", ESide::Lower},
+};
+
+ESide SideOf(const std::string& alternative) {
+    for (const Alternative& a : kAlternatives)
+        if (alternative == a.word) return a.side;
+    std::string words;
+    for (const Alternative& a : kAlternatives)
+        words += std::string(words.empty() ? "'" : ", '") + a.word + "'";
+    throw py::value_error("alternative must be one of " + words + ", not '" + alternative + "'");
+}
+
+const char* AlternativeOf(const std::string& sideWord) {
+    for (const Alternative& a : kAlternatives)
+        if (sideWord == SideWord(a.side)) return a.word;
+    throw std::logic_error("a record with an unknown side: " + sideWord);
 }
 
 // The record's per-gene numbers and the names the package gives them.
@@ -122,6 +150,7 @@ py::dict Record(const CXJobResults& r) {
     py::dict d = GeneColumns(r);
     d["test"] = r.test;
     d["test_code"] = r.testCode;
+    d["alternative"] = AlternativeOf(r.side);
     d["procedure"] = r.procedure;
     d["exact"] = r.exact;
     d["has_null_samples"] = r.HasNullSamples();
@@ -165,6 +194,7 @@ CXAnalysisOptions Options(const py::dict& o) {
     CXAnalysisOptions a;
     a.test = o["test"].cast<std::string>();
     a.power = o["power"].cast<int>();
+    a.side = SideOf(o["alternative"].cast<std::string>());
     a.procedure = o["procedure"].cast<std::string>() == "bonferroni" ? EProcedure::kBonferroni
                                                                      : EProcedure::kWestfallYoung;
     a.pValues = o["exact"].cast<bool>() ? EPValues::kExact : EPValues::kEstimated;

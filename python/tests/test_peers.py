@@ -34,6 +34,76 @@ def test_t_statistics_equal_scipy_ttest_ind(test, equal_var, sizes):
     assert np.array_equal(np.abs(result.statistic), result.abs_statistic)
 
 
+ALTERNATIVES = ["two-sided", "greater", "less"]
+
+# What the genes are ranked by for each alternative, from the signed statistic.
+ORIENTED = {"two-sided": np.abs, "greater": np.positive, "less": np.negative}
+
+
+@pytest.mark.parametrize("alternative", ALTERNATIVES)
+@pytest.mark.parametrize("sizes", [(3, 3), (6, 5), (10, 14)])
+def test_exact_t_pvalues_equal_scipy_ttest_ind(alternative, sizes):
+    a, b = sizes
+    values = expression(genes=200, a=a, b=b, decimals=None, seed=a * 100 + b)
+    x, y = values[:, :a], values[:, a:]
+    result = orvanel.bonferroni(values, [0] * a + [1] * b, alternative=alternative)
+    expected = stats.ttest_ind(x, y, axis=1, alternative=alternative)
+    # The statistics differ by their rounding (see above), and a p-value moves by kappa =
+    # |t| f(t) / p times a relative change of t, f the Student density (twice over for both
+    # tails): allow that twice over, beside the engine's tail's own 1e-13 relative precision.
+    # For 3 + 3 arrays the propagated part is most of the difference.
+    t, df = expected.statistic, a + b - 2
+    tails = 2 if alternative == "two-sided" else 1
+    kappa = np.abs(t) * tails * stats.t.pdf(t, df) / expected.pvalue
+    moved = np.abs(result.statistic - t) / np.abs(t)
+    error = np.abs(result.pvalue - expected.pvalue) / expected.pvalue
+    assert np.all(error <= 1e-13 + 2 * kappa * moved), error.max()
+    np.testing.assert_array_equal(result.abs_statistic, ORIENTED[alternative](result.statistic))
+
+
+@pytest.mark.parametrize("alternative", ALTERNATIVES)
+@pytest.mark.parametrize("sizes", [(2, 6), (3, 4), (5, 5), (7, 9)])
+def test_exact_wilcoxon_pvalues_equal_scipy_mannwhitneyu(alternative, sizes):
+    a, b = sizes
+    values = expression(genes=60, a=a, b=b, decimals=None, seed=a * 10 + b)  # no ties
+    result = orvanel.bonferroni(
+        values, [0] * a + [1] * b, test="wilcoxon", alternative=alternative, method="exact"
+    )
+    # Group A's rank sum U and the standardized rank sum order the splits alike, so both count
+    # the same splits; scipy sums its distribution in floating point, the engine divides its
+    # count by C(a + b, a): at most an ulp or two apart.
+    expected = np.array(
+        [
+            stats.mannwhitneyu(g[:a], g[a:], alternative=alternative, method="exact").pvalue
+            for g in values
+        ]
+    )
+    ulps = np.abs(result.pvalue - expected) / np.spacing(expected)
+    assert np.all(ulps <= 2), ulps.max()
+
+
+def _rank_sum_z(x, y):
+    """Group A's standardized rank sum per gene, mid-ranks for ties, no tie correction."""
+    a, b = x.shape[1], y.shape[1]
+    n = a + b
+    ranks = stats.rankdata(np.hstack([x, y]), axis=1)
+    return (ranks[:, :a].sum(1) - a * (n + 1) / 2) / np.sqrt(a * b * (n + 1) / 12)
+
+
+@pytest.mark.parametrize("alternative", ALTERNATIVES)
+def test_wilcoxon_statistic_is_signed_by_the_rank_sum(alternative):
+    values = expression(genes=40, a=6, b=5, decimals=1)  # many ties
+    # One far value lifts group A's mean above group B's while its ranks lie low: the sign
+    # must come from the rank sum, not from the means.
+    values[0] = [1, 1, 1, 1, 1, 50, 2, 2, 2, 2, 2]
+    result = orvanel.bonferroni(values, [0] * 6 + [1] * 5, test="wilcoxon", alternative=alternative)
+    z = _rank_sum_z(values[:, :6], values[:, 6:])
+    assert z[0] < 0 < result.log2_fold_change[0]
+    np.testing.assert_allclose(result.statistic, z, rtol=1e-13, atol=1e-15)
+    np.testing.assert_array_equal(np.sign(result.statistic), np.sign(z))
+    np.testing.assert_array_equal(result.abs_statistic, ORIENTED[alternative](result.statistic))
+
+
 def _scipy_exact(function, x, y):
     with warnings.catch_warnings():
         warnings.simplefilter("error")  # scipy's fallback to an asymptotic p-value
@@ -61,26 +131,41 @@ def test_exact_pvalues_equal_scipy_exact(test, function, sizes):
     np.testing.assert_allclose(result.pvalue[exact], expected[exact], rtol=4e-15, atol=0)
 
 
-def _every_split_t(values, a):
-    """|t| of every gene for every split of the samples into a and the rest."""
+# The signed statistic of every gene, group A (x) minus group B (y), as scipy computes it.
+SIGNED = {
+    "t": lambda x, y: stats.ttest_ind(x, y, axis=1).statistic,
+    "wilcoxon": _rank_sum_z,
+}
+
+
+def _every_split(values, a, test, alternative):
+    """The ranking statistic of every gene for every split of the samples into a and the rest."""
     samples = values.shape[1]
     rows = []
     for chosen in itertools.combinations(range(samples), a):
         mask = np.zeros(samples, dtype=bool)
         mask[list(chosen)] = True
-        rows.append(np.abs(stats.ttest_ind(values[:, mask], values[:, ~mask], axis=1).statistic))
+        signed = SIGNED[test](values[:, mask], values[:, ~mask])
+        rows.append(ORIENTED[alternative](signed))
     return np.array(rows)  # splits x genes
 
 
-def test_complete_enumeration_equals_a_maxt_loop_over_every_split():
+@pytest.mark.parametrize(
+    "test, alternative",
+    [("t", "two-sided"), ("t", "greater"), ("t", "less"), ("wilcoxon", "less")],
+)
+def test_complete_enumeration_equals_a_maxt_loop_over_every_split(test, alternative):
     a, b = 4, 4
     values = expression(genes=25, a=a, b=b, decimals=None, seed=7)
-    result = orvanel.maxt(values, ["A"] * a + ["B"] * b, n_resamples=0)
-    null = _every_split_t(values, a)
+    result = orvanel.maxt(
+        values, ["A"] * a + ["B"] * b, test=test, alternative=alternative, n_resamples=0
+    )
+    null = _every_split(values, a, test, alternative)
     observed = result.abs_statistic
+    np.testing.assert_allclose(observed, null[0], rtol=1e-12)  # the first split is the data's
     # A null statistic reaches the observed one within the engine's documented 1e-10
     # relative allowance, so that a split and its mirror image count alike.
-    reach = observed - 1e-10 * np.maximum(1.0, observed)
+    reach = observed - 1e-10 * np.maximum(1.0, np.abs(observed))
     assert result.null_samples == len(null) == 70
     np.testing.assert_array_equal(result.pvalue, (null >= reach).mean(0))
     order = np.argsort(result.rank)

@@ -48,9 +48,22 @@ JOBS = [
         orvanel.maxt,
         dict(test="ntest_normalized", n_resamples=30),
     ),
+    (
+        "Test: t upper\nM: WY\nN: 200\n",
+        "ttest_upper.uwy",
+        orvanel.maxt,
+        dict(alternative="greater", n_resamples=200),
+    ),
+    ("Test: R\nM: WY\nN: 100\n", "R.uwy", orvanel.maxt, dict(test="wilcoxon", n_resamples=100)),
+    (
+        "Test: R lower\nM: B\n",
+        "R_lower.ub",
+        orvanel.bonferroni,
+        dict(test="wilcoxon", alternative="less"),
+    ),
 ]
 IDS = ["t", "enumerated", "ks_exact", "cvm_resampled", "welch_bootstrap", "lp_cv", "l2",
-       "ntest", "ntest_normalized"]
+       "ntest", "ntest_normalized", "t_upper", "wilcoxon", "wilcoxon_lower_exact"]
 
 # The results table's columns and the result's arrays that hold them.
 COLUMNS = {
@@ -121,7 +134,7 @@ def test_analysis_equals_run_jobs(job_results, number):
     ran, analysis = job_results[number], _analysis(number)
     for name in ["gene", "rank", *COLUMNS.values()]:
         assert _same(getattr(ran, name), getattr(analysis, name)), name
-    for name in ["null_samples", "test", "procedure", "exact", "seeds", "levels"]:
+    for name in ["null_samples", "test", "alternative", "procedure", "exact", "seeds", "levels"]:
         assert getattr(ran, name) == getattr(analysis, name), name
     assert _same(ran.count, analysis.count) if ran.count is not None else analysis.count is None
     assert (ran.rejects is None) == (analysis.rejects is None)
