@@ -46,6 +46,13 @@ inline bool Open(double value, double bound, double threshold, double highest) {
 }
 } // namespace
 
+// The running largest statistic of the step-down starts below every statistic of the pass: an
+// absolute value is 0 or more, a one-sided statistic may be any number, and a start at 0 would
+// count every null sample against a gene whose observed statistic is 0 or below.
+double CXNullEngine::LowestStatistic() const {
+    return test.Side() == ESide::TwoSided ? 0.0 : -std::numeric_limits<double>::infinity();
+}
+
 CXNullEngine::CXNullEngine(const IXUTSTest& t, CXSampler& s, CXRNG& generator, CXWorkers& w,
                            bool oneByOne)
     : test(t), sampler(s), rng(generator), workers(w), serial(oneByOne || !t.EvaluatesInBatches()) {
@@ -231,7 +238,7 @@ void CXNullEngine::StepDownTask(CXNullBatch& batch, int firstGroup, int groups,
     for (int k = 0; k < groups; ++k) {
         batch.CountGroup(firstGroup + k);
         group[k] = batch.Group(firstGroup + k);
-        std::fill(highest[k], highest[k] + kLanes, 0.0);
+        std::fill(highest[k], highest[k] + kLanes, LowestStatistic());
     }
     const int m = block.Genes();
     const int tile = static_cast<int>(
@@ -317,7 +324,7 @@ void CXNullEngine::StepDownSerial(int nullSamples, const std::vector<double>& th
     for (int b = 1; b <= nullSamples; ++b) {
         sampler.NextNullSample(rng);
         const CXAssignment& a = sampler.Current();
-        double q = 0.0;
+        double q = LowestStatistic();
         for (int e = m - 1; e >= 0; --e) {
             const std::size_t slot = static_cast<std::size_t>(e);
             const double s = test.ComputeStatistic(*rows[slot], a);

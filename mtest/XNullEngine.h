@@ -83,6 +83,7 @@ class CXNullEngine final {
                         const std::function<void(int)>& done);
     void MarginalSerial(int nullSamples, const std::vector<double>& threshold,
                         std::vector<int>& reach, const std::function<void(int)>& done);
+    double LowestStatistic() const;
     void ResetWorkers(int slots);
     void ResetBatches(int lanes);
     void ResetBatch(CXNullBatch& batch, int lanes) const;

@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -223,7 +224,8 @@ TEST(WestfallYoungTest, ZeroNullStatisticsGiveZeroAndZeroObservedIsAlwaysReached
 // Complete enumeration of the 70 assignments of 4 + 4 slides, written independently of the
 // procedure: the exact step-down maxT adjusted p-values with near-ties counted and not counted.
 namespace {
-double PooledT(const std::vector<double>& v, const std::vector<int>& a, const std::vector<int>& b) {
+// Group a minus group b.
+double SignedT(const std::vector<double>& v, const std::vector<int>& a, const std::vector<int>& b) {
     double sx = 0, qx = 0, sy = 0, qy = 0;
     for (int s : a)
         sx += v[s], qx += v[s] * v[s];
@@ -231,7 +233,11 @@ double PooledT(const std::vector<double>& v, const std::vector<int>& a, const st
         sy += v[s], qy += v[s] * v[s];
     const double na = a.size(), nb = b.size();
     const double var = ((qx - sx * sx / na) + (qy - sy * sy / nb)) / (na + nb - 2);
-    return std::fabs(sx / na - sy / nb) / std::sqrt(var * (1 / na + 1 / nb));
+    return (sx / na - sy / nb) / std::sqrt(var * (1 / na + 1 / nb));
+}
+
+double PooledT(const std::vector<double>& v, const std::vector<int>& a, const std::vector<int>& b) {
+    return std::fabs(SignedT(v, a, b));
 }
 
 std::vector<double> EnumeratedMaxT(const Matrix& rows, const std::vector<int>& order,
@@ -514,8 +520,9 @@ bool Reaches(double t, double observed) {
 } // namespace
 
 // With complete enumeration the counts are those of every split once, the observed one included:
-// raw (each gene alone) and step-down maxT, for a 4 + 4 and a 5 + 3 design, worked out here by
-// listing the splits independently of the test's own order of them.
+// raw (each gene alone) and step-down maxT, for a 4 + 4 and a 5 + 3 design and each side, worked
+// out here by listing the splits independently of the test's own order of them. One-sided, genes
+// whose observed statistic is 0 or below are reached by fewer null samples than all.
 TEST(CompleteEnumerationTest, CountsEqualEveryDistinctSplitOnce) {
     const Matrix rows = {
         {1.2, 2.3, 1.9, 2.8, 4.1, 3.7, 5.0, 4.4},
@@ -526,19 +533,26 @@ TEST(CompleteEnumerationTest, CountsEqualEveryDistinctSplitOnce) {
         {3.3, 2.9, 3.8, 3.1, 3.0, 3.6, 3.4, 2.7},
         {1, 2, 3, 4, 1, 2, 3, 4}, // a split and its mirror image tie exactly
     };
-    for (const int nA : {4, 5}) {
-        SCOPED_TRACE(nA);
+    for (const auto& [nA, side] : {std::pair{4, ESide::TwoSided},
+                                   {5, ESide::TwoSided},
+                                   {4, ESide::Upper},
+                                   {5, ESide::Lower}}) {
+        SCOPED_TRACE(testing::Message() << nA << " " << SideWord(side));
         const int m = static_cast<int>(rows.size());
         const auto splits = AllSplits(8, nA);
         const int total = static_cast<int>(splits.size());
         ASSERT_EQ(CXSampler::CountSplits(nA, 8 - nA, 1000), total);
+        const auto statistic = [side = side](const std::vector<double>& v,
+                                             const std::vector<int>& a, const std::vector<int>& b) {
+            return Oriented(SignedT(v, a, b), side);
+        };
         std::vector<double> observed(m);
         for (int g = 0; g < m; ++g)
-            observed[g] = PooledT(rows[g], splits[0].first, splits[0].second);
+            observed[g] = statistic(rows[g], splits[0].first, splits[0].second);
 
         for (int bonferroni = 0; bonferroni <= 1; ++bonferroni) {
             CXMicroArray data = MakeData(rows, nA);
-            Sampled<CXTTest> test(nA, 8 - nA, 0, 0);
+            Sampled<CXTTest> test(nA, 8 - nA, 0, 0, side);
             test.SetCompleteEnumeration(true);
             CXWestfallYoungProc westfallYoung(m);
             CXBonferroniProc resampled(m, 1);
@@ -547,10 +561,10 @@ TEST(CompleteEnumerationTest, CountsEqualEveryDistinctSplitOnce) {
 
             std::vector<int> raw(m, 0), stepDown(m, 0);
             for (const auto& split : splits) {
-                double q = 0;
+                double q = -std::numeric_limits<double>::infinity();
                 for (int r = m - 1; r >= 0; --r) {
                     const int g = proc.IndexAt(r + 1) - 1;
-                    const double t = PooledT(rows[g], split.first, split.second);
+                    const double t = statistic(rows[g], split.first, split.second);
                     q = std::max(q, t);
                     if (Reaches(t, observed[g])) ++raw[r];
                     if (Reaches(q, observed[g])) ++stepDown[r];
