@@ -4,10 +4,14 @@
 # The tests by the names callers give them (mt.maxT's where multtest has the test) and the
 # engine's names. mt.maxT's "t" is Welch's statistic and "t.equalvar" the pooled one.
 .tests <- data.frame(
-    name = c("t", "t.equalvar", "ks", "cvm", "lp", "l2", "ntest", "ntest.normalized"),
-    engine = c("welch", "t", "ks", "cvm", "lp", "l2", "ntest", "ntest_normalized"),
+    name = c("t", "t.equalvar", "wilcoxon", "ks", "cvm", "lp", "l2", "ntest", "ntest.normalized"),
+    engine = c("welch", "t", "wilcoxon", "ks", "cvm", "lp", "l2", "ntest", "ntest_normalized"),
     stringsAsFactors = FALSE
 )
+
+# mt.maxT's sides and the engine's words for them. Its "upper" rejects for large class 1 minus
+# class 0, and class 1 is the engine's group A, whose upper side is large A minus B.
+.sides <- c(abs = "", upper = "upper", lower = "lower")
 
 # One seed s stands for these four with s in front, as a job file's Seeds line with one number.
 .defaultSeeds <- c(12L, 34L, 56L, 78L)
@@ -65,11 +69,11 @@
     .tests$engine[row]
 }
 
-.checkSide <- function(side) {
-    if (identical(side, "abs")) return(invisible())
-    if (identical(side, "upper") || identical(side, "lower"))
-        .fail(sprintf('side "%s" is not available yet: the tests are two-sided, side = "abs"', side))
-    .fail('side must be "abs" (two-sided), the one side available')
+.engineSide <- function(side) {
+    if (!is.character(side) || length(side) != 1 || !side %in% names(.sides))
+        .fail(sprintf("side must be one of %s, not %s",
+                      paste0('"', names(.sides), '"', collapse = ", "), deparse(side)))
+    .sides[[side]]
 }
 
 # mt.maxT's B counts the observed labelling among its permutations, and B = 0 or a B beyond
@@ -158,15 +162,15 @@
                  levels, shares, seeds, threads, progress, bonferroni, exact) {
     X <- .values(X)
     groups <- .groups(classlabel, ncol(X))
-    .checkSide(side)
     if (!.isWhole(power) || !.isWhole(crossValidation) || !.isWhole(threads) || threads < 0)
         .fail("power, crossValidation and threads must be whole numbers, threads from 0 on")
     if (!is.logical(bootstrap) || length(bootstrap) != 1 || is.na(bootstrap))
         .fail("bootstrap must be TRUE or FALSE")
     arraysB <- ncol(X) - groups$arraysA
     options <- list(
-        test = .engineTest(test), power = as.integer(power), bonferroni = bonferroni,
-        exact = exact, nullSamples = .nullSamples(B, groups$arraysA, arraysB, bootstrap),
+        test = .engineTest(test), side = .engineSide(side), power = as.integer(power),
+        bonferroni = bonferroni, exact = exact,
+        nullSamples = .nullSamples(B, groups$arraysA, arraysB, bootstrap),
         bootstrap = bootstrap, crossValidations = as.integer(crossValidation),
         leftOut = .leftOut(leftOut), levels = .levelText(levels, "levels"),
         proportions = rep_len(.levelText(shares, "shares"), length(levels)),

@@ -28,11 +28,14 @@ bonferroni(X, classlabel, test = "t", side = "abs",
   \item{classlabel}{one label per column of \code{X}: 0 and 1, or a factor of two levels (the
     first level is class 0).}
   \item{test}{\code{"t"} (Welch's statistic, as in \code{mt.maxT}), \code{"t.equalvar"} (the
-    pooled t), \code{"ks"} (Kolmogorov-Smirnov), \code{"cvm"} (Cramer-von Mises), \code{"lp"}
+    pooled t), \code{"wilcoxon"} (the standardized rank sum of class 1, with mid-ranks for ties,
+    as in \code{mt.maxT}), \code{"ks"} (Kolmogorov-Smirnov), \code{"cvm"} (Cramer-von Mises), \code{"lp"}
     (Lp test, with \code{power}), \code{"l2"}, \code{"ntest"} and \code{"ntest.normalized"}
     (N-tests with a Euclidean kernel).}
-  \item{side}{\code{"abs"}, two-sided; \code{"upper"} and \code{"lower"} are not available
-    yet.}
+  \item{side}{as in \code{mt.maxT}: \code{"abs"}, two-sided; \code{"upper"}, rejecting for
+    large values of the statistic (class 1 above class 0); \code{"lower"}, for small ones. The
+    one-sided forms are for \code{"t"}, \code{"t.equalvar"} and \code{"wilcoxon"}; the other
+    tests refuse them.}
   \item{B}{the number of permutations, the observed labelling counted among them as
     \code{mt.maxT} counts it: \code{B - 1} null samples are drawn and \code{rawp} is
     (count + 1) / B. \code{B = 0}, or a \code{B} beyond the number of splits of the arrays,
@@ -40,7 +43,9 @@ bonferroni(X, classlabel, test = "t", side = "abs",
   \item{power}{the power p of the Lp test, 1 to 61.}
   \item{bootstrap}{draw bootstrap null samples (with replacement) instead of permutations.}
   \item{pvalues}{\code{"resampled"}: unadjusted p-values from the null samples;
-    \code{"exact"}: from the test's exact distribution (not for Welch's t and the N-tests).}
+    \code{"exact"}: from the test's exact distribution (not for Welch's t and the N-tests;
+    Student's tail, one or both, for the pooled t; for the Wilcoxon test the share of all splits
+    of the arrays, ties as they stand, whose statistic reaches the observed one).}
   \item{crossValidation}{the number of cross-validation samples, 0 for none.}
   \item{leftOut}{arrays each cross-validation sample leaves out: one number for both groups,
     or \code{c(class 0, class 1)}.}
@@ -58,10 +63,12 @@ bonferroni(X, classlabel, test = "t", side = "abs",
 }
 \value{
   A data frame with a row per gene, ordered as \code{mt.maxT} orders them (by decreasing
-  absolute statistic; tied statistics in the engine's own order), row names those of \code{X}
+  absolute statistic, or statistic for \code{side = "upper"}, or increasing statistic for
+  \code{"lower"}; tied statistics in the engine's own order), row names those of \code{X}
   (or the gene numbers), and the columns
   \item{index}{the gene's row in \code{X}.}
-  \item{teststat}{the statistic; for the t tests class 1 minus class 0, as in \code{mt.maxT}.}
+  \item{teststat}{the statistic; for the t tests class 1 minus class 0 and for the Wilcoxon
+    test the sign of class 1's rank sum less its mean, as in \code{mt.maxT}, for every side.}
   \item{rawp, adjp}{the unadjusted and the adjusted p-value (capped at 1).}
   \item{logFC}{mean log2 value of class 1 minus that of class 0.}
   \item{holm, BH, BY}{Holm, Benjamini-Hochberg and Benjamini-Yekutieli adjustments of
@@ -81,4 +88,5 @@ cl <- rep(0:1, each = 4)
 X[1:5, cl == 1] <- X[1:5, cl == 1] + 3
 head(maxT(X, cl, B = 0, threads = 1))
 head(bonferroni(X, cl, test = "ks", pvalues = "exact", threads = 1))
+head(maxT(X, cl, test = "wilcoxon", side = "upper", B = 0, threads = 1))
 }

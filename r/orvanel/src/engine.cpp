@@ -1,6 +1,7 @@
 // The R side of the Orvanel engine: an analysis request built from R's values, a run whose poll
 // lets Ctrl-C stop it and feeds R's progress bar, and each job's record as a list of columns.
 #include "XAnalysis.h"
+#include "XSide.h"
 
 #include <Rcpp.h>
 
@@ -55,6 +56,7 @@ Rcpp::List JobOf(const CXJobResults& r) {
     job["groups"] = Rcpp::CharacterVector::create(r.groupA, r.groupB);
     job["arrays"] = Rcpp::IntegerVector::create(r.arraysA, r.arraysB);
     job["test"] = r.test;
+    job["side"] = r.side;
     job["procedure"] = r.procedure;
     job["exact"] = r.exact;
     job["nullSamples"] = r.nullSamples;
@@ -126,9 +128,18 @@ CXAnalysisData DataOf(const Rcpp::NumericMatrix& values, int arraysA,
     return d;
 }
 
+// R names the side by the engine's own word for it (empty for two-sided), so that the words
+// stay the engine's alone.
+ESide SideOf(const std::string& word) {
+    for (ESide side : {ESide::TwoSided, ESide::Upper, ESide::Lower})
+        if (word == SideWord(side)) return side;
+    throw CXAnalysisError("no side is named \"" + word + "\"");
+}
+
 CXAnalysisOptions OptionsOf(const Rcpp::List& o) {
     CXAnalysisOptions options;
     options.test = Rcpp::as<std::string>(o["test"]);
+    options.side = SideOf(Rcpp::as<std::string>(o["side"]));
     options.power = Rcpp::as<int>(o["power"]);
     options.procedure =
         Rcpp::as<bool>(o["bonferroni"]) ? EProcedure::kBonferroni : EProcedure::kWestfallYoung;

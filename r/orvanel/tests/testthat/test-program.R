@@ -28,7 +28,12 @@ jobs <- list(
     list(lines = "Test: E\nM: WY\nN: 29", call = quote(maxT(X, labels, "ntest", B = 30))),
     list(lines = "Test: E norm\nM: WY\nN: 29",
          call = quote(maxT(X, labels, "ntest.normalized", B = 30))),
-    list(lines = "Test: B\nM: B ES\nN: 299", call = quote(bonferroni(X, labels, "l2", B = 300)))
+    list(lines = "Test: B\nM: B ES\nN: 299", call = quote(bonferroni(X, labels, "l2", B = 300))),
+    list(lines = "Test: R upper\nM: WY\nN: 199",
+         call = quote(maxT(X, labels, "wilcoxon", "upper", B = 200))),
+    list(lines = "Test: R\nM: B", call = quote(bonferroni(X, labels, "wilcoxon", pvalues = "exact"))),
+    list(lines = "Test: t lower\nM: B",
+         call = quote(bonferroni(X, labels, "t.equalvar", "lower", pvalues = "exact")))
 )
 seeds <- c(5L, 6L, 7L, 8L)
 
