@@ -93,7 +93,7 @@ const CXTestKind& TestOf(const CXAnalysisOptions& o) {
     if (!kind) Refuse("no test is named \"" + o.test + "\"; the tests are " + TestNames());
     if (kind->TakesPower() && (o.power < 1 || o.power > kind->maxPower))
         Refuse("the power of the Lp test lies between 1 and " + std::to_string(kind->maxPower));
-    if (!kind->Takes(o.side)) Refuse(kind->SideRefusal(o.side));
+    if (!kind->Takes(o.side)) Refuse(kind->SideRefusal(o.side, o.power));
     return *kind;
 }
 

@@ -295,9 +295,9 @@ void CXJobReader::ReadTestMethod(const CXString& value) {
     // its own faults against it.
     settings.testKind = row;
     settings.side = SideOf(tokens);
-    if (!row->Takes(settings.side))
-        throw CXException(("CXOmbrel::" + row->SideRefusal(settings.side)).c_str());
     if (row->TakesPower()) settings.power = LpPower(method, second, row->maxPower);
+    if (!row->Takes(settings.side))
+        throw CXException(("CXOmbrel::" + row->SideRefusal(settings.side, settings.power)).c_str());
     if (second && Upper((*second)[0]) == 'N') settings.testKind = &TestKindOf(row->normalized);
     Tell(CXConsole::TestWordWarning(method, *settings.testKind, settings.power));
 }

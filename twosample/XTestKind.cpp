@@ -83,8 +83,8 @@ std::string CXTestKind::WithPower(const char* text, int power) {
     return s;
 }
 
-std::string CXTestKind::SideRefusal(ESide side) const {
-    std::string name = consoleName;
+std::string CXTestKind::SideRefusal(ESide side, int power) const {
+    std::string name = ConsoleName(power);
     if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
         name[0] = static_cast<char>(name[0] - 'a' + 'A');
     return name + " has no one-sided form: " + SideWord(side);

@@ -76,7 +76,7 @@ struct CXTestKind {
     bool Signed() const { return sign != ESigned::None; }
     bool Takes(ESide side) const { return side == ESide::TwoSided || takesSide; }
     // Why a side the test does not take is refused, for the job's and the analysis's messages.
-    std::string SideRefusal(ESide side) const;
+    std::string SideRefusal(ESide side, int power) const;
     // A text of the row with "{p}" replaced by the power.
     static std::string WithPower(const char* text, int power);
     std::string Suffix(int power) const { return WithPower(suffix, power); }

@@ -180,6 +180,13 @@ TEST(AnalysisRefusals, TellWhatCannotRun) {
              o.side = ESide::Upper;
          },
          "The Kolmogorov-Smirnov test has no one-sided form: upper"},
+        {"side of a test with a power",
+         [](CXAnalysisData&, CXAnalysisOptions& o) {
+             o.test = "lp";
+             o.power = 3;
+             o.side = ESide::Lower;
+         },
+         "The Lp test with p = 3 has no one-sided form: lower"},
         {"level", [](CXAnalysisData&, CXAnalysisOptions& o) { o.levels = {"5%"}; },
          "FWER levels lie between 0 and 1: 5%"},
         {"exact",

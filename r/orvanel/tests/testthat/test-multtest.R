@@ -19,18 +19,16 @@ oriented <- function(teststat, side) {
 
 # Our rows against mt.maxT's, gene for gene. Tied statistics (rank sums of few arrays tie
 # often) are listed by index in mt.maxT and in the engine's own order, so the order is checked
-# through the statistics for the side in report order. The engine's step-down starts its running largest
-# statistic at 0, which every one-sided null sample reaches: the adjusted p-values of genes
-# whose statistic for the side is 0 or below come out too large (see the skipped test below),
-# and are left out here.
+# through the statistics for the side in report order. One-sided, the genes whose statistic for
+# the side is 0 or below are those a step-down that started its running largest statistic at 0
+# would adjust too high.
 expect_as_mt_maxt <- function(ours, theirs, side, info) {
     expect_ulps(oriented(ours$teststat, side), oriented(theirs$teststat, side))
     ours <- ours[match(theirs$index, ours$index), ]
     expect_identical(rownames(ours), rownames(theirs), info = info)
     expect_ulps(ours$teststat, theirs$teststat)
     expect_equal(ours$rawp, theirs$rawp, tolerance = 1e-12, info = info)
-    above <- side == "abs" | oriented(theirs$teststat, side) > 0
-    expect_equal(ours$adjp[above], theirs$adjp[above], tolerance = 1e-12, info = info)
+    expect_equal(ours$adjp, theirs$adjp, tolerance = 1e-12, info = info)
 }
 
 test_that("complete enumeration equals mt.maxT column for column, for every test and side", {
@@ -39,18 +37,6 @@ test_that("complete enumeration equals mt.maxT column for column, for every test
         theirs <- mtMaxT(X, d$labels, test = test, side = side, B = 0)
         ours <- maxT(X, d$labels, test = test, side = side, B = 0, threads = 2)
         expect_as_mt_maxt(ours, theirs, side, paste(d$name, test, side))
-    }
-})
-
-test_that("one-sided adjusted p-values of genes below 0 equal mt.maxT's", {
-    skip("the engine's step-down starts its running largest statistic at 0, not below every statistic")
-    labels <- rep(0:1, each = 4)
-    X <- design(12, labels, seed = 8)
-    for (test in tests) for (side in c("upper", "lower")) {
-        theirs <- mtMaxT(X, labels, test = test, side = side, B = 0)
-        ours <- maxT(X, labels, test = test, side = side, B = 0)
-        ours <- ours[match(theirs$index, ours$index), ]
-        expect_equal(ours$adjp, theirs$adjp, tolerance = 1e-12, info = paste(test, side))
     }
 })
 
