@@ -128,6 +128,7 @@ void CXNullEngine::Locate(const std::vector<unsigned long long>& offsets, unsign
         return;
     }
     case CXSampler::ENullScheme::Replacement:
+    case CXSampler::ENullScheme::PairFlips:
         workers.Start(static_cast<int>(count), [&](int k, int) {
             Start& s = starts[static_cast<std::size_t>(k)];
             s.sampler.SkipNullSamples(s.rng, offsets[static_cast<std::size_t>(k)]);

@@ -32,12 +32,33 @@ long long CXJobRun::StepTotal(int nullSamples, int crossValidations) {
 }
 
 void CXJobRun::Settle(CXJobSettings& settings, const CXJobMarks& marks, const CXMicroArray& data) {
+    if (settings.testKind && settings.testKind->design == EDesign::Paired)
+        CheckPairs(settings, data);
     if (settings.enumerate && settings.DrawsNullSamples())
         settings.nullSamples =
-            CountSplits(settings.bootstrap, data.GetSlides_A(), data.GetSlides_B());
+            settings.testKind && settings.testKind->design == EDesign::Paired
+                ? CountFlips(data.GetSlides_A())
+                : CountSplits(settings.bootstrap, data.GetSlides_A(), data.GetSlides_B());
     Check(settings, marks, data);
     if (settings.outputTitle.GetLength() == 0) settings.outputTitle = settings.dataTitle;
     settings.outputTitle += settings.TestSuffix();
+}
+
+void CXJobRun::CheckPairs(const CXJobSettings& settings, const CXMicroArray& data) {
+    const int a = data.GetSlides_A();
+    const int b = data.GetSlides_B();
+    if (a != b)
+        throw CXException(("CXOmbrel::The paired t-test pairs the i-th arrays of the two groups; "
+                           "group A has " +
+                           std::to_string(a) + " arrays and group B " + std::to_string(b) + ".")
+                              .c_str());
+    if (a < settings.testKind->fewestArrays)
+        throw CXException("CXOmbrel::The paired t-test needs at least two pairs of arrays.");
+    if (settings.bootstrap)
+        throw CXException("CXOmbrel::The paired t-test takes random flips of its pairs or their "
+                          "complete enumeration ('all'), not bootstrap samples.");
+    if (settings.crossValidations > 0)
+        throw CXException("CXOmbrel::The paired t-test takes no cross-validation samples.");
 }
 
 void CXJobRun::Check(const CXJobSettings& settings, const CXJobMarks& marks,
@@ -83,6 +104,7 @@ CXJobRun::CXJobRun(const CXJobSettings& jobSpec, CXMicroArray& dataSet, Place wh
     CreateTest();
     CreateProcedure();
     sampler = std::make_unique<CXSampler>(*test);
+    sampler->SetDesign(settings.testKind->design);
     sampler->SetReplacement(settings.bootstrap);
     sampler->SetCompleteEnumeration(settings.enumerate);
     procedure->SetData(&data);
@@ -130,6 +152,16 @@ int CXJobRun::CountSplits(bool bootstrap, int a, int b) {
                            "permutations instead.")
                               .c_str());
     return static_cast<int>(splits);
+}
+
+int CXJobRun::CountFlips(int pairs) {
+    const long long flips = CXSampler::CountFlips(pairs, kMaxSplits);
+    if (flips < 0)
+        throw CXException(("CXOmbrel::Complete enumeration of " + std::to_string(pairs) +
+                           " pairs of arrays needs more than 100000000 flips; give a number of "
+                           "null samples instead.")
+                              .c_str());
+    return static_cast<int>(flips);
 }
 
 void CXJobRun::ComputeFullData() {

@@ -51,6 +51,9 @@ class CXJobRun {
     // With complete enumeration: the splits of a arrays and b arrays; refused beyond kMaxSplits
     // and for bootstrap samples.
     static int CountSplits(bool bootstrap, int a, int b);
+    // With complete enumeration of a paired design: the 2^pairs flips, refused beyond
+    // kMaxSplits.
+    static int CountFlips(int pairs);
     // The progress reporter counts the steps of a whole job, (null samples + 1) x
     // (cross-validation samples + 1), in an int; a negative count means none.
     static long long StepTotal(int nullSamples, int crossValidations);
@@ -78,6 +81,9 @@ class CXJobRun {
     const CXFLVectors<int>& SampleRejects() const { return sampleRejects; }
 
   private:
+    // Refuses a paired design whose groups do not pair up, and what it cannot draw yet:
+    // bootstrap and cross-validation samples.
+    static void CheckPairs(const CXJobSettings& settings, const CXMicroArray& data);
     static void Check(const CXJobSettings& settings, const CXJobMarks& marks,
                       const CXMicroArray& data);
 

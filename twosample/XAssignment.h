@@ -8,6 +8,12 @@
 // or the first draw there. The rank tests count their groups from the first draw.
 enum class EBootstrapOrder { LastDrawFirst, FirstDrawFirst };
 
+// How the slides of a data set stand to each other under the null hypothesis: two independent
+// groups, whose slides are exchanged freely, or pairs, the i-th slide of group A with the i-th of
+// group B, whose null samples only swap the two slides of a pair. An assignment of a paired
+// design keeps pair i at position i of both groups.
+enum class EDesign { TwoSample, Paired };
+
 class CXAssignment final {
   public:
     // Every slide of nA + nB in use, in natural order, group A first.

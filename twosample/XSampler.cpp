@@ -31,6 +31,13 @@ long long Splits(int n, int k) {
     const long long c = CXSampler::CountSplits(k, n - k, kBeyond);
     return c < 0 ? kBeyond : c;
 }
+
+// 2^pairs for the ranks of flips, capped as Splits is.
+long long Flips(int pairs) {
+    constexpr long long kBeyond = std::numeric_limits<long long>::max() / 1024;
+    const long long c = CXSampler::CountFlips(pairs, kBeyond);
+    return c < 0 ? kBeyond : c;
+}
 } // namespace
 
 CXAssignment::CXAssignment(int nA, int nB)
@@ -58,6 +65,11 @@ CXSampler::CXSampler(const IXUTSTest& test)
 
 void CXSampler::SetReplacement(bool on) {
     withReplacement = on;
+    current.withReplacement = DrawsWithReplacement();
+}
+
+void CXSampler::SetDesign(EDesign d) {
+    design = d;
     current.withReplacement = DrawsWithReplacement();
 }
 
@@ -131,6 +143,10 @@ void CXSampler::ResetSample() {
 }
 
 void CXSampler::NextNullSample(CXRNG& rng) {
+    if (design == EDesign::Paired) {
+        NextFlips(rng);
+        return;
+    }
     if (enumerate) {
         NextSplit();
     } else if (withReplacement) {
@@ -169,6 +185,10 @@ void CXSampler::DrawWithReplacement(CXRNG& rng) {
 
 void CXSampler::BeginNullSamples() {
     if (!enumerate) return;
+    if (design == EDesign::Paired) {
+        flipRank = -1;
+        return;
+    }
     const int n = SizeA() + SizeB();
     basePool.assign(static_cast<std::size_t>(n), 0);
     for (int i = 1; i <= n; ++i)
@@ -188,6 +208,51 @@ long long CXSampler::CountSplits(int a, int b, long long limit) {
         if (c > limit) return -1;
     }
     return c;
+}
+
+long long CXSampler::CountFlips(int pairs, long long limit) {
+    if (pairs < 0) return 0;
+    long long c = 1;
+    for (int i = 1; i <= pairs; ++i) {
+        c *= 2;
+        if (c > limit) return -1;
+    }
+    return c;
+}
+
+void CXSampler::NextFlips(CXRNG& rng) {
+    if (!enumerate) {
+        DrawFlips(rng);
+        return;
+    }
+    // After the last flips of the pass, the observed assignment again.
+    ChooseFlips(flipRank + 1 < Flips(SizeA()) ? flipRank + 1 : 0);
+}
+
+void CXSampler::DrawFlips(CXRNG& rng) {
+    // The fixed rule of the paired design: one uniform draw per pair, in pair order, and the
+    // pair is swapped when its draw is below 0.5.
+    std::vector<bool> flipped(static_cast<std::size_t>(SizeA()));
+    for (std::size_t i = 0; i < flipped.size(); ++i)
+        flipped[i] = rng.Next() < 0.5;
+    PlaceFlips([&flipped](int i) { return flipped[static_cast<std::size_t>(i - 1)]; });
+}
+
+void CXSampler::ChooseFlips(long long rank) {
+    flipRank = rank;
+    // Pairs beyond the bits of a rank stay as observed.
+    PlaceFlips([rank](int i) { return i <= 63 && ((rank >> (i - 1)) & 1) != 0; });
+}
+
+template <class Flipped> void CXSampler::PlaceFlips(Flipped flipped) {
+    // Every slide is in use in a paired design, so the observed assignment is the natural order.
+    const int pairs = SizeA();
+    for (int i = 1; i <= pairs; ++i) {
+        const bool swap = flipped(i);
+        pool.GetAt(i) = swap ? nA + i : i;
+        pool.GetAt(pairs + i) = swap ? i : nA + i;
+    }
+    TakePool();
 }
 
 void CXSampler::NextSplit() {
@@ -227,6 +292,7 @@ void CXSampler::PlaceSplit() {
 
 CXSampler::ENullScheme CXSampler::NullScheme() const {
     if (enumerate) return ENullScheme::Enumeration;
+    if (design == EDesign::Paired) return ENullScheme::PairFlips;
     return withReplacement ? ENullScheme::Replacement : ENullScheme::Permutation;
 }
 
@@ -237,6 +303,8 @@ unsigned long long CXSampler::DrawsPerNullSample() const {
         return n < 2 ? 0 : n - 1;
     case ENullScheme::Replacement:
         return n;
+    case ENullScheme::PairFlips:
+        return static_cast<unsigned long long>(SizeA());
     case ENullScheme::Enumeration:
         break;
     }
@@ -254,7 +322,18 @@ void CXSampler::SkipNullSamples(CXRNG& rng, unsigned long long count) {
         rng.Skip((count - 1) * DrawsPerNullSample());
         DrawWithReplacement(rng);
         return;
+    case ENullScheme::PairFlips:
+        // Each null sample flips the observed assignment anew: only the last one's draws matter.
+        rng.Skip((count - 1) * DrawsPerNullSample());
+        DrawFlips(rng);
+        return;
     case ENullScheme::Enumeration: {
+        if (design == EDesign::Paired) {
+            const auto all = static_cast<unsigned long long>(Flips(SizeA()));
+            const auto next = static_cast<unsigned long long>(flipRank + 1);
+            ChooseFlips(static_cast<long long>((next + count - 1) % all));
+            return;
+        }
         const long long all = Splits(SizeA() + SizeB(), SizeA());
         const unsigned long long next = static_cast<unsigned long long>(SplitRank() + 1);
         ChooseSplit(

@@ -32,11 +32,19 @@ class CXSampler {
     // Positions 1..SizeA() + SizeB() hold the slides in use, the rest the slides left out.
     const CXVector<int>& Pool() const { return pool; }
 
-    // Null samples drawn with replacement (a complete enumeration never is) or as permutations.
+    // Null samples drawn with replacement (a complete enumeration never is, nor a paired
+    // design) or as permutations.
     void SetReplacement(bool on);
-    bool DrawsWithReplacement() const { return withReplacement && !enumerate; }
+    bool DrawsWithReplacement() const {
+        return withReplacement && !enumerate && design == EDesign::TwoSample;
+    }
+    // A paired design draws its null samples as flips of its pairs, from the observed
+    // assignment of every slide; it takes no leave-out samples.
+    void SetDesign(EDesign d);
+    EDesign Design() const { return design; }
     // Complete enumeration: each null sample is the next of the C(mA + mB, mA) splits of the
-    // slides in use into the two groups, the observed split first, instead of a random draw.
+    // slides in use into the two groups, the observed split first, instead of a random draw;
+    // for a paired design the next of the 2^pairs flips, the observed assignment first.
     void SetCompleteEnumeration(bool on);
     bool IsEnumerating() const { return enumerate; }
 
@@ -61,10 +69,10 @@ class CXSampler {
 
     // What a null sample takes from the generator: a fixed number of draws for every scheme, so
     // that a copy of the sampler can start at any null sample of a pass.
-    enum class ENullScheme { Permutation, Replacement, Enumeration };
+    enum class ENullScheme { Permutation, Replacement, Enumeration, PairFlips };
     ENullScheme NullScheme() const;
     // The uniform draws of one null sample: n - 1 for a permutation of the n slides in use (none
-    // below two), n with replacement, none for the enumeration.
+    // below two), n with replacement, one per pair for flips, none for the enumeration.
     unsigned long long DrawsPerNullSample() const;
     // Leaves the sampler and rng exactly as `count` calls of NextNullSample would. With
     // replacement that is one jump of the generator and the last sample, enumerating the rank
@@ -81,6 +89,8 @@ class CXSampler {
     static int DrawPosition(CXRNG& rng, int i);
     // The splits of a + b slides into groups of a and b, C(a + b, a), or -1 above limit.
     static long long CountSplits(int a, int b, long long limit);
+    // The flips of a paired design's pairs, 2^pairs, or -1 above limit.
+    static long long CountFlips(int pairs, long long limit);
 
   protected:
     // The slide at position p (from 0) of group A then group B of the current assignment.
@@ -107,6 +117,13 @@ class CXSampler {
     void TakePool();
     // The natural order 1..nA + nB as the sample.
     void ResetSample();
+    // The paired design's null samples: the next flips of the pass or one draw per pair.
+    void NextFlips(CXRNG& rng);
+    void DrawFlips(CXRNG& rng);
+    // The observed assignment with pair i swapped where flipped(i) holds (i from 1).
+    template <class Flipped> void PlaceFlips(Flipped flipped);
+    // The flips of the given rank (from 0): pair i swapped where bit i - 1 of the rank is set.
+    void ChooseFlips(long long rank);
     // The slides in use from the pool, after its set of slides in use changed.
     void MarkInUse();
 
@@ -117,6 +134,9 @@ class CXSampler {
     EBootstrapOrder order;
     bool withReplacement = false;
     bool enumerate = false;
+    EDesign design = EDesign::TwoSample;
+    // The rank of the current flips of a pass; -1 before the first.
+    long long flipRank = -1;
     CXVector<int> pool;
     CXAssignment current;
     // The slides in use when the pass began, and the positions among them that form group A in

@@ -17,4 +17,7 @@ class CXTTest final : public IXUTSTest {
     // P(T >= t) for the oriented statistic t, T with mA + mB - 2 degrees of freedom (|T| for two
     // sides); an undefined statistic (a gene without variation) gives an undefined p-value.
     double ComputePValue(double t, const CXAssignment& a) const override;
+    // The same tail for df degrees of freedom, shared with the tests whose statistics follow
+    // Student's t.
+    static double StudentsTPValue(int df, double t, ESide side);
 };

@@ -7,6 +7,7 @@
 #include "XKolmogorovSmirnov.h"
 #include "XL2Test.h"
 #include "XLpTest.h"
+#include "XPairedT.h"
 #include "XString.h"
 #include "XTTest.h"
 #include "XWelch.h"
@@ -40,36 +41,41 @@ std::vector<CXTestKind> Rows() {
     return {
         {K::TTest, "T", {"t", "ttest"},
          "t-test \r\n", "_ttest", "t-test", "the t-test", "t",
-         ESigned::ByLog2Means, true, true, false, 1, 0, K::TTest, CreateSided<CXTTest>, "t"},
+         ESigned::ByLog2Means, true, true, false, 1, 0, K::TTest, CreateSided<CXTTest>, "t", EDesign::TwoSample},
         {K::KolmogorovSmirnov, "KS", {"k", "s", "ks", "kolmogorov", "smirnov", "kolmogorovsmirnov"},
          "Kolmogorov Smirnov", "_KS", "Kolmogorov-Smirnov", "the Kolmogorov-Smirnov test", "KS",
-         ESigned::None, false, true, false, 1, 0, K::KolmogorovSmirnov, Create<CXKolmogorovSmirnov>, "ks"},
+         ESigned::None, false, true, false, 1, 0, K::KolmogorovSmirnov, Create<CXKolmogorovSmirnov>, "ks", EDesign::TwoSample},
         {K::CramerVonMises, "CM", {"c", "m", "cm", "cvm", "cramer", "mises", "cramervonmises"},
          "Cramer-von Mises", "_CM", "Cramer-von Mises", "the Cramer-von Mises test", "CM",
-         ESigned::None, false, true, false, 1, 0, K::CramerVonMises, Create<CXCramer_vonMises>, "cvm"},
+         ESigned::None, false, true, false, 1, 0, K::CramerVonMises, Create<CXCramer_vonMises>, "cvm", EDesign::TwoSample},
         {K::Lp, "L", {"l", "lp", "lptest"},
          "L_{p} test", "_L{p}", "L_{p} test", "the Lp test with p = {p}", "L",
-         ESigned::None, false, true, false, 1, 61, K::Lp, CreateLp, "lp"},
+         ESigned::None, false, true, false, 1, 61, K::Lp, CreateLp, "lp", EDesign::TwoSample},
         {K::NTest, "EN", {"e", "n", "ntest", "euclidean"},
          "N-test with Euclidean kernel", "_E", "N-test with Euclidean kernel",
          "the N-test with Euclidean kernel", "E",
-         ESigned::None, false, false, true, 1, 0, K::NormNTest, Create<CXEuclidean>, "ntest"},
+         ESigned::None, false, false, true, 1, 0, K::NormNTest, Create<CXEuclidean>, "ntest", EDesign::TwoSample},
         {K::NormNTest, "", {"e", "n", "ntest", "euclidean"},
          "Normalized N-test with Euclidean kernel", "_N", "Normalized N-test with Euclidean kernel",
          "the normalized N-test with Euclidean kernel", "E norm",
-         ESigned::None, false, false, true, 1, 0, K::NormNTest, CreateNormalizedN, "ntest_normalized"},
+         ESigned::None, false, false, true, 1, 0, K::NormNTest, CreateNormalizedN, "ntest_normalized", EDesign::TwoSample},
         // The Welch test needs a variance of each group, so two arrays of each.
         {K::Welch, "W", {"w", "welch"},
          "", "_W", "Welch test", "the Welch test", "W",
-         ESigned::ByLog2Means, true, false, false, 2, 0, K::Welch, CreateSided<CXWelch>, "welch"},
+         ESigned::ByLog2Means, true, false, false, 2, 0, K::Welch, CreateSided<CXWelch>, "welch", EDesign::TwoSample},
         {K::L2, "B", {"b"},
          "", "_B", "L2 test", "the L2 test", "B",
-         ESigned::None, false, true, false, 1, 0, K::L2, Create<CXL2Test>, "l2"},
+         ESigned::None, false, true, false, 1, 0, K::L2, Create<CXL2Test>, "l2", EDesign::TwoSample},
         // "Wilcoxon" begins with the Welch test's letter: the row takes R for rank sum.
         {K::Wilcoxon, "R", {"r", "ranksum"},
          "Wilcoxon rank-sum test", "_R", "Wilcoxon rank-sum test",
          "the Wilcoxon rank-sum test", "R",
-         ESigned::ByUpperSide, true, true, false, 1, 0, K::Wilcoxon, CreateSided<CXWilcoxon>, "wilcoxon"},
+         ESigned::ByUpperSide, true, true, false, 1, 0, K::Wilcoxon, CreateSided<CXWilcoxon>, "wilcoxon", EDesign::TwoSample},
+        // The differences of the pairs need a variance, so two pairs.
+        {K::PairedT, "P", {"p", "pairt", "paired"},
+         "Paired t-test", "_P", "Paired t-test", "the paired t-test", "P",
+         ESigned::ByUpperSide, true, true, false, 2, 0, K::PairedT, CreateSided<CXPairedT>, "pairt",
+         EDesign::Paired},
     };
     // clang-format on
 }

@@ -18,7 +18,8 @@ enum class ETestKind {
     NormNTest,
     Welch,
     L2,
-    Wilcoxon
+    Wilcoxon,
+    PairedT
 };
 
 // What a test is built for: the group sizes, the arrays left out per cross-validation sample,
@@ -71,6 +72,8 @@ struct CXTestKind {
     std::unique_ptr<IXUTSTest> (*create)(const CXTestShape& shape);
     // The name the R and Python packages give the test, as their `test` argument takes it.
     const char* packageName;
+    // How the null samples treat the slides: exchanged between the groups, or flipped in pairs.
+    EDesign design;
 
     bool TakesPower() const { return maxPower > 0; }
     bool Signed() const { return sign != ESigned::None; }

@@ -54,6 +54,8 @@ const KindCase* CaseOf(ETestKind kind) {
         {K::L2, "B", "small_B.uwy", "Test method: \r\n\r\n", "L2 test", "B", false},
         {K::Wilcoxon, "R", "small_R.uwy", "Test method: Wilcoxon rank-sum test\r\n\r\n",
          "Wilcoxon rank-sum test", "R", true},
+        {K::PairedT, "P", "small_P.uwy", "Test method: Paired t-test\r\n\r\n", "Paired t-test", "P",
+         true},
     };
     for (const KindCase& c : cases)
         if (c.kind == kind) return &c;

@@ -1,0 +1,20 @@
+// CXPairedT: the paired t-test, the i-th slide of group A against the i-th of group B, with its
+// exact p-value; its null samples flip pairs rather than exchange slides between the groups.
+#pragma once
+
+#include "XUTSTest.h"
+
+class CXPairedT final : public IXUTSTest {
+  public:
+    CXPairedT(int nA, int nB, int kA, int kB, ESide side = ESide::TwoSided)
+        : IXUTSTest(nA, nB, kA, kB, side) {}
+
+    // The t statistic of the differences d_i = X(i) - Y(i), mean(d) / (sd(d) / sqrt(n)),
+    // oriented to the side. Throws unless both groups hold the same number of slides, two or
+    // more.
+    double ComputeStatistic(const CXSVector& values, const CXAssignment& a) const override;
+    void CheckGroupSizes(const CXAssignment& a) const override;
+    // P(T >= t) for the oriented statistic, T with pairs - 1 degrees of freedom (|T| for two
+    // sides).
+    double ComputePValue(double t, const CXAssignment& a) const override;
+};
