@@ -5,6 +5,7 @@
 #include "XKolmogorovSmirnov.h"
 #include "XLpTest.h"
 #include "XMicroArray.h"
+#include "XPairedT.h"
 #include "XRNG.h"
 #include "XTSMTest.h"
 #include "XTTest.h"
@@ -568,6 +569,68 @@ TEST(CompleteEnumerationTest, CountsEqualEveryDistinctSplitOnce) {
                     q = std::max(q, t);
                     if (Reaches(t, observed[g])) ++raw[r];
                     if (Reaches(q, observed[g])) ++stepDown[r];
+                }
+            }
+            double running = 0;
+            for (int r = 0; r < m; ++r) {
+                SCOPED_TRACE(r);
+                EXPECT_EQ(proc.GetRawPValAt(r + 1), static_cast<double>(raw[r]) / total);
+                const double expected =
+                    bonferroni ? static_cast<double>(m) / total * raw[r]
+                               : (running = std::max(running, double(stepDown[r]) / total));
+                EXPECT_EQ(proc.GetAdjPValAt(r + 1), expected);
+            }
+        }
+    }
+}
+
+// A paired design's complete enumeration counts every one of the 2^4 flips of its pairs once,
+// the observed assignment included: raw and step-down maxT counts against a loop over all flips
+// written here, on each side. Flipping every pair mirrors the statistic, which ties exactly.
+TEST(CompleteEnumerationTest, PairedCountsEqualEveryFlipOnce) {
+    const Matrix rows = {
+        {1.2, 2.3, 1.9, 2.8, 2.1, 2.2, 3.0, 3.9}, {0.3, 1.1, 0.7, 0.2, 0.9, 1.4, 0.5, 1.0},
+        {5.5, 4.1, 6.2, 5.0, 4.8, 5.9, 5.1, 4.3}, {0.1, 0.4, 0.2, 0.3, 0.8, 0.9, 0.7, 1.6},
+        {3.3, 2.9, 3.8, 3.1, 3.0, 3.6, 3.4, 2.7},
+    };
+    const int pairs = 4;
+    const int total = 1 << pairs;
+    // The paired t of the rows' differences, pair i's sign changed by bit i - 1 of mask.
+    const auto pairedT = [pairs](const std::vector<double>& v, int mask, ESide side) {
+        std::vector<double> d;
+        for (int i = 0; i < pairs; ++i)
+            d.push_back((mask >> i & 1 ? -1 : 1) * (v[i] - v[pairs + i]));
+        double mean = 0;
+        for (double x : d)
+            mean += x / pairs;
+        double var = 0;
+        for (double x : d)
+            var += (x - mean) * (x - mean) / (pairs - 1);
+        return Oriented(mean / std::sqrt(var / pairs), side);
+    };
+    for (const ESide side : {ESide::TwoSided, ESide::Upper, ESide::Lower}) {
+        SCOPED_TRACE(SideWord(side));
+        const int m = static_cast<int>(rows.size());
+        for (int bonferroni = 0; bonferroni <= 1; ++bonferroni) {
+            CXMicroArray data = MakeData(rows, pairs);
+            Sampled<CXPairedT> test(pairs, pairs, 0, 0, side);
+            test.sampler.SetDesign(EDesign::Paired);
+            test.SetCompleteEnumeration(true);
+            CXWestfallYoungProc westfallYoung(m);
+            CXBonferroniProc resampled(m, 1);
+            CXTSMTest& proc = bonferroni ? static_cast<CXTSMTest&>(resampled) : westfallYoung;
+            AdjustAll(proc, data, test, total);
+
+            std::vector<int> raw(m, 0), stepDown(m, 0);
+            for (int mask = 0; mask < total; ++mask) {
+                double q = -std::numeric_limits<double>::infinity();
+                for (int r = m - 1; r >= 0; --r) {
+                    const int g = proc.IndexAt(r + 1) - 1;
+                    const double observed = pairedT(rows[g], 0, side);
+                    const double t = pairedT(rows[g], mask, side);
+                    q = std::max(q, t);
+                    if (Reaches(t, observed)) ++raw[r];
+                    if (Reaches(q, observed)) ++stepDown[r];
                 }
             }
             double running = 0;
