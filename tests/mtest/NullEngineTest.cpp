@@ -428,7 +428,8 @@ class RecordingTest final : public IXUTSTest {
 
 using Scheme = CXSampler::ENullScheme;
 
-void Configure(CXSampler& s, Scheme scheme) {
+void Configure(CXSampler& s, Scheme scheme, EDesign design) {
+    s.SetDesign(design);
     s.SetReplacement(scheme == Scheme::Replacement);
     s.SetCompleteEnumeration(scheme == Scheme::Enumeration);
 }
@@ -439,6 +440,7 @@ std::vector<int> Drawn(const CXAssignment& a) {
 
 struct DrawCase {
     Scheme scheme;
+    EDesign design;
     bool westfallYoung;
     int threads;
     int blockSamples;
@@ -456,9 +458,10 @@ struct Pass {
 
 Pass RunPass(const DrawCase& c, bool serial, const std::vector<const CXSVector*>& genes,
              const std::vector<double>& threshold) {
-    RecordingTest test(kA, kB);
+    // A paired design pairs the first kB slides of each group.
+    RecordingTest test(c.design == EDesign::Paired ? kB : kA, kB);
     CXSampler sampler(test);
-    Configure(sampler, c.scheme);
+    Configure(sampler, c.scheme, c.design);
     CXRNG rng(5, 6, 7, 8);
     CXWorkerPool pool(c.threads);
     CXNullEngine engine(test, sampler, rng, pool.Workers(), serial);
@@ -480,9 +483,10 @@ Pass RunPass(const DrawCase& c, bool serial, const std::vector<const CXSVector*>
 
 // The null samples of the one stream, drawn in order as the serial loop draws them.
 std::vector<std::vector<int>> SerialStream(const DrawCase& c, int genes) {
-    RecordingTest test(kA, kB);
+    // A paired design pairs the first kB slides of each group.
+    RecordingTest test(c.design == EDesign::Paired ? kB : kA, kB);
     CXSampler sampler(test);
-    Configure(sampler, c.scheme);
+    Configure(sampler, c.scheme, c.design);
     CXRNG rng(5, 6, 7, 8);
     std::vector<std::vector<int>> drawn;
     const int passes = c.westfallYoung ? 1 : genes;
@@ -511,14 +515,20 @@ TEST(NullEngineTest, ParallelDrawingGivesTheSerialStream) {
         threshold.push_back(0.4 * static_cast<double>(genes.size() % 5));
     }
     std::vector<DrawCase> cases;
-    for (const Scheme scheme : {Scheme::Permutation, Scheme::Replacement, Scheme::Enumeration})
+    const std::pair<Scheme, EDesign> schemes[] = {{Scheme::Permutation, EDesign::TwoSample},
+                                                  {Scheme::Replacement, EDesign::TwoSample},
+                                                  {Scheme::Enumeration, EDesign::TwoSample},
+                                                  {Scheme::PairFlips, EDesign::Paired},
+                                                  {Scheme::Enumeration, EDesign::Paired}};
+    for (const auto& [scheme, design] : schemes)
         for (const bool westfallYoung : {true, false})
             for (const int threads : {2, 3, 8})
                 for (const int blockSamples : {1, 80, 4096})
-                    cases.push_back({scheme, westfallYoung, threads, blockSamples});
+                    cases.push_back({scheme, design, westfallYoung, threads, blockSamples});
     for (const DrawCase& c : cases) {
         SCOPED_TRACE(::testing::Message()
-                     << "scheme " << static_cast<int>(c.scheme) << (c.westfallYoung ? " WY" : " B")
+                     << "scheme " << static_cast<int>(c.scheme) << " design "
+                     << static_cast<int>(c.design) << (c.westfallYoung ? " WY" : " B")
                      << " threads " << c.threads << " block " << c.blockSamples);
         const Pass reference = RunPass(c, true, genes, threshold);
         Pass parallel = RunPass(c, false, genes, threshold);
