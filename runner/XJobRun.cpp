@@ -32,13 +32,12 @@ long long CXJobRun::StepTotal(int nullSamples, int crossValidations) {
 }
 
 void CXJobRun::Settle(CXJobSettings& settings, const CXJobMarks& marks, const CXMicroArray& data) {
-    if (settings.testKind && settings.testKind->design == EDesign::Paired)
-        CheckPairs(settings, data);
+    const bool paired = settings.testKind && settings.testKind->design == EDesign::Paired;
+    if (paired) CheckPairs(settings, data);
     if (settings.enumerate && settings.DrawsNullSamples())
         settings.nullSamples =
-            settings.testKind && settings.testKind->design == EDesign::Paired
-                ? CountFlips(data.GetSlides_A())
-                : CountSplits(settings.bootstrap, data.GetSlides_A(), data.GetSlides_B());
+            paired ? CountFlips(data.GetSlides_A())
+                   : CountSplits(settings.bootstrap, data.GetSlides_A(), data.GetSlides_B());
     Check(settings, marks, data);
     if (settings.outputTitle.GetLength() == 0) settings.outputTitle = settings.dataTitle;
     settings.outputTitle += settings.TestSuffix();

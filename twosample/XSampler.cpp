@@ -249,8 +249,8 @@ template <class Flipped> void CXSampler::PlaceFlips(Flipped flipped) {
     const int pairs = SizeA();
     for (int i = 1; i <= pairs; ++i) {
         const bool swap = flipped(i);
-        pool.GetAt(i) = swap ? nA + i : i;
-        pool.GetAt(pairs + i) = swap ? i : nA + i;
+        pool.GetAt(i) = swap ? pairs + i : i;
+        pool.GetAt(pairs + i) = swap ? i : pairs + i;
     }
     TakePool();
 }
