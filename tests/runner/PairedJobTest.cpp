@@ -7,16 +7,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, '\t');)
-        fields.push_back(field);
-    return fields;
-}
-} // namespace
-
 // Groups that do not pair up, a single pair, bootstrap samples, cross-validation and an
 // enumeration beyond 10^8 flips are refused at set-up; random flips, 'all' and exact p-values
 // are not.
@@ -85,7 +75,7 @@ TEST_F(RunnerTest, PairedTTestEnumerationIsMtMaxT) {
     for (const auto& e : expected) {
         SCOPED_TRACE(e.gene);
         ASSERT_TRUE(std::getline(table, line));
-        const std::vector<std::string> f = Fields(line);
+        const std::vector<std::string> f = TabFields(line);
         ASSERT_GE(f.size(), 10u) << line;
         EXPECT_EQ(f[2], e.gene);
         EXPECT_NEAR(std::stod(f[7]), -e.teststat, 1e-9 * std::fabs(e.teststat));

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -23,6 +24,16 @@ inline const char* const kSmallData = "3 Normal 3 Tumour\n"
                                       "GB 7.21 7.05 7.48 7.33 6.92 7.14\n"
                                       "GC 9.83 10.21 9.56 7.62 8.04 7.35\n"
                                       "GD 5.41 5.97 5.18 6.23 5.66 6.45\n";
+
+// The tab-separated fields of a line of a results table; leading blank fields are kept, unlike
+// with std::getline on a stream of words.
+inline std::vector<std::string> TabFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');)
+        fields.push_back(field);
+    return fields;
+}
 
 class RunnerTest : public ::testing::Test {
   protected:

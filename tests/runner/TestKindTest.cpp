@@ -21,15 +21,6 @@ struct KindCase {
     bool directed;
 };
 
-// Leading blank fields are kept, unlike with std::getline on a stream of words.
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, '\t');)
-        fields.push_back(field);
-    return fields;
-}
-
 bool Contains(const std::string& text, const std::string& piece) {
     return text.find(piece) != std::string::npos;
 }
@@ -85,7 +76,7 @@ TEST_F(RunnerTest, EveryTestKindNamesItsReportFilesAndSign) {
         std::getline(table, line);
         int negative = 0;
         while (std::getline(table, line)) {
-            const std::vector<std::string> f = Fields(line);
+            const std::vector<std::string> f = TabFields(line);
             ASSERT_GE(f.size(), 8u) << line;
             const bool flipped = c->directed && f[5][0] == '-' && f[6] != "0";
             negative += flipped;
@@ -131,7 +122,7 @@ TEST_F(RunnerTest, OneSidedJobsNameTheirSide) {
         std::string line;
         std::getline(table, line);
         while (std::getline(table, line)) {
-            const std::vector<std::string> f = Fields(line);
+            const std::vector<std::string> f = TabFields(line);
             ASSERT_GE(f.size(), 8u) << line;
             EXPECT_EQ(f[7],
                       lower && f[6] != "0" ? (f[6][0] == '-' ? f[6].substr(1) : "-" + f[6]) : f[6])
@@ -154,7 +145,7 @@ TEST_F(RunnerTest, WilcoxonSignIsTheRankSums) {
     std::string line;
     std::getline(table, line);
     std::getline(table, line);
-    const std::vector<std::string> f = Fields(line);
+    const std::vector<std::string> f = TabFields(line);
     ASSERT_GE(f.size(), 8u) << line;
     // R_A = 1 + 2 + 3 + 8 = 14 against a mean of 18, sigma = sqrt(4 x 4 x 9 / 12) = sqrt(12).
     EXPECT_NE(f[5][0], '-');
