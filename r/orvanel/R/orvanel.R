@@ -60,41 +60,43 @@
 
 # The columns of X in the engine's order, group A (class 1) first, the size of group A, the
 # group names and how many null assignments a complete enumeration runs through.
-.twoGroups <- function(classes, test) {
+.split <- function(classes, assignments) {
     one <- classes$one
     list(order = c(which(one), which(!one)), arraysA = sum(one), names = classes$names,
-         assignments = choose(length(one), sum(one)))
+         assignments = assignments)
+}
+
+.twoGroups <- function(classlabel, arrays, test) {
+    classes <- .classOne(classlabel, arrays)
+    .split(classes, choose(arrays, sum(classes$one)))
 }
 
 # mt.maxT's pairs: columns 2i - 1 and 2i of X are pair i, one array of each class. Class 1's
 # arrays, then class 0's, each in pair order, put pair i at position i of both groups, as the
 # engine pairs them; the null samples flip pairs, 2^pairs ways.
-.pairs <- function(classes, test) {
-    one <- classes$one
-    if (length(one) %% 2 != 0)
+.pairs <- function(classlabel, arrays, test) {
+    classes <- .classOne(classlabel, arrays)
+    if (arrays %% 2 != 0)
         .fail(sprintf('test = "%s" pairs columns 2i - 1 and 2i of X, as mt.maxT does; X has %d columns',
-                      test, length(one)))
-    pairs <- matrix(one, nrow = 2)
+                      test, arrays))
+    pairs <- matrix(classes$one, nrow = 2)
     same <- which(pairs[1, ] == pairs[2, ])
     if (length(same) > 0)
         .fail(sprintf(paste('test = "%s" pairs columns 2i - 1 and 2i of X, one of class 1 and one',
                             'of class 0, as mt.maxT does; columns %d and %d are both of class %s'),
                       test, 2 * same[1] - 1, 2 * same[1], classes$names[2 - pairs[1, same[1]]]))
-    groups <- .twoGroups(classes, test)
-    groups$assignments <- 2^(length(one) / 2)
-    groups
+    .split(classes, 2^(arrays / 2))
 }
 
 # How each of the engine's designs takes classlabel, by the words of .engineTests().
 .designs <- list("two groups" = .twoGroups, pairs = .pairs)
 
 .groups <- function(classlabel, arrays, test) {
-    classes <- .classOne(classlabel, arrays)
     design <- .designs[[test$design]]
     if (is.null(design))
-        .fail(sprintf('test = "%s" takes %s, which the R package does not yet support',
+        .fail(sprintf('classlabel for test = "%s", whose arrays stand as %s, is not yet supported',
                       test$name, test$design))
-    design(classes, test$name)
+    design(classlabel, arrays, test$name)
 }
 
 # The engine's tests under the names R gives them, with the design of each.
