@@ -136,10 +136,10 @@ def bonferroni(
     method : {"exact", "resampled"}
         Unadjusted p-values from the test's exact null distribution, or from ``n_resamples``
         null samples (0: complete enumeration). Exact p-values are Student's tails for the
-        pooled and the paired t-test (one or both, after ``alternative``), the share of all splits of the samples
-        into the two groups that reach the statistic for the Wilcoxon test (ties as they
-        stand), and the exact distributions of the KS, Cramer-von Mises, Lp and L2 tests; the
-        Welch test and the N-tests have none.
+        pooled and the paired t-test (one or both, after ``alternative``), the share of all
+        splits of the samples into the two groups that reach the statistic for the Wilcoxon
+        test (ties as they stand), and the exact distributions of the KS, Cramer-von Mises, Lp
+        and L2 tests; the Welch test and the N-tests have none.
 
     The other parameters are those of :func:`maxt`; with ``method="exact"``, ``n_resamples``,
     ``bootstrap`` and ``random_state`` play no part.

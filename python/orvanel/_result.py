@@ -17,9 +17,9 @@ class MultipleTestResult:
         Gene names (``"1"``, ``"2"``, ... when none were given).
     statistic : ndarray
         The test statistic, for every ``alternative``; signed as group A minus group B for the t,
-        Welch and paired t-tests, as the rank sum of group A less its mean for the Wilcoxon test (which
-        a far value can set against the means), for the other tests (which are not directed)
-        the statistic itself.
+        Welch and paired t-tests, as the rank sum of group A less its mean for the Wilcoxon test
+        (which a far value can set against the means), for the other tests (which are not
+        directed) the statistic itself.
     abs_statistic : ndarray
         The statistic the genes are ranked by: for the tests that take an alternative its absolute
         value when two-sided, ``statistic`` itself for ``alternative="greater"`` and its

@@ -77,8 +77,8 @@
 .pairs <- function(classlabel, arrays, test) {
     classes <- .classOne(classlabel, arrays)
     if (arrays %% 2 != 0)
-        .fail(sprintf('test = "%s" pairs columns 2i - 1 and 2i of X, as mt.maxT does; X has %d columns',
-                      test, arrays))
+        .fail(sprintf(paste('test = "%s" pairs columns 2i - 1 and 2i of X, as mt.maxT does; X has',
+                            '%d columns'), test, arrays))
     pairs <- matrix(classes$one, nrow = 2)
     same <- which(pairs[1, ] == pairs[2, ])
     if (length(same) > 0)

@@ -1,7 +1,8 @@
 \name{maxT}
 \alias{maxT}
 \alias{bonferroni}
-\title{Westfall and Young maxT and Bonferroni adjusted p-values for two-group and paired expression data}
+\title{Westfall and Young maxT and Bonferroni adjusted p-values for two-group and paired
+  expression data}
 \description{
   For every gene (row of \code{X}) a two-sample statistic, its unadjusted p-value and the
   p-value adjusted for multiplicity: by the Westfall and Young step-down maxT procedure over
@@ -51,8 +52,9 @@ bonferroni(X, classlabel, test = "t", side = "abs",
   \item{bootstrap}{draw bootstrap null samples (with replacement) instead of permutations.}
   \item{pvalues}{\code{"resampled"}: unadjusted p-values from the null samples;
     \code{"exact"}: from the test's exact distribution (not for Welch's t and the N-tests;
-    Student's tail, one or both, for the pooled and the paired t; for the Wilcoxon test the share of all splits
-    of the arrays, ties as they stand, whose statistic reaches the observed one).}
+    Student's tail, one or both, for the pooled and the paired t; for the Wilcoxon test the
+    share of all splits of the arrays, ties as they stand, whose statistic reaches the
+    observed one).}
   \item{crossValidation}{the number of cross-validation samples, 0 for none.}
   \item{leftOut}{arrays each cross-validation sample leaves out: one number for both groups,
     or \code{c(class 0, class 1)}.}

@@ -70,7 +70,7 @@ test_that("with ties each gene's numbers equal mt.maxT's", {
 # The paired t-test flips pairs: all 2^5 flips with B = 0, or with a B beyond their number.
 pairLabels <- c(1, 0, 0, 1, 1, 0, 0, 1, 0, 1)
 
-test_that("paired t: every flip once equals mt.maxT for every side, ties and zero differences included", {
+test_that("paired t: every flip once equals mt.maxT on every side, with ties and zero differences", {
     X <- pairedDesign(pairLabels, seed = 4)
     for (side in sides) for (B in c(0, 33)) {
         theirs <- mtMaxT(X, pairLabels, test = "pairt", side = side, B = B)
