@@ -17,4 +17,12 @@ class CXPairedT final : public IXUTSTest {
     // P(T >= t) for the oriented statistic, T with pairs - 1 degrees of freedom (|T| for two
     // sides).
     double ComputePValue(double t, const CXAssignment& a) const override;
+
+    // The flips of a batch against the gene's differences (XFlipEstimate), the serial statistic
+    // where the estimate's bound leaves a comparison open.
+    bool EvaluatesInBatches() const override { return true; }
+    void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                       double* bound, double* scratch) const override;
+    double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                          double* scratch) const override;
 };

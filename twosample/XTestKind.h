@@ -19,7 +19,8 @@ enum class ETestKind {
     Welch,
     L2,
     Wilcoxon,
-    PairedT
+    PairedT,
+    SignedRank
 };
 
 // What a test is built for: the group sizes, the arrays left out per cross-validation sample,
