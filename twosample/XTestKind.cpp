@@ -97,11 +97,15 @@ std::string CXTestKind::WithPower(const char* text, int power) {
     return s;
 }
 
-std::string CXTestKind::SideRefusal(ESide side, int power) const {
+std::string CXTestKind::SentenceName(int power) const {
     std::string name = ConsoleName(power);
     if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
         name[0] = static_cast<char>(name[0] - 'a' + 'A');
-    return name + " has no one-sided form: " + SideWord(side);
+    return name;
+}
+
+std::string CXTestKind::SideRefusal(ESide side, int power) const {
+    return SentenceName(power) + " has no one-sided form: " + SideWord(side);
 }
 
 std::string CXTestKind::Word(int power) const {
