@@ -113,7 +113,9 @@ TEST_F(RunnerTest, SignedRankExactPValuesAreTheEnumeratedFlips) {
     EXPECT_EQ(exact, rawP("pr_V.uwy.tsv"));
     ASSERT_EQ(exact.size(), 4u);
     for (const auto& gene : exact) {
-        if (gene.first == "GU") EXPECT_EQ(gene.second, "0.4375");
+        if (gene.first == "GU") {
+            EXPECT_EQ(gene.second, "0.4375");
+        }
     }
 
     Write("uneven.marr", "3 A 2 B\ng 1 2 3 4 5\nh 2 1 4 3 6\n");
