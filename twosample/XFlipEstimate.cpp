@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Why the paired t bound holds
 // ============================
@@ -72,6 +75,20 @@ inline const QuadU& QuadAt(const double* p) {
     return *reinterpret_cast<const QuadU*>(p);
 }
 
+// sqrt is correctly rounded whichever instruction computes it; the vector form avoids the
+// library call that errno handling would otherwise keep.
+inline void SqrtQuad(const Quad& in, Quad& out) {
+#if defined(__SSE2__)
+    typedef double Pair __attribute__((vector_size(16)));
+    const Pair lo = _mm_sqrt_pd(Pair{in[0], in[1]});
+    const Pair hi = _mm_sqrt_pd(Pair{in[2], in[3]});
+    out = Quad{lo[0], lo[1], hi[0], hi[1]};
+#else
+    for (int i = 0; i < 4; ++i)
+        out[i] = std::sqrt(in[i]);
+#endif
+}
+
 // A pair's sign vector from its copy count in group A: 2 c - 1, exact.
 inline void AddPair(const double* countA, double w, Quad (&acc)[kHalves]) {
     for (int h = 0; h < kHalves; ++h) {
@@ -124,18 +141,33 @@ void FlipDots(const double* w, int pairs, const CXLaneGroup& group, double* dot)
         FlipDotsAnyX86(w, pairs, group.countA, dot);
 }
 
+int PairedTPreparedSize(int pairs) {
+    return pairs + 2;
+}
+
+void PreparePairedT(const CXGeneView& gene, int pairs, double* out) {
+    double sumAbs = 0;
+    double squares = 0;
+    for (int i = 0; i < pairs; ++i) {
+        out[i] = gene.values[i] - gene.values[pairs + i];
+        sumAbs += std::fabs(out[i]);
+        squares += out[i] * out[i];
+    }
+    out[pairs] = sumAbs;
+    out[pairs + 1] = squares;
+}
+
 void EstimatePairedT(const CXGeneView& gene, const CXLaneGroup& group, ESide side, double* value,
                      double* bound, double* scratch) {
     const int n = group.mA;
     if (!ReadsAsPairFlips(gene, group) || n < 2 || n > kMaxPairs) return Refuse(value, bound);
-    double* const d = scratch;
-    double sumAbs = 0;
-    double squares = 0;
-    for (int i = 0; i < n; ++i) {
-        d[i] = gene.values[i] - gene.values[n + i];
-        sumAbs += std::fabs(d[i]);
-        squares += d[i] * d[i];
+    const double* d = gene.prepared;
+    if (!d) {
+        PreparePairedT(gene, n, scratch);
+        d = scratch;
     }
+    const double sumAbs = d[n];
+    const double squares = d[n + 1];
     if (!(squares >= kMinSquares && squares <= kMaxSquares)) return Refuse(value, bound);
     double dot[kLanes];
     FlipDots(d, n, group, dot);
@@ -145,15 +177,24 @@ void EstimatePairedT(const CXGeneView& gene, const CXLaneGroup& group, ESide sid
     const double eD = 2 * kU * sumAbs;
     const double eQ = (3 * pairs + 2 + 15 * pairs * pairs * kU) * kU * squares;
     const double eW = (pairs + 5) * kU;
+    // The divisions and roots four lanes at a time; the orientation and the bound lane by lane.
+    double dm[kLanes], w[kLanes], r[kLanes];
+    for (int h = 0; h < kHalves; ++h) {
+        const Quad sum = QuadAt(dot + 4 * h);
+        const Quad mean = sum / pairs;
+        const Quad within = squares - sum * sum / pairs;
+        Quad root;
+        SqrtQuad(within * c, root);
+        const Quad inverse = 1.0 / root;
+        std::memcpy(dm + 4 * h, &mean, sizeof mean);
+        std::memcpy(w + 4 * h, &within, sizeof within);
+        std::memcpy(r + 4 * h, &inverse, sizeof inverse);
+    }
     for (int l = 0; l < kLanes; ++l) {
-        const double dm = dot[l] / pairs;
-        const double w = squares - dot[l] * dot[l] / pairs;
-        const double z = w * c;
-        const double eZ = (eQ + eW * std::fabs(w)) * c;
-        const double r = 1.0 / std::sqrt(z);
-        const double t = Oriented(dm, side) * r;
-        const double rho = eZ * r * r;
-        const double b = (r * eD * (1.0 + rho) + (rho + kTimeError) * std::fabs(t)) * kInflate;
+        const double eZ = (eQ + eW * std::fabs(w[l])) * c;
+        const double t = Oriented(dm[l], side) * r[l];
+        const double rho = eZ * r[l] * r[l];
+        const double b = (r[l] * eD * (1.0 + rho) + (rho + kTimeError) * std::fabs(t)) * kInflate;
         value[l] = t;
         bound[l] = rho <= 0.25 && b <= kMaxFinite ? b : kInf;
     }

@@ -16,11 +16,16 @@ bool ReadsAsPairFlips(const CXGeneView& gene, const CXLaneGroup& group);
 // below 2^53 give exact sums; otherwise the sum errs by at most gamma_{pairs - 1} sum |w[i]|.
 void FlipDots(const double* w, int pairs, const CXLaneGroup& group, double* dot);
 
+// What the paired t estimate reads of a gene, derived once a pass: the differences
+// d_i = x_i - y_i of the pairs (slides i and pairs + i), then sum |d_i| and sum d_i^2.
+int PairedTPreparedSize(int pairs);
+void PreparePairedT(const CXGeneView& gene, int pairs, double* out);
+
 // For each lane l: value[l] estimates the paired t statistic under lane l's flips, oriented to the
 // side, and |value[l] - exact| <= bound[l], where exact is the double that CXPairedT's serial
 // statistic returns. A bound of +inf with a NaN value says nothing and asks for the serial
 // statistic; so do groups that do not read as pair flips, fewer than 2 or more than 2^16 pairs,
 // and genes whose differences' sum of squares is not finite or lies outside [2^-200, 2^200].
-// scratch holds room for the pairs' differences.
+// The gene's prepared values are PreparePairedT's, or when it has none, scratch takes them.
 void EstimatePairedT(const CXGeneView& gene, const CXLaneGroup& group, ESide side, double* value,
                      double* bound, double* scratch);

@@ -45,6 +45,14 @@ void CXPairedT::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, 
     EstimatePairedT(gene, group, Side(), value, bound, scratch);
 }
 
+int CXPairedT::PreparedSize() const {
+    return GetSampleSize_A() == GetSampleSize_B() ? PairedTPreparedSize(GetSampleSize_A()) : 0;
+}
+
+void CXPairedT::PrepareGene(const CXGeneView& gene, double* out) const {
+    PreparePairedT(gene, GetSampleSize_A(), out);
+}
+
 void CXPairedT::CheckGroupSizes(const CXAssignment& a) const {
     if (a.SizeA() != a.SizeB())
         throw CXException("Paired t-test::the groups must hold the same number of arrays.");

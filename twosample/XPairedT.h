@@ -23,6 +23,9 @@ class CXPairedT final : public IXUTSTest {
     bool EvaluatesInBatches() const override { return true; }
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
+    // The differences and their two sums, once a pass (XFlipEstimate).
+    int PreparedSize() const override;
+    void PrepareGene(const CXGeneView& gene, double* out) const override;
     double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                           double* scratch) const override;
 };

@@ -60,11 +60,16 @@ Ranking RankDifferences(double* d, double* order, int n, std::vector<int>* runs)
     return out;
 }
 
-// The one standardization of U, for the serial and the batched statistics alike.
-double Standardized(double u, const Ranking& r, ESide side) {
-    if (!r.defined) return kNaN;
-    if (r.squares == 0) return 0.0;
-    return Oriented(u, side) / std::sqrt(static_cast<double>(r.squares));
+// The one standardization of U, for the serial and the batched statistics alike: V as a double,
+// NaN when a difference is not a number.
+double Standardized(double u, double squares, ESide side) {
+    if (std::isnan(squares)) return kNaN;
+    if (squares == 0) return 0.0;
+    return Oriented(u, side) / std::sqrt(squares);
+}
+
+double SquaresOf(const Ranking& r) {
+    return r.defined ? static_cast<double>(r.squares) : kNaN;
 }
 
 double SumOf(const double* x, int n) {
@@ -80,7 +85,7 @@ double SignedRankOf(int n, Difference diff, ESide side, double* room) {
     for (int i = 0; i < n; ++i)
         room[i] = diff(i + 1);
     const Ranking r = RankDifferences(room, room + n, n, nullptr);
-    return Standardized(r.defined ? SumOf(room, n) : 0.0, r, side);
+    return Standardized(r.defined ? SumOf(room, n) : 0.0, SquaresOf(r), side);
 }
 
 // The differences of an assignment's pairs, ranked, with their runs.
@@ -147,24 +152,40 @@ double CXSignedRank::TiedPValue(const CXSVector& gene, const CXAssignment& a) co
     return CXSignedRankDist(g.runs).TailShare(Side(), Oriented(u, Side()));
 }
 
+int CXSignedRank::PreparedSize() const {
+    return GetSampleSize_A() == GetSampleSize_B() ? GetSampleSize_A() + 1 : 0;
+}
+
+void CXSignedRank::PrepareGene(const CXGeneView& gene, double* out) const {
+    const int n = GetSampleSize_A();
+    thread_local std::vector<double> order;
+    order.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        out[i] = gene.values[i] - gene.values[n + i];
+    out[n] = SquaresOf(RankDifferences(out, order.data(), n, nullptr));
+}
+
 void CXSignedRank::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                                  double* bound, double* scratch) const {
-    if (!ReadsAsPairFlips(gene, group)) {
+    const int n = group.mA;
+    if (!ReadsAsPairFlips(gene, group) || n != GetSampleSize_A()) {
         for (int l = 0; l < kLanes; ++l) {
             value[l] = kNaN;
             bound[l] = std::numeric_limits<double>::infinity();
         }
         return;
     }
-    const int n = group.mA;
-    double* const g = scratch;
-    for (int i = 0; i < n; ++i)
-        g[i] = gene.values[i] - gene.values[n + i];
-    const Ranking r = RankDifferences(g, scratch + n, n, nullptr);
+    // A view built without the pass's derivation (a single null sample's) ranks here.
+    const double* ranks = gene.prepared;
+    if (!ranks) {
+        PrepareGene(gene, scratch);
+        ranks = scratch;
+    }
+    const double squares = ranks[n];
     double dot[kLanes] = {};
-    if (r.defined) FlipDots(g, n, group, dot);
+    if (!std::isnan(squares)) FlipDots(ranks, n, group, dot);
     for (int l = 0; l < kLanes; ++l) {
-        value[l] = Standardized(dot[l], r, Side());
+        value[l] = Standardized(dot[l], squares, Side());
         bound[l] = 0;
     }
 }

@@ -32,6 +32,10 @@ class CXSignedRank final : public IXUTSTest {
     bool EvaluatesInBatches() const override { return true; }
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
+    // Ranking costs more than a lane group's sums: the signed ranks of the observed pairs and V
+    // (NaN for a NaN difference) are derived once a pass.
+    int PreparedSize() const override;
+    void PrepareGene(const CXGeneView& gene, double* out) const override;
     double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                           double* scratch) const override;
 
