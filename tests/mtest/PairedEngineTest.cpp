@@ -2,6 +2,7 @@
 // adjusted p-value equal to the bit for random and enumerated flips, both procedures, every side,
 // several thread counts and the kernels' plain copies, on genes that strain the flip kernel.
 #include "../twosample/SampledTest.h"
+#include "EngineOutcome.h"
 #include "XBonferroniProc.h"
 #include "XMicroArray.h"
 #include "XPairedT.h"
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -80,17 +80,6 @@ CXMicroArray MakeData() {
     return data;
 }
 
-struct Outcome {
-    std::vector<double> statistics;
-    std::vector<int> counts;
-    std::vector<double> raw;
-    std::vector<double> adjusted;
-};
-
-bool SameBits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 using Factory = std::function<std::unique_ptr<IXUTSTest>(ESide)>;
 
 // threads 0: one thread, and the kernels' plain copies where the processor has AVX2.
@@ -113,28 +102,7 @@ Outcome RunOnce(const Factory& make, ESide side, bool westfallYoung, bool enumer
     proc->SetNullSamples(enumerate ? 1 << kPairs : westfallYoung ? 203 : 37);
     proc->SetSerialEvaluation(serial);
     proc->SetWorkers(workers);
-    proc->ComputeStatistics();
-    proc->ComputeAdjPVals();
-    Outcome out;
-    for (int i = 1; i <= proc->GetHypotheses(); ++i) {
-        out.statistics.push_back(proc->GetStatisticAt(i));
-        out.counts.push_back(proc->GetCountAt(i));
-        out.raw.push_back(proc->GetRawPValAt(i));
-        out.adjusted.push_back(proc->GetAdjPValAt(i));
-    }
-    out.raw.push_back(Drand());
-    return out;
-}
-
-void ExpectSame(const Outcome& batched, const Outcome& serial) {
-    ASSERT_EQ(batched.statistics.size(), serial.statistics.size());
-    for (std::size_t i = 0; i < serial.statistics.size(); ++i)
-        EXPECT_TRUE(SameBits(batched.statistics[i], serial.statistics[i])) << "statistic " << i;
-    ASSERT_EQ(batched.counts, serial.counts);
-    for (std::size_t i = 0; i < serial.raw.size(); ++i)
-        EXPECT_TRUE(SameBits(batched.raw[i], serial.raw[i])) << "raw p-value " << i;
-    for (std::size_t i = 0; i < serial.adjusted.size(); ++i)
-        EXPECT_TRUE(SameBits(batched.adjusted[i], serial.adjusted[i])) << "adjusted " << i;
+    return RunAndCollect(*proc);
 }
 } // namespace
 
