@@ -55,7 +55,7 @@ CXSignedRankDist::CXSignedRankDist(const std::vector<int>& runSizes) {
     const auto cell = [&](std::size_t v) {
         return reinterpret_cast<mp_limb_t*>(counts.data() + v * cellLimbs);
     };
-    counts[0] = 1; // no pair placed yet, none positive
+    counts[0] = 1;           // no pair placed yet, none positive
     std::size_t reached = 0; // the largest sum counted so far
     std::int64_t placed = 0;
     for (const int size : runSizes) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -132,6 +133,22 @@ void Refuse(double* value, double* bound) {
 bool ReadsAsPairFlips(const CXGeneView& gene, const CXLaneGroup& group) {
     return !group.bootstrap && group.allInUse && group.mA == group.mB &&
            group.slides == 2 * group.mA && gene.slides == group.slides && group.countA;
+}
+
+void StorePairFlips(const CXAssignment& a, CXNullBatch& batch) {
+    const int n = a.SizeA();
+    const int* const drawn = a.Drawn();
+    bool flips = a.SizeB() == n && a.Slides() == 2 * n && !a.WithReplacement();
+    for (int i = 1; flips && i <= n; ++i) {
+        const int x = drawn[i - 1];
+        const int y = drawn[n + i - 1];
+        flips = (x == i && y == n + i) || (x == n + i && y == i);
+    }
+    if (!flips) throw std::logic_error("a paired test's null samples must flip its pairs");
+    int* const p = batch.Positions();
+    for (int k = 0; k < 2 * n; ++k)
+        p[k] = drawn[k] - 1;
+    batch.Commit();
 }
 
 void FlipDots(const double* w, int pairs, const CXLaneGroup& group, double* dot) {

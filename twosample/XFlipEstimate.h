@@ -3,6 +3,7 @@
 // fixes. The flips of a lane group are read once per gene from the batch's copy counts.
 #pragma once
 
+#include "XAssignment.h"
 #include "XNullBatch.h"
 #include "XSide.h"
 
@@ -10,6 +11,12 @@
 // in use, pair i the slides i and pairs + i (from 0), group.slides equal to gene.slides. The lanes
 // must then be flips of those pairs, as the sampler of a paired design draws them.
 bool ReadsAsPairFlips(const CXGeneView& gene, const CXLaneGroup& group);
+
+// Stores a paired test's null sample into the batch's next lane once it has checked that the
+// assignment flips the pairs as the batched statistics read them (pair i at position i of both
+// groups, its slides i and pairs + i); throws std::logic_error for any other assignment, which a
+// sampler of two independent groups would draw.
+void StorePairFlips(const CXAssignment& a, CXNullBatch& batch);
 
 // dot[l] = sum over the pairs i < pairs of s(i, l) w[i], s(i, l) = +1 where slide i is in group A
 // of lane l and -1 where it is in group B. Every term is exact, so integer weights whose sums stay

@@ -2,6 +2,7 @@
 // exact p-value; its null samples flip pairs rather than exchange slides between the groups.
 #pragma once
 
+#include "XFlipEstimate.h"
 #include "XUTSTest.h"
 
 class CXPairedT final : public IXUTSTest {
@@ -21,6 +22,9 @@ class CXPairedT final : public IXUTSTest {
     // The flips of a batch against the gene's differences (XFlipEstimate), the serial statistic
     // where the estimate's bound leaves a comparison open.
     bool EvaluatesInBatches() const override { return true; }
+    void StoreNullSample(const CXAssignment& a, CXNullBatch& batch) const override {
+        StorePairFlips(a, batch);
+    }
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
     // The differences and their two sums, once a pass (XFlipEstimate).

@@ -101,7 +101,8 @@ RankedGene Rank(const CXSVector& values, const CXAssignment& a) {
     g.signedRanks.resize(static_cast<std::size_t>(n));
     std::vector<double> order(static_cast<std::size_t>(n));
     for (int i = 1; i <= n; ++i)
-        g.signedRanks[static_cast<std::size_t>(i - 1)] = values.GetAt(a.X(i)) - values.GetAt(a.Y(i));
+        g.signedRanks[static_cast<std::size_t>(i - 1)] =
+            values.GetAt(a.X(i)) - values.GetAt(a.Y(i));
     g.ranking = RankDifferences(g.signedRanks.data(), order.data(), n, &g.runs);
     return g;
 }

@@ -3,6 +3,7 @@
 // the flips of the pairs.
 #pragma once
 
+#include "XFlipEstimate.h"
 #include "XSignedRankDist.h"
 #include "XSizedDistribution.h"
 #include "XUTSTest.h"
@@ -30,6 +31,9 @@ class CXSignedRank final : public IXUTSTest {
     // The flips of a batch against the gene's signed ranks (XFlipEstimate): integer sums, so the
     // batched statistics are exact.
     bool EvaluatesInBatches() const override { return true; }
+    void StoreNullSample(const CXAssignment& a, CXNullBatch& batch) const override {
+        StorePairFlips(a, batch);
+    }
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
     // Ranking costs more than a lane group's sums: the signed ranks of the observed pairs and V

@@ -111,8 +111,7 @@ TEST(PairedEngineTest, BatchedCountsEqualTheSerialLoop) {
         const char* name;
         Factory make;
     } kinds[] = {
-        {"paired t",
-         [](ESide s) { return std::make_unique<CXPairedT>(kPairs, kPairs, 0, 0, s); }},
+        {"paired t", [](ESide s) { return std::make_unique<CXPairedT>(kPairs, kPairs, 0, 0, s); }},
         {"signed rank",
          [](ESide s) { return std::make_unique<CXSignedRank>(kPairs, kPairs, 0, 0, s); }},
     };

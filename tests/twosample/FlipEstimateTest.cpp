@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -57,8 +58,8 @@ std::vector<std::vector<double>> Genes(int n, unsigned seed) {
     std::mt19937 random(seed);
     std::normal_distribution<double> normal(0.0, 1.0);
     std::vector<std::vector<double>> genes;
-    const double scales[][2] = {{0, 1}, {1e8, 1e-3}, {1e8, 1e-8}, {0, 0x1p-150}, {0, 0x1p95},
-                                {3, 1e-12}};
+    const double scales[][2] = {{0, 1},        {1e8, 1e-3}, {1e8, 1e-8},
+                                {0, 0x1p-150}, {0, 0x1p95}, {3, 1e-12}};
     for (const auto& s : scales) {
         std::vector<double> g;
         for (int k = 0; k < 2 * n; ++k)
@@ -91,7 +92,8 @@ TEST(FlipEstimateTest, PairedTEstimatesLieWithinTheirBounds) {
             std::vector<double> scratch(static_cast<std::size_t>(2 * n));
             const std::vector<std::vector<double>> genes = Genes(n, 7 * n);
             for (std::size_t k = 0; k < genes.size(); ++k) {
-                SCOPED_TRACE(::testing::Message() << n << " pairs, gene " << k << " " << SideWord(side));
+                SCOPED_TRACE(::testing::Message()
+                             << n << " pairs, gene " << k << " " << SideWord(side));
                 const CXSVector gene = Gene(genes[k]);
                 const CXGeneView view{2 * n, genes[k].data()};
                 int decided = 0;
@@ -105,9 +107,10 @@ TEST(FlipEstimateTest, PairedTEstimatesLieWithinTheirBounds) {
                     for (int l = 0; l < kLanes; ++l) {
                         const double exact =
                             test.ComputeStatistic(gene, flips.lanes[g * kLanes + l]);
-                        EXPECT_TRUE(SameBits(test.ExactStatistic(view, group, l, scratch.data()),
-                                             exact));
-                        EXPECT_TRUE(SameBits(value[l], plain[l]) && SameBits(bound[l], plainBound[l]));
+                        EXPECT_TRUE(
+                            SameBits(test.ExactStatistic(view, group, l, scratch.data()), exact));
+                        EXPECT_TRUE(SameBits(value[l], plain[l]) &&
+                                    SameBits(bound[l], plainBound[l]));
                         if (!(bound[l] < std::numeric_limits<double>::infinity())) continue;
                         ++decided;
                         EXPECT_LE(std::fabs(value[l] - exact), bound[l]) << "lane " << l;
@@ -151,4 +154,15 @@ TEST(FlipEstimateTest, SignedRankSumsAreExact) {
                 }
             }
         }
+}
+
+// A null sample that does not flip the pairs, as a sampler of two independent groups would draw,
+// is refused rather than read as flips.
+TEST(FlipEstimateTest, RefusesAssignmentsThatDoNotFlipThePairs) {
+    const CXSignedRank test(3, 3, 0, 0);
+    CXNullBatch batch;
+    batch.Reset(kLanes, 6, 3, 3, false, false, std::vector<int>(6, 1));
+    EXPECT_NO_THROW(test.StoreNullSample(CXAssignment(6, 3, {4, 2, 6, 1, 5, 3}), batch));
+    EXPECT_THROW(test.StoreNullSample(CXAssignment(6, 3, {1, 2, 4, 3, 5, 6}), batch),
+                 std::logic_error);
 }

@@ -55,7 +55,8 @@ TEST(SignedRankTest, StatisticAndPValueAreScipysExactWilcoxon) {
         const int n = static_cast<int>(c.x.size());
         const CXSVector gene = Gene(c.x, c.y);
         const CXAssignment a(n, n);
-        const double z = (4 * c.wPlus - n * (n + 1)) / std::sqrt(4.0 * n * (n + 1) * (2 * n + 1) / 6);
+        const double z =
+            (4 * c.wPlus - n * (n + 1)) / std::sqrt(4.0 * n * (n + 1) * (2 * n + 1) / 6);
         for (int s = 0; s < 3; ++s) {
             SCOPED_TRACE(::testing::Message() << n << " pairs " << SideWord(sides[s]));
             const CXSignedRank test(n, n, 0, 0, sides[s]);
@@ -74,10 +75,10 @@ TEST(SignedRankTest, TiedAndZeroPValuesAreTheShareOfEveryFlip) {
         std::vector<double> x, y;
     };
     const Case cases[] = {
-        {{2, 3, 3, 5, 1, 4, 6}, {1, 4, 2, 3, 1, 5, 4}},          // ties and a zero
-        {{1.5, 2.5, 0.5, 4, 2}, {1.5, 2.5, 0.5, 1, 3}},          // three zeros
-        {{1, 2, 3, 4, 5, 6}, {2, 1, 4, 3, 6, 5}},                // one run of six
-        {{1, 2, 3, 4}, {1, 2, 3, 4}},                            // every difference zero
+        {{2, 3, 3, 5, 1, 4, 6}, {1, 4, 2, 3, 1, 5, 4}},                   // ties and a zero
+        {{1.5, 2.5, 0.5, 4, 2}, {1.5, 2.5, 0.5, 1, 3}},                   // three zeros
+        {{1, 2, 3, 4, 5, 6}, {2, 1, 4, 3, 6, 5}},                         // one run of six
+        {{1, 2, 3, 4}, {1, 2, 3, 4}},                                     // every difference zero
         {{0.2, 1.1, 0.9, 1.6, 2.2, 0.4}, {1.0, 0.3, 0.2, 0.1, 0.5, 0.6}}, // untied
     };
     for (const Case& c : cases) {
