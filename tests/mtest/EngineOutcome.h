@@ -2,12 +2,18 @@
 // the serial loop, and their comparison to the bit.
 #pragma once
 
+#include "XBonferroniProc.h"
+#include "XMicroArray.h"
 #include "XRNG.h"
+#include "XSampler.h"
 #include "XTSMTest.h"
+#include "XWestfallYoungProc.h"
+#include "XWorkerPool.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 struct Outcome {
@@ -21,17 +27,30 @@ inline bool SameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// Runs the procedure set up by the caller and collects every gene's results, and the stream's next
-// draw, which shows that two runs took the same number of random numbers.
-inline Outcome RunAndCollect(CXTSMTest& proc) {
-    proc.ComputeStatistics();
-    proc.ComputeAdjPVals();
+// Westfall and Young's or Bonferroni's estimated p-values over the data with the test and sampler
+// the caller set up, the engine serial or batched on the workers; every gene's results, and the
+// stream's next draw, which shows that two runs took the same number of random numbers.
+inline Outcome RunProcedure(bool westfallYoung, CXMicroArray& data, const IXUTSTest& test,
+                            CXSampler& sampler, int nullSamples, bool serial,
+                            CXWorkerPool& workers) {
+    std::unique_ptr<CXTSMTest> proc;
+    if (westfallYoung)
+        proc = std::make_unique<CXWestfallYoungProc>(data.GetGenes());
+    else
+        proc = std::make_unique<CXBonferroniProc>(data.GetGenes(), 1);
+    proc->SetData(&data);
+    proc->SetTest(test, sampler, DefaultRNG());
+    proc->SetNullSamples(nullSamples);
+    proc->SetSerialEvaluation(serial);
+    proc->SetWorkers(workers);
+    proc->ComputeStatistics();
+    proc->ComputeAdjPVals();
     Outcome out;
-    for (int i = 1; i <= proc.GetHypotheses(); ++i) {
-        out.statistics.push_back(proc.GetStatisticAt(i));
-        out.counts.push_back(proc.GetCountAt(i));
-        out.raw.push_back(proc.GetRawPValAt(i));
-        out.adjusted.push_back(proc.GetAdjPValAt(i));
+    for (int i = 1; i <= proc->GetHypotheses(); ++i) {
+        out.statistics.push_back(proc->GetStatisticAt(i));
+        out.counts.push_back(proc->GetCountAt(i));
+        out.raw.push_back(proc->GetRawPValAt(i));
+        out.adjusted.push_back(proc->GetAdjPValAt(i));
     }
     out.raw.push_back(Drand());
     return out;

@@ -162,17 +162,11 @@ Outcome RunOnce(const TestKind& kind, bool westfallYoung, bool bootstrap, Design
     RestartStream(11, 22, 33, 44);
     if (cv) test.SetCrossValidation();
     if (design == Design::DeleteOne) test.DeleteSlide(3);
-    std::unique_ptr<CXTSMTest> proc;
-    if (westfallYoung)
-        proc = std::make_unique<CXWestfallYoungProc>(data.GetGenes());
-    else
-        proc = std::make_unique<CXBonferroniProc>(data.GetGenes(), 1);
-    proc->SetData(&data);
-    proc->SetTest(*test.test, test.sampler, DefaultRNG());
-    proc->SetNullSamples(nullSamples > 0 ? nullSamples : westfallYoung ? 203 : 37);
-    proc->SetSerialEvaluation(serial);
-    proc->SetWorkers(workers);
-    return RunAndCollect(*proc);
+    return RunProcedure(westfallYoung, data, *test.test, test.sampler,
+                        nullSamples > 0 ? nullSamples
+                        : westfallYoung ? 203
+                                        : 37,
+                        serial, workers);
 }
 } // namespace
 

@@ -92,17 +92,11 @@ Outcome RunOnce(const Factory& make, ESide side, bool westfallYoung, bool enumer
     test.sampler.SetDesign(EDesign::Paired);
     test.SetCompleteEnumeration(enumerate);
     RestartStream(11, 22, 33, 44);
-    std::unique_ptr<CXTSMTest> proc;
-    if (westfallYoung)
-        proc = std::make_unique<CXWestfallYoungProc>(data.GetGenes());
-    else
-        proc = std::make_unique<CXBonferroniProc>(data.GetGenes(), 1);
-    proc->SetData(&data);
-    proc->SetTest(*test.test, test.sampler, DefaultRNG());
-    proc->SetNullSamples(enumerate ? 1 << kPairs : westfallYoung ? 203 : 37);
-    proc->SetSerialEvaluation(serial);
-    proc->SetWorkers(workers);
-    return RunAndCollect(*proc);
+    return RunProcedure(westfallYoung, data, *test.test, test.sampler,
+                        enumerate       ? 1 << kPairs
+                        : westfallYoung ? 203
+                                        : 37,
+                        serial, workers);
 }
 } // namespace
 
