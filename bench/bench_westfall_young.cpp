@@ -75,23 +75,16 @@ CXMicroArray& Data(int genes, int arrays) {
     return *data;
 }
 
-void WestfallYoung(benchmark::State& state) {
-    const int kind = static_cast<int>(state.range(0));
-    const int threads = static_cast<int>(state.range(1));
-    const bool bootstrap = state.range(2) != 0;
-    const int genes = static_cast<int>(state.range(3));
-    const int arrays = static_cast<int>(state.range(4));
-    const int nullSamples = static_cast<int>(state.range(5));
-    state.SetLabel(kNames[kind]);
-    CXWorkerPool workers(threads);
-    CXMicroArray& data = Data(genes, arrays);
-    std::unique_ptr<IXUTSTest> test = MakeTest(kind, arrays, arrays);
-    CXSampler sampler(*test);
-    sampler.SetReplacement(bootstrap);
+// Times Westfall and Young's adjustment with the test and sampler given, the engine batched or
+// serial, and reports seconds per gene and null sample.
+void TimeAdjustment(benchmark::State& state, CXMicroArray& data, const IXUTSTest& test,
+                    CXSampler& sampler, int nullSamples, bool serial, CXWorkerPool& workers) {
+    const int genes = data.GetGenes();
     CXWestfallYoungProc proc(genes);
     proc.SetData(&data);
-    proc.SetTest(*test, sampler, DefaultRNG());
+    proc.SetTest(test, sampler, DefaultRNG());
     proc.SetNullSamples(nullSamples);
+    proc.SetSerialEvaluation(serial);
     proc.SetWorkers(workers);
     Srand(12, 34, 56, 78);
     proc.ComputeStatistics();
@@ -103,6 +96,21 @@ void WestfallYoung(benchmark::State& state) {
     // Seconds per gene and null sample, shown with its SI prefix: "103n" is 103 nanoseconds.
     state.counters["per_gene_and_sample"] = benchmark::Counter(
         evaluations, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void WestfallYoung(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const int threads = static_cast<int>(state.range(1));
+    const bool bootstrap = state.range(2) != 0;
+    const int genes = static_cast<int>(state.range(3));
+    const int arrays = static_cast<int>(state.range(4));
+    const int nullSamples = static_cast<int>(state.range(5));
+    state.SetLabel(kNames[kind]);
+    CXWorkerPool workers(threads);
+    std::unique_ptr<IXUTSTest> test = MakeTest(kind, arrays, arrays);
+    CXSampler sampler(*test);
+    sampler.SetReplacement(bootstrap);
+    TimeAdjustment(state, Data(genes, arrays), *test, sampler, nullSamples, false, workers);
 }
 
 // The paired tests over pairs of the same data, batched or serial, beside the t-test's
@@ -117,7 +125,6 @@ void PairedFlips(benchmark::State& state) {
     const char* const names[] = {"t (permutations)", "paired t", "signed rank"};
     state.SetLabel(std::string(names[kind]) + (serial ? ", serial" : ""));
     CXWorkerPool workers(1);
-    CXMicroArray& data = Data(genes, pairs);
     std::unique_ptr<IXUTSTest> test;
     if (kind == 1)
         test = std::make_unique<CXPairedT>(pairs, pairs, 0, 0);
@@ -127,21 +134,7 @@ void PairedFlips(benchmark::State& state) {
         test = MakeTest(0, pairs, pairs);
     CXSampler sampler(*test);
     if (kind != 0) sampler.SetDesign(EDesign::Paired);
-    CXWestfallYoungProc proc(genes);
-    proc.SetData(&data);
-    proc.SetTest(*test, sampler, DefaultRNG());
-    proc.SetNullSamples(nullSamples);
-    proc.SetSerialEvaluation(serial);
-    proc.SetWorkers(workers);
-    Srand(12, 34, 56, 78);
-    proc.ComputeStatistics();
-    for (auto _ : state) {
-        proc.ComputeAdjPVals();
-        benchmark::DoNotOptimize(proc.GetAdjPValAt(1));
-    }
-    state.counters["per_gene_and_sample"] = benchmark::Counter(
-        static_cast<double>(genes) * nullSamples,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    TimeAdjustment(state, Data(genes, pairs), *test, sampler, nullSamples, serial, workers);
 }
 
 void PairedCases(benchmark::internal::Benchmark* b) {
