@@ -27,17 +27,12 @@ template <typename Difference> double PairedTOf(int n, Difference d, ESide side)
 
 double CXPairedT::ComputeStatistic(const CXSVector& values, const CXAssignment& a) const {
     CheckGroupSizes(a);
-    return PairedTOf(
-        a.SizeA(), [&](int i) { return values.GetAt(a.X(i)) - values.GetAt(a.Y(i)); }, Side());
+    return PairedTOf(a.SizeA(), AssignmentDifferences{values, a}, Side());
 }
 
 double CXPairedT::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                                  double*) const {
-    const int n = group.mA;
-    const int* const p = group.position + static_cast<std::size_t>(lane) * (n + group.mB);
-    const double* const v = gene.values;
-    return PairedTOf(
-        n, [&](int i) { return v[p[i - 1]] - v[p[n + i - 1]]; }, Side());
+    return PairedTOf(group.mA, DifferencesOf(gene, group, lane), Side());
 }
 
 void CXPairedT::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,

@@ -2,13 +2,12 @@
 // exact p-value; its null samples flip pairs rather than exchange slides between the groups.
 #pragma once
 
-#include "XFlipEstimate.h"
-#include "XUTSTest.h"
+#include "XPairedTest.h"
 
-class CXPairedT final : public IXUTSTest {
+class CXPairedT final : public IXPairedTest {
   public:
     CXPairedT(int nA, int nB, int kA, int kB, ESide side = ESide::TwoSided)
-        : IXUTSTest(nA, nB, kA, kB, side) {}
+        : IXPairedTest(nA, nB, kA, kB, side) {}
 
     // The t statistic of the differences d_i = X(i) - Y(i), mean(d) / (sd(d) / sqrt(n)),
     // oriented to the side. Throws unless both groups hold the same number of slides, two or
@@ -21,10 +20,6 @@ class CXPairedT final : public IXUTSTest {
 
     // The flips of a batch against the gene's differences (XFlipEstimate), the serial statistic
     // where the estimate's bound leaves a comparison open.
-    bool EvaluatesInBatches() const override { return true; }
-    void StoreNullSample(const CXAssignment& a, CXNullBatch& batch) const override {
-        StorePairFlips(a, batch);
-    }
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
     // The differences and their two sums, once a pass (XFlipEstimate).

@@ -100,9 +100,9 @@ RankedGene Rank(const CXSVector& values, const CXAssignment& a) {
     RankedGene g;
     g.signedRanks.resize(static_cast<std::size_t>(n));
     std::vector<double> order(static_cast<std::size_t>(n));
+    const IXPairedTest::AssignmentDifferences d{values, a};
     for (int i = 1; i <= n; ++i)
-        g.signedRanks[static_cast<std::size_t>(i - 1)] =
-            values.GetAt(a.X(i)) - values.GetAt(a.Y(i));
+        g.signedRanks[static_cast<std::size_t>(i - 1)] = d(i);
     g.ranking = RankDifferences(g.signedRanks.data(), order.data(), n, &g.runs);
     return g;
 }
@@ -113,9 +113,7 @@ double CXSignedRank::ComputeStatistic(const CXSVector& values, const CXAssignmen
     // The serial path runs once a gene and null sample: its room is kept per thread.
     thread_local std::vector<double> room;
     room.resize(static_cast<std::size_t>(2 * a.SizeA()));
-    return SignedRankOf(
-        a.SizeA(), [&](int i) { return values.GetAt(a.X(i)) - values.GetAt(a.Y(i)); }, Side(),
-        room.data());
+    return SignedRankOf(a.SizeA(), AssignmentDifferences{values, a}, Side(), room.data());
 }
 
 void CXSignedRank::CheckGroupSizes(const CXAssignment& a) const {
@@ -193,9 +191,5 @@ void CXSignedRank::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& grou
 
 double CXSignedRank::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                                     double* scratch) const {
-    const int n = group.mA;
-    const int* const p = group.position + static_cast<std::size_t>(lane) * (n + group.mB);
-    const double* const v = gene.values;
-    return SignedRankOf(
-        n, [&](int i) { return v[p[i - 1]] - v[p[n + i - 1]]; }, Side(), scratch);
+    return SignedRankOf(group.mA, DifferencesOf(gene, group, lane), Side(), scratch);
 }

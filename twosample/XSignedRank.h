@@ -3,15 +3,14 @@
 // the flips of the pairs.
 #pragma once
 
-#include "XFlipEstimate.h"
+#include "XPairedTest.h"
 #include "XSignedRankDist.h"
 #include "XSizedDistribution.h"
-#include "XUTSTest.h"
 
-class CXSignedRank final : public IXUTSTest {
+class CXSignedRank final : public IXPairedTest {
   public:
     CXSignedRank(int nA, int nB, int kA, int kB, ESide side = ESide::TwoSided)
-        : IXUTSTest(nA, nB, kA, kB, side) {}
+        : IXPairedTest(nA, nB, kA, kB, side) {}
 
     // Z = U / sqrt(V) for the differences d_i = X(i) - Y(i): zero differences are dropped, as
     // R's wilcox.test and scipy's default do; the others are ranked by |d_i| with mid-ranks for
@@ -30,10 +29,6 @@ class CXSignedRank final : public IXUTSTest {
 
     // The flips of a batch against the gene's signed ranks (XFlipEstimate): integer sums, so the
     // batched statistics are exact.
-    bool EvaluatesInBatches() const override { return true; }
-    void StoreNullSample(const CXAssignment& a, CXNullBatch& batch) const override {
-        StorePairFlips(a, batch);
-    }
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
     // Ranking costs more than a lane group's sums: the signed ranks of the observed pairs and V
