@@ -8,6 +8,7 @@
 #include "XL2Test.h"
 #include "XLpTest.h"
 #include "XPairedT.h"
+#include "XSignedRank.h"
 #include "XString.h"
 #include "XTTest.h"
 #include "XWelch.h"
@@ -76,6 +77,13 @@ std::vector<CXTestKind> Rows() {
          "Paired t-test", "_P", "Paired t-test", "the paired t-test", "P",
          ESigned::ByUpperSide, true, true, false, 2, 0, K::PairedT, CreateSided<CXPairedT>, "pairt",
          EDesign::Paired},
+        // "Signed" begins with the Kolmogorov-Smirnov test's letter: the row takes V, the name of
+        // the statistic in R's wilcox.test. A single pair has its two flips.
+        {K::SignedRank, "V", {"v"},
+         "Wilcoxon signed-rank test", "_V", "Wilcoxon signed-rank test",
+         "the Wilcoxon signed-rank test", "V",
+         ESigned::ByUpperSide, true, true, false, 1, 0, K::SignedRank, CreateSided<CXSignedRank>,
+         "signedrank", EDesign::Paired},
     };
     // clang-format on
 }
@@ -89,11 +97,15 @@ std::string CXTestKind::WithPower(const char* text, int power) {
     return s;
 }
 
-std::string CXTestKind::SideRefusal(ESide side, int power) const {
+std::string CXTestKind::SentenceName(int power) const {
     std::string name = ConsoleName(power);
     if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
         name[0] = static_cast<char>(name[0] - 'a' + 'A');
-    return name + " has no one-sided form: " + SideWord(side);
+    return name;
+}
+
+std::string CXTestKind::SideRefusal(ESide side, int power) const {
+    return SentenceName(power) + " has no one-sided form: " + SideWord(side);
 }
 
 std::string CXTestKind::Word(int power) const {

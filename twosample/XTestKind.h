@@ -19,7 +19,8 @@ enum class ETestKind {
     Welch,
     L2,
     Wilcoxon,
-    PairedT
+    PairedT,
+    SignedRank
 };
 
 // What a test is built for: the group sizes, the arrays left out per cross-validation sample,
@@ -86,6 +87,8 @@ struct CXTestKind {
     std::string Title(int power) const { return WithPower(title, power); }
     std::string ReportName(int power) const { return WithPower(reportName, power); }
     std::string ConsoleName(int power) const { return WithPower(consoleName, power); }
+    // The console name to begin a sentence with.
+    std::string SentenceName(int power) const;
     // The word to write for this test: a power of one digit joins the letter, a longer one
     // follows a space, since "L12" reads as L with a power of 1.
     std::string Word(int power) const;
