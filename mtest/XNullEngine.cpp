@@ -232,6 +232,24 @@ bool CXNullEngine::Settled(const double* value, const double* bound, double thre
     return open == 0;
 }
 
+void CXNullEngine::PrepareTiles() {
+    const CXAssignment& a = sampler.Current();
+    CXLaneGroup shape;
+    shape.slides = a.Slides();
+    shape.mA = a.SizeA();
+    shape.mB = a.SizeB();
+    shape.bootstrap = a.WithReplacement();
+    shape.inUse = a.SlidesInUse().data();
+    tiles.Prepare(test.TiledMoments(), block.Views(), shape);
+    if (!tiles.Ready()) return;
+    constexpr int kGenesPerTask = 512;
+    const int m = block.Genes();
+    workers.Start(CeilDiv(m, kGenesPerTask), [&](int task, int) {
+        tiles.PrepareGenes(task * kGenesPerTask, std::min(m, (task + 1) * kGenesPerTask));
+    });
+    workers.Finish();
+}
+
 void CXNullEngine::StepDownTask(CXNullBatch& batch, int firstGroup, int groups,
                                 const std::vector<double>& threshold, Worker& worker) const {
     CXLaneGroup group[kGroupsPerTask];
@@ -240,6 +258,24 @@ void CXNullEngine::StepDownTask(CXNullBatch& batch, int firstGroup, int groups,
         batch.CountGroup(firstGroup + k);
         group[k] = batch.Group(firstGroup + k);
         std::fill(highest[k], highest[k] + kLanes, LowestStatistic());
+    }
+    if (tiles.Ready()) {
+        struct Context {
+            const CXNullEngine* engine;
+            const CXLaneGroup* groups;
+            Worker* worker;
+        } context{this, group, &worker};
+        CXMomentTiles::Exact exact;
+        exact.context = &context;
+        exact.statistic = [](const void* p, int slot, int g, int lane) {
+            const Context& c = *static_cast<const Context*>(p);
+            return c.engine->test.ExactStatistic(c.engine->block.View(slot), c.groups[g], lane,
+                                                 c.worker->scratch.data());
+        };
+        const CXStepDownState state{highest, threshold.data(), worker.reach.data(),
+                                    worker.exceed.data()};
+        tiles.StepDown(group, groups, state, exact);
+        return;
     }
     const int m = block.Genes();
     const int tile = static_cast<int>(
@@ -381,6 +417,7 @@ void CXNullEngine::StepDown(int nullSamples, const std::vector<double>& threshol
     reach.assign(static_cast<std::size_t>(m), 0);
     if (nullSamples <= 0) return;
     ResetWorkers(m);
+    PrepareTiles();
     if (DrawsInParallel())
         StepDownParallel(nullSamples, threshold, done);
     else

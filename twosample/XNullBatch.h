@@ -8,6 +8,9 @@
 bool BatchKernelsUseAvx2();
 void AllowAvx2(bool on);
 
+// The statistics that the register tiles of CXMomentTiles evaluate.
+enum class ETiledMoments { None, PooledT, Welch };
+
 // Null samples evaluated together: a multiple of every vector width in use, so that a loop over
 // the lanes of one slide is one or two vector operations.
 constexpr int kLanes = 8;

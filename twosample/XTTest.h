@@ -13,6 +13,7 @@ class CXTTest final : public IXUTSTest {
     // The fast estimates with their bounds; the engine settles near ties exactly.
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
+    ETiledMoments TiledMoments() const override { return ETiledMoments::PooledT; }
 
     // P(T >= t) for the oriented statistic t, T with mA + mB - 2 degrees of freedom (|T| for two
     // sides); an undefined statistic (a gene without variation) gives an undefined p-value.

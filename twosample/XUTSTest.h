@@ -62,6 +62,9 @@ class IXUTSTest {
     virtual double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                                   double* scratch) const;
     int ScratchSize() const { return nA + nB; }
+    // The statistic that the step-down may evaluate in register tiles, whose estimates and
+    // bounds are those of EstimateBatch: none here.
+    virtual ETiledMoments TiledMoments() const { return ETiledMoments::None; }
 
     // Sizes of the groups in the data set (not those of a sample), and the slides of each that a
     // cross-validation sample leaves out.

@@ -14,6 +14,7 @@ class CXWelch final : public IXUTSTest {
     // The fast estimates with their bounds; the engine settles near ties exactly.
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
+    ETiledMoments TiledMoments() const override { return ETiledMoments::Welch; }
 
     // Throws when a group has fewer than two slides.
     double ComputeStatistic(const CXSVector& values, const CXAssignment& a) const override;

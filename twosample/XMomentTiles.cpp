@@ -1,0 +1,286 @@
+// CXMomentTiles: lane sums of several genes x 16 null samples in AVX-512 registers by fused
+// multiply-adds, the estimates and bounds of XMomentEstimate.cpp (step 8 there covers the fused
+// operations), and the step-down's comparisons for whole vectors of lanes as compare masks.
+#include "XMomentTiles.h"
+
+#include "XMomentBounds.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace {
+using namespace moment_bounds;
+
+// Atomic because a test may switch it while the worker threads of an earlier run are idle.
+std::atomic<bool> g_allowTiles{true};
+
+// Genes a tile and lane groups a tile: MR x NV sums (x 2 for Welch) stay in the 32 registers
+// beside a broadcast value and the NV copy-count vectors of a slide.
+constexpr int kPooledGenes = 8;
+constexpr int kWelchGenes = 4;
+constexpr int kVectors = 2;
+
+using V = __m512d;
+
+// The exponent's 2^-50 of the step-down's own comparisons, as the engine's scalar test has it.
+constexpr double kComparisonSlack = 0x1p-50;
+
+[[gnu::target("avx512f,fma")]] inline V Set(double x) {
+    return _mm512_set1_pd(x);
+}
+
+[[gnu::target("avx512f,fma")]] inline V Abs(V x) {
+    return _mm512_abs_pd(x);
+}
+
+// K sums per gene and lane: sum cA x and, for Welch, sum cA fl(x^2), one chain each in slide
+// order. cA is 0 or 1 without replacement, so each fused step rounds the sum alone.
+template <int MR, int NV, int K>
+[[gnu::target("avx512f,fma")]] inline void TileSums(const double* const (&x)[MR],
+                                                    const double* const (&countA)[NV], int slides,
+                                                    V (&acc)[K][MR][NV]) {
+    for (int j = 0; j < K; ++j)
+        for (int i = 0; i < MR; ++i)
+            for (int v = 0; v < NV; ++v)
+                acc[j][i][v] = _mm512_setzero_pd();
+    for (int s = 0; s < slides; ++s) {
+        V c[NV];
+        for (int v = 0; v < NV; ++v)
+            c[v] = _mm512_loadu_pd(countA[v] + static_cast<std::size_t>(s) * kLanes);
+        for (int i = 0; i < MR; ++i) {
+            const V xv = Set(x[i][s]);
+            for (int v = 0; v < NV; ++v)
+                acc[0][i][v] = _mm512_fmadd_pd(xv, c[v], acc[0][i][v]);
+            if constexpr (K == 2) {
+                const V x2 = _mm512_mul_pd(xv, xv);
+                for (int v = 0; v < NV; ++v)
+                    acc[1][i][v] = _mm512_fmadd_pd(x2, c[v], acc[1][i][v]);
+            }
+        }
+    }
+}
+
+// Steps 6 and 7 for eight lanes: the statistic |d| / sqrt(z) and its bound from E0 and EZ.
+[[gnu::target("avx512f,fma")]] inline void Finish(V d, V z, V eZ, V eD, V& value, V& bound) {
+    // The masked form: the plain one passes an undefined source that GCC 12 warns about.
+    const V root = _mm512_mask_sqrt_pd(z, 0xFF, z);
+    const V r = _mm512_div_pd(Set(1.0), root);
+    const V t = _mm512_mul_pd(Abs(d), r);
+    const V relative = _mm512_mul_pd(_mm512_mul_pd(eZ, r), r);
+    const V e = _mm512_mul_pd(_mm512_mul_pd(r, eD), _mm512_add_pd(Set(1.0), relative));
+    const V b = _mm512_mul_pd(_mm512_fmadd_pd(_mm512_add_pd(relative, Set(kTimeError)), t, e),
+                              Set(kInflate));
+    const __mmask8 usable = _mm512_cmp_pd_mask(relative, Set(0.25), _CMP_LE_OQ) &
+                            _mm512_cmp_pd_mask(b, Set(kMaxFinite), _CMP_LE_OQ);
+    value = t;
+    bound = _mm512_mask_blend_pd(usable, Set(kInf), b);
+}
+
+// Step 4, pooled t, for eight lanes of a gene from their sums sA.
+[[gnu::target("avx512f,fma")]] inline void PooledLanes(const Constants& c, const TiledGene& g, V sA,
+                                                       V& value, V& bound) {
+    const V d = _mm512_fmsub_pd(sA, Set(c.alpha), Set(g.terms.beta));
+    const V ad = Abs(d);
+    const V e = _mm512_fmadd_pd(Set(kU), ad, Set(g.terms.eOwn));
+    const V x = _mm512_mul_pd(e, _mm512_add_pd(_mm512_add_pd(ad, ad), e));
+    const V dd = _mm512_mul_pd(d, d);
+    const V b = _mm512_mul_pd(dd, Set(c.between));
+    const V z = _mm512_mul_pd(_mm512_fnmadd_pd(dd, Set(c.between), Set(g.terms.spread)), Set(c.k));
+    const V eZ = _mm512_fmadd_pd(Set(c.pooledWithoutX), x,
+                                 _mm512_fmadd_pd(Set(c.pooledWithoutB), b, Set(g.terms.eZ0)));
+    Finish(d, z, eZ, Set(g.terms.eD0), value, bound);
+}
+
+// Step 4, Welch, for eight lanes of a gene from their sums sA and qA.
+[[gnu::target("avx512f,fma")]] inline void WelchLanes(const Constants& c, const TiledGene& g, V sA,
+                                                      V qA, V& value, V& bound) {
+    const V sB = _mm512_sub_pd(Set(g.sum), sA);
+    const V qB = _mm512_sub_pd(Set(g.squares), qA);
+    const V d = _mm512_fmsub_pd(sA, Set(c.alpha), Set(g.terms.beta));
+    const V wA = _mm512_fnmadd_pd(_mm512_mul_pd(sA, sA), Set(c.iA), qA);
+    const V wB = _mm512_fnmadd_pd(_mm512_mul_pd(sB, sB), Set(c.iB), qB);
+    const V z = _mm512_fmadd_pd(wA, Set(c.hA), _mm512_mul_pd(wB, Set(c.hB)));
+    const V eZ = _mm512_fmadd_pd(Set(c.welchWithoutA), qA,
+                                 _mm512_fmadd_pd(Set(c.welchWithoutB), Abs(qB), Set(g.terms.eZ0)));
+    Finish(d, z, eZ, Set(g.terms.eD0), value, bound);
+}
+
+// What a tile reads and writes beside its sums.
+struct TileState {
+    const Constants& c;
+    const CXGeneView* views;    // per slot
+    const TiledGene* constants; // per slot
+    const CXLaneGroup* groups;  // the tile's first group
+    int group;                  // its number among the task's groups
+    const CXStepDownState& state;
+    const CXMomentTiles::Exact& exact;
+};
+
+// One gene's comparisons for NV vectors of lanes. A comparison is open where the engine's scalar
+// test calls it open: the bound is not 0 and the value lies within the doubled bound, widened
+// by 2^-50 of itself, of the threshold (one that is not NaN) or above the running largest
+// statistic less that slack. Without an open lane, the counts come from compare masks;
+// otherwise lane by lane, the open lanes through their exact statistics.
+template <int NV>
+[[gnu::target("avx512f,fma")]] inline void
+Compare(const TileState& ts, int slot, const V (&value)[NV], const V (&bound)[NV], V (&q)[NV]) {
+    const double threshold = ts.state.threshold[slot];
+    const V t = Set(threshold);
+    const bool thresholdKnown = !std::isnan(threshold);
+    __mmask8 real[NV];
+    __mmask8 open[NV];
+    __mmask8 anyOpen = 0;
+    for (int v = 0; v < NV; ++v) {
+        real[v] = static_cast<__mmask8>((1u << ts.groups[v].lanes) - 1);
+        const V slack = _mm512_add_pd(_mm512_mul_pd(Set(2.0), bound[v]),
+                                      _mm512_mul_pd(Abs(value[v]), Set(kComparisonSlack)));
+        const __mmask8 near =
+            _mm512_cmp_pd_mask(Abs(_mm512_sub_pd(value[v], t)), slack, _CMP_NGT_UQ);
+        const __mmask8 mayRaise =
+            _mm512_cmp_pd_mask(_mm512_add_pd(value[v], slack), q[v], _CMP_NLT_UQ);
+        const __mmask8 estimated = _mm512_cmp_pd_mask(bound[v], _mm512_setzero_pd(), _CMP_NEQ_UQ);
+        open[v] = estimated & ((thresholdKnown ? near : 0) | mayRaise) & real[v];
+        anyOpen |= open[v];
+    }
+    int reach = 0;
+    int exceed = 0;
+    if (anyOpen == 0) {
+        for (int v = 0; v < NV; ++v) {
+            reach += __builtin_popcount(_mm512_cmp_pd_mask(value[v], t, _CMP_GE_OQ) & real[v]);
+            q[v] = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(value[v], q[v], _CMP_GT_OQ), q[v],
+                                        value[v]);
+            exceed += __builtin_popcount(_mm512_cmp_pd_mask(q[v], t, _CMP_GE_OQ) & real[v]);
+        }
+    } else {
+        for (int v = 0; v < NV; ++v) {
+            alignas(64) double values[kLanes];
+            alignas(64) double highest[kLanes];
+            _mm512_store_pd(values, value[v]);
+            _mm512_store_pd(highest, q[v]);
+            for (int l = 0; l < ts.groups[v].lanes; ++l) {
+                const double s = (open[v] >> l & 1) != 0
+                                     ? ts.exact.statistic(ts.exact.context, slot, ts.group + v, l)
+                                     : values[l];
+                reach += s >= threshold;
+                if (s > highest[l]) highest[l] = s;
+                exceed += highest[l] >= threshold;
+            }
+            q[v] = _mm512_load_pd(highest);
+        }
+    }
+    ts.state.reach[slot] += reach;
+    ts.state.exceed[slot] += exceed;
+}
+
+// The genes [lo, lo + count) of a tile, count <= MR, for NV groups, from the last gene down;
+// the rows beyond count repeat the tile's last gene and are not compared.
+template <ETiledMoments kKind, int MR, int NV>
+[[gnu::target("avx512f,fma")]] void Tile(const TileState& ts, int lo, int count) {
+    constexpr int K = kKind == ETiledMoments::Welch ? 2 : 1;
+    const double* x[MR];
+    for (int i = 0; i < MR; ++i)
+        x[i] = ts.views[lo + std::min(i, count - 1)].values;
+    const double* countA[NV];
+    for (int v = 0; v < NV; ++v)
+        countA[v] = ts.groups[v].countA;
+    V acc[K][MR][NV];
+    TileSums<MR, NV, K>(x, countA, ts.c.slides, acc);
+    V q[NV];
+    for (int v = 0; v < NV; ++v)
+        q[v] = _mm512_loadu_pd(ts.state.highest[ts.group + v]);
+    for (int i = count - 1; i >= 0; --i) {
+        const TiledGene& g = ts.constants[lo + i];
+        V value[NV];
+        V bound[NV];
+        for (int v = 0; v < NV; ++v) {
+            if constexpr (K == 2)
+                WelchLanes(ts.c, g, acc[0][i][v], acc[1][i][v], value[v], bound[v]);
+            else
+                PooledLanes(ts.c, g, acc[0][i][v], value[v], bound[v]);
+        }
+        Compare<NV>(ts, lo + i, value, bound, q);
+    }
+    for (int v = 0; v < NV; ++v)
+        _mm512_storeu_pd(ts.state.highest[ts.group + v], q[v]);
+}
+
+// Tile after tile from the last slot to the first, each for the groups two at a time.
+template <ETiledMoments kKind>
+[[gnu::target("avx512f,fma")]] void
+StepDownTiles(const Constants& c, const CXGeneView* views, const TiledGene* constants, int genes,
+              const CXLaneGroup* groups, int count, const CXStepDownState& state,
+              const CXMomentTiles::Exact& exact) {
+    constexpr int MR = kKind == ETiledMoments::Welch ? kWelchGenes : kPooledGenes;
+    for (int top = genes; top > 0; top -= MR) {
+        const int lo = std::max(0, top - MR);
+        for (int k = 0; k < count; k += kVectors) {
+            const TileState ts{c, views, constants, groups + k, k, state, exact};
+            if (count - k >= kVectors)
+                Tile<kKind, MR, kVectors>(ts, lo, top - lo);
+            else
+                Tile<kKind, MR, 1>(ts, lo, top - lo);
+        }
+    }
+}
+} // namespace
+
+bool MomentTilesRun() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
+    return has && g_allowTiles && BatchKernelsUseAvx2();
+}
+
+void AllowMomentTiles(bool on) {
+    g_allowTiles = on;
+}
+
+void CXMomentTiles::Prepare(ETiledMoments statistic, const std::vector<CXGeneView>& views,
+                            const CXLaneGroup& sample) {
+    kind = ETiledMoments::None;
+    genes.clear();
+    constants.clear();
+    shape = CXLaneGroup();
+    shape.slides = sample.slides;
+    shape.mA = sample.mA;
+    shape.mB = sample.mB;
+    const int minSize = statistic == ETiledMoments::Welch ? 2 : 1;
+    if (statistic == ETiledMoments::None || sample.bootstrap || !MomentTilesRun()) return;
+    if (views.empty() || !Covered(views[0], shape, minSize)) return;
+    inUse.assign(sample.inUse, sample.inUse + sample.slides);
+    shape.inUse = inUse.data();
+    shape.allInUse = std::find(inUse.begin(), inUse.end(), 0) == inUse.end();
+    kind = statistic;
+    genes = views;
+    constants.assign(views.size(), TiledGene());
+}
+
+void CXMomentTiles::PrepareGenes(int begin, int end) {
+    const Constants c(shape.slides, shape.mA, shape.mB);
+    for (int e = begin; e < end; ++e) {
+        TiledGene& g = constants[static_cast<std::size_t>(e)];
+        const Moments m = MomentsOver(genes[static_cast<std::size_t>(e)], shape);
+        if (!m.Usable()) {
+            // A NaN estimate with an infinite bound: every lane takes the exact statistic.
+            g.sum = g.squares = g.terms.beta = kNaN;
+            g.terms.eD0 = g.terms.eZ0 = kInf;
+            continue;
+        }
+        g.sum = m.sum;
+        g.squares = m.squares;
+        g.terms = kind == ETiledMoments::PooledT ? PooledGeneTerms(c, m) : WelchGeneTerms(c, m);
+    }
+}
+
+void CXMomentTiles::StepDown(const CXLaneGroup* groups, int count, const CXStepDownState& state,
+                             const Exact& exact) const {
+    const Constants c(shape.slides, shape.mA, shape.mB);
+    const int m = Genes();
+    if (kind == ETiledMoments::Welch)
+        StepDownTiles<ETiledMoments::Welch>(c, genes.data(), constants.data(), m, groups, count,
+                                            state, exact);
+    else
+        StepDownTiles<ETiledMoments::PooledT>(c, genes.data(), constants.data(), m, groups, count,
+                                              state, exact);
+}

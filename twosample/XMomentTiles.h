@@ -1,0 +1,57 @@
+// CXMomentTiles: the step-down of the pooled t and Welch statistics over permutations in
+// register tiles of genes x null samples (AVX-512 and FMA), each estimate with the bound of
+// XMomentEstimate.cpp, so that a comparison the bound leaves open takes the exact statistic.
+#pragma once
+
+#include "XMomentBounds.h"
+#include "XNullBatch.h"
+
+#include <vector>
+
+// Whether the tiles may run: the processor has AVX-512F and FMA, the batched kernels take their
+// vector copies (BatchKernelsUseAvx2), and no test has asked for the per-gene kernels
+// (AllowMomentTiles(false)), which must give the same counts.
+bool MomentTilesRun();
+void AllowMomentTiles(bool on);
+
+// A task's step-down state: the running largest statistic of each lane of its groups, and the
+// worker's counts per slot.
+struct CXStepDownState {
+    double (*highest)[kLanes] = nullptr; // highest[k][l], lane l of the task's group k
+    const double* threshold = nullptr;   // per slot
+    int* reach = nullptr;
+    int* exceed = nullptr;
+};
+
+class CXMomentTiles final {
+  public:
+    // The exact statistic of a lane: the task's group, its lane and the slot of the gene.
+    struct Exact {
+        double (*statistic)(const void* context, int slot, int group, int lane) = nullptr;
+        const void* context = nullptr;
+    };
+
+    // Ready for a pass over the genes (slot e: genes[e]) with null samples of the shape's slides,
+    // sizes, kind of drawing and slides in use (its lanes and counts are not read), or not ready
+    // where the tiles do not cover it (bootstrap, sizes that the estimates refuse, another
+    // statistic, a processor without AVX-512); then nothing is kept.
+    void Prepare(ETiledMoments kind, const std::vector<CXGeneView>& genes,
+                 const CXLaneGroup& shape);
+    // The per-gene constants of slots [begin, end): after Prepare, before any StepDown; threads
+    // may fill disjoint ranges at once.
+    void PrepareGenes(int begin, int end);
+    bool Ready() const { return kind != ETiledMoments::None; }
+    int Genes() const { return static_cast<int>(genes.size()); }
+
+    // Westfall and Young's step-down of the groups over every slot, from the last to the first:
+    // the counts that the serial statistics give, added to the state's.
+    void StepDown(const CXLaneGroup* groups, int count, const CXStepDownState& state,
+                  const Exact& exact) const;
+
+  private:
+    ETiledMoments kind = ETiledMoments::None;
+    CXLaneGroup shape;
+    std::vector<int> inUse;
+    std::vector<CXGeneView> genes;
+    std::vector<moment_bounds::TiledGene> constants;
+};
