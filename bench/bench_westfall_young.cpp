@@ -4,6 +4,8 @@
 //   bench_westfall_young --benchmark_filter='Tests/'    every test at 12,558 x (43 + 43)
 //   bench_westfall_young --benchmark_filter='Threads/'  1, 2, 4, 8, 15 threads
 //   bench_westfall_young --benchmark_filter='Genes/|Arrays/'  scaling
+//   bench_westfall_young --benchmark_filter='Peers/'  the shapes bench/compare_peers.sh sets
+//                                                     beside the floor kernel and numpy
 // Arguments of each case: test, threads, bootstrap, genes, arrays per group, null samples.
 #include "XCramer_vonMises.h"
 #include "XEuclidean.h"
@@ -128,8 +130,23 @@ void ArrayCounts(benchmark::internal::Benchmark* b) {
         for (const int arrays : {10, 25, 43, 100, 250})
             b->Args({kind, 1, 0, 12558, arrays, 200});
 }
+// The t-test at 10,000 permutations where the floor kernel and the numpy script are measured, and
+// Welch and the rank tests beside it.
+void PeerShapes(benchmark::internal::Benchmark* b) {
+    for (const int threads : {1, 8, 15})
+        b->Args({0, threads, 0, 12558, 43, 10000});
+    for (const int threads : {1, 8})
+        b->Args({0, threads, 0, 20000, 100, 10000});
+    for (const int kind : {1, 2, 3, 5, 7})
+        b->Args({kind, 1, 0, 12558, 43, 2000});
+}
 } // namespace
 
+BENCHMARK(WestfallYoung)
+    ->Name("Peers")
+    ->Apply(PeerShapes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(WestfallYoung)
     ->Name("Tests")
     ->Apply(EveryTest)

@@ -396,7 +396,7 @@ std::vector<CXNullEngine::Unit> CXNullEngine::StepDownUnits(int nullSamples, int
     last = own + CXCommunicator::Count(nullSamples) - 1;
     // Two tasks of four lane groups for every thread at most; as many batches as that needs,
     // equally full.
-    const int most = 2 * workers.Threads() * kGroupsPerTask * kLanes;
+    const int most = 8 * workers.Threads() * kGroupsPerTask * kLanes;
     const int count = CeilDiv(nullSamples, most);
     lanes = CeilDiv(nullSamples, count);
     std::vector<Unit> units;
