@@ -139,6 +139,9 @@ void PeerShapes(benchmark::internal::Benchmark* b) {
         b->Args({0, threads, 0, 20000, 100, 10000});
     for (const int kind : {1, 2, 3, 5, 7})
         b->Args({kind, 1, 0, 12558, 43, 2000});
+    // The cost per array: its slope beside the floor kernel's.
+    for (const int arrays : {10, 25, 100, 250})
+        b->Args({0, 1, 0, 12558, arrays, 2000});
 }
 } // namespace
 

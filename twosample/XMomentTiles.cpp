@@ -39,7 +39,7 @@ constexpr double kComparisonSlack = 0x1p-50;
 // K sums per gene and lane: sum cA x and, for Welch, sum cA fl(x^2), one chain each in slide
 // order. cA is 0 or 1 without replacement, so each fused step rounds the sum alone.
 template <int MR, int NV, int K>
-[[gnu::target("avx512f,fma")]] inline void TileSums(const double* const (&x)[MR],
+[[gnu::target("avx512f,fma")]] inline void TileSums(const double* x,
                                                     const double* const (&countA)[NV], int slides,
                                                     V (&acc)[K][MR][NV]) {
     for (int j = 0; j < K; ++j)
@@ -51,7 +51,7 @@ template <int MR, int NV, int K>
         for (int v = 0; v < NV; ++v)
             c[v] = _mm512_loadu_pd(countA[v] + static_cast<std::size_t>(s) * kLanes);
         for (int i = 0; i < MR; ++i) {
-            const V xv = Set(x[i][s]);
+            const V xv = Set(x[static_cast<std::size_t>(s) * MR + i]);
             for (int v = 0; v < NV; ++v)
                 acc[0][i][v] = _mm512_fmadd_pd(xv, c[v], acc[0][i][v]);
             if constexpr (K == 2) {
@@ -111,7 +111,7 @@ template <int MR, int NV, int K>
 // What a tile reads and writes beside its sums.
 struct TileState {
     const Constants& c;
-    const CXGeneView* views;    // per slot
+    const double* values;       // the tiles' values, tile after tile
     const TiledGene* constants; // per slot
     const CXLaneGroup* groups;  // the tile's first group
     int group;                  // its number among the task's groups
@@ -175,14 +175,12 @@ Compare(const TileState& ts, int slot, const V (&value)[NV], const V (&bound)[NV
     ts.state.exceed[slot] += exceed;
 }
 
-// The genes [lo, lo + count) of a tile, count <= MR, for NV groups, from the last gene down;
-// the rows beyond count repeat the tile's last gene and are not compared.
+// Tile k, the genes [lo, lo + count) with count <= MR, for NV groups, from the last gene down;
+// its rows beyond count repeat its last gene and are not compared.
 template <ETiledMoments kKind, int MR, int NV>
-[[gnu::target("avx512f,fma")]] void Tile(const TileState& ts, int lo, int count) {
+[[gnu::target("avx512f,fma")]] void Tile(const TileState& ts, int k, int lo, int count) {
     constexpr int K = kKind == ETiledMoments::Welch ? 2 : 1;
-    const double* x[MR];
-    for (int i = 0; i < MR; ++i)
-        x[i] = ts.views[lo + std::min(i, count - 1)].values;
+    const double* const x = ts.values + static_cast<std::size_t>(k) * MR * ts.c.slides;
     const double* countA[NV];
     for (int v = 0; v < NV; ++v)
         countA[v] = ts.groups[v].countA;
@@ -210,18 +208,18 @@ template <ETiledMoments kKind, int MR, int NV>
 // Tile after tile from the last slot to the first, each for the groups two at a time.
 template <ETiledMoments kKind>
 [[gnu::target("avx512f,fma")]] void
-StepDownTiles(const Constants& c, const CXGeneView* views, const TiledGene* constants, int genes,
+StepDownTiles(const Constants& c, const double* values, const TiledGene* constants, int genes,
               const CXLaneGroup* groups, int count, const CXStepDownState& state,
               const CXMomentTiles::Exact& exact) {
     constexpr int MR = kKind == ETiledMoments::Welch ? kWelchGenes : kPooledGenes;
-    for (int top = genes; top > 0; top -= MR) {
+    for (int tile = 0, top = genes; top > 0; ++tile, top -= MR) {
         const int lo = std::max(0, top - MR);
         for (int k = 0; k < count; k += kVectors) {
-            const TileState ts{c, views, constants, groups + k, k, state, exact};
+            const TileState ts{c, values, constants, groups + k, k, state, exact};
             if (count - k >= kVectors)
-                Tile<kKind, MR, kVectors>(ts, lo, top - lo);
+                Tile<kKind, MR, kVectors>(ts, tile, lo, top - lo);
             else
-                Tile<kKind, MR, 1>(ts, lo, top - lo);
+                Tile<kKind, MR, 1>(ts, tile, lo, top - lo);
         }
     }
 }
@@ -254,11 +252,35 @@ void CXMomentTiles::Prepare(ETiledMoments statistic, const std::vector<CXGeneVie
     kind = statistic;
     genes = views;
     constants.assign(views.size(), TiledGene());
+    const std::size_t rows = static_cast<std::size_t>(Rows());
+    values.assign((views.size() + rows - 1) / rows * rows * static_cast<std::size_t>(shape.slides),
+                  0.0);
+}
+
+int CXMomentTiles::Rows() const {
+    return kind == ETiledMoments::Welch ? kWelchGenes : kPooledGenes;
+}
+
+void CXMomentTiles::LayOut(int e) {
+    // Tiles count from the last slot down, as the step-down walks them.
+    const int m = Genes();
+    const int rows = Rows();
+    const int tile = (m - 1 - e) / rows;
+    const int lo = std::max(0, m - (tile + 1) * rows);
+    const int top = m - tile * rows;
+    const int last = e == top - 1 ? lo + rows - 1 : e;
+    const std::size_t slides = static_cast<std::size_t>(shape.slides);
+    double* const x = &values[static_cast<std::size_t>(tile) * rows * slides];
+    const double* const row = genes[static_cast<std::size_t>(e)].values;
+    for (int i = e - lo; i <= last - lo; ++i)
+        for (std::size_t s = 0; s < slides; ++s)
+            x[s * rows + i] = row[s];
 }
 
 void CXMomentTiles::PrepareGenes(int begin, int end) {
     const Constants c(shape.slides, shape.mA, shape.mB);
     for (int e = begin; e < end; ++e) {
+        LayOut(e);
         TiledGene& g = constants[static_cast<std::size_t>(e)];
         const Moments m = MomentsOver(genes[static_cast<std::size_t>(e)], shape);
         if (!m.Usable()) {
@@ -278,9 +300,9 @@ void CXMomentTiles::StepDown(const CXLaneGroup* groups, int count, const CXStepD
     const Constants c(shape.slides, shape.mA, shape.mB);
     const int m = Genes();
     if (kind == ETiledMoments::Welch)
-        StepDownTiles<ETiledMoments::Welch>(c, genes.data(), constants.data(), m, groups, count,
+        StepDownTiles<ETiledMoments::Welch>(c, values.data(), constants.data(), m, groups, count,
                                             state, exact);
     else
-        StepDownTiles<ETiledMoments::PooledT>(c, genes.data(), constants.data(), m, groups, count,
+        StepDownTiles<ETiledMoments::PooledT>(c, values.data(), constants.data(), m, groups, count,
                                               state, exact);
 }

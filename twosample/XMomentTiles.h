@@ -49,9 +49,17 @@ class CXMomentTiles final {
                   const Exact& exact) const;
 
   private:
+    // Genes a tile.
+    int Rows() const;
+    // Slot e's values into its tile, slide-major, and the rows that pad a short tile after the
+    // tile's last gene.
+    void LayOut(int e);
+
     ETiledMoments kind = ETiledMoments::None;
     CXLaneGroup shape;
     std::vector<int> inUse;
     std::vector<CXGeneView> genes;
     std::vector<moment_bounds::TiledGene> constants;
+    // Tile after tile from the last slot down, each slide's genes side by side.
+    std::vector<double, CXLineAllocator<double>> values;
 };
