@@ -1,5 +1,5 @@
 // CXNullEngine: the calling thread draws batch k + 1 while the workers count batch k. A worker
-// takes up to four lane groups and walks the genes in tiles that stay in its L2 cache while
+// takes up to eight lane groups and walks the genes in tiles that stay in its L2 cache while
 // each of its groups passes over them.
 #include "XNullEngine.h"
 
@@ -11,7 +11,7 @@
 #include <typeinfo>
 
 namespace {
-constexpr int kGroupsPerTask = 4;
+constexpr int kGroupsPerTask = 8;
 // Half of a typical L2 cache: a tile and the batch's counts of the task's groups fit together.
 constexpr std::size_t kTileBytes = 192 * 1024;
 // The null samples of a gene that a worker of Marginal draws and counts at a time: its batch
@@ -22,10 +22,10 @@ int CeilDiv(int a, int b) {
     return (a + b - 1) / b;
 }
 
-// The most groups a task (4, 2 or 1) whose tasks still keep the threads busy: at least 85 % of
+// The most groups a task (8, 4, 2 or 1) whose tasks still keep the threads busy: at least 85 % of
 // the rounds that the slowest thread runs are full.
 int GroupsPerTask(int groups, int threads) {
-    for (const int per : {kGroupsPerTask, 2}) {
+    for (const int per : {kGroupsPerTask, 4, 2}) {
         const int tasks = CeilDiv(groups, per);
         const int rounds = CeilDiv(tasks, threads);
         if (tasks >= threads && tasks >= 0.85 * rounds * threads) return per;
