@@ -39,7 +39,7 @@ int GroupsPerTask(int groups, int threads) {
 // largest statistic is always exact, and every comparison gives what the exact statistic gives.
 inline bool Open(double value, double bound, double threshold, double highest) {
     if (bound == 0) return false;
-    const double slack = 2 * bound + std::fabs(value) * 0x1p-50;
+    const double slack = 2 * bound + std::fabs(value) * kComparisonSlack;
     const bool nearThreshold = !std::isnan(threshold) && !(std::fabs(value - threshold) > slack);
     const bool mayRaise = !(value + slack < highest);
     return nearThreshold || mayRaise;
@@ -224,7 +224,7 @@ bool CXNullEngine::Settled(const double* value, const double* bound, double thre
                            const double* highest) {
     int open = 0;
     for (int l = 0; l < kLanes; ++l) {
-        const double slack = 2 * bound[l] + std::fabs(value[l]) * 0x1p-50;
+        const double slack = 2 * bound[l] + std::fabs(value[l]) * kComparisonSlack;
         const bool nearThreshold = !(std::fabs(value[l] - threshold) > slack);
         const bool mayRaise = !(value[l] + slack < highest[l]);
         open += bound[l] != 0 && ((nearThreshold && threshold == threshold) || mayRaise);

@@ -25,9 +25,6 @@ constexpr int kVectors = 2;
 
 using V = __m512d;
 
-// The exponent's 2^-50 of the step-down's own comparisons, as the engine's scalar test has it.
-constexpr double kComparisonSlack = 0x1p-50;
-
 [[gnu::target("avx512f,fma")]] inline V Set(double x) {
     return _mm512_set1_pd(x);
 }
@@ -39,9 +36,8 @@ constexpr double kComparisonSlack = 0x1p-50;
 // K sums per gene and lane: sum cA x and, for Welch, sum cA fl(x^2), one chain each in slide
 // order. cA is 0 or 1 without replacement, so each fused step rounds the sum alone.
 template <int MR, int NV, int K>
-[[gnu::target("avx512f,fma")]] inline void TileSums(const double* x,
-                                                    const double* const (&countA)[NV], int slides,
-                                                    V (&acc)[K][MR][NV]) {
+[[gnu::target("avx512f,fma")]] inline void
+TileSums(const double* x, const double* const (&countA)[NV], int slides, V (&acc)[K][MR][NV]) {
     for (int j = 0; j < K; ++j)
         for (int i = 0; i < MR; ++i)
             for (int v = 0; v < NV; ++v)

@@ -11,6 +11,10 @@ void AllowAvx2(bool on);
 // The statistics that the register tiles of CXMomentTiles evaluate.
 enum class ETiledMoments { None, PooledT, Welch };
 
+// The share of a value by which the step-down widens the doubled bound of an estimate before it
+// compares it, for the rounding of the comparison itself.
+constexpr double kComparisonSlack = 0x1p-50;
+
 // Null samples evaluated together: a multiple of every vector width in use, so that a loop over
 // the lanes of one slide is one or two vector operations.
 constexpr int kLanes = 8;
