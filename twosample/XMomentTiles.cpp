@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 using namespace moment_bounds;
@@ -19,9 +20,31 @@ std::atomic<bool> g_allowTiles{true};
 
 // Genes a tile and lane groups a tile: MR x NV sums (x 2 for Welch) stay in the 32 registers
 // beside a broadcast value and the NV copy-count vectors of a slide.
-constexpr int kPooledGenes = 8;
-constexpr int kWelchGenes = 4;
 constexpr int kVectors = 2;
+
+// What a tile sums for each gene and lane, by statistic and kind of drawing: the sums that
+// steps 4 and 5 of XMomentEstimate.cpp start from.
+enum class Sums {
+    A,             // pooled t without replacement: sA
+    AWithSquares,  // Welch without replacement: sA, qA
+    AB,            // pooled t with replacement: sA, sB, q
+    ABWithSquares, // Welch with replacement: sA, sB, qA, qB
+};
+
+constexpr Sums SumsOf(ETiledMoments kind, bool bootstrap) {
+    if (kind == ETiledMoments::Welch) return bootstrap ? Sums::ABWithSquares : Sums::AWithSquares;
+    return bootstrap ? Sums::AB : Sums::A;
+}
+
+constexpr int SumsPerGene(Sums sums) {
+    return sums == Sums::A ? 1 : sums == Sums::AWithSquares ? 2 : sums == Sums::AB ? 3 : 4;
+}
+
+// MR genes a tile: MR x NV x SumsPerGene accumulators and the slide's count vectors within
+// the 32 registers.
+constexpr int GenesPerTile(Sums sums) {
+    return sums == Sums::A ? 8 : sums == Sums::AWithSquares ? 4 : 2;
+}
 
 using V = __m512d;
 
@@ -33,27 +56,43 @@ using V = __m512d;
     return _mm512_abs_pd(x);
 }
 
-// K sums per gene and lane: sum cA x and, for Welch, sum cA fl(x^2), one chain each in slide
-// order. cA is 0 or 1 without replacement, so each fused step rounds the sum alone.
-template <int MR, int NV, int K>
-[[gnu::target("avx512f,fma")]] inline void
-TileSums(const double* x, const double* const (&countA)[NV], int slides, V (&acc)[K][MR][NV]) {
-    for (int j = 0; j < K; ++j)
-        for (int i = 0; i < MR; ++i)
-            for (int v = 0; v < NV; ++v)
-                acc[j][i][v] = _mm512_setzero_pd();
+// The sums of each gene and lane, one chain each in slide order: sum cA x (and sum cB x with
+// replacement), and for the squares sum cA fl(x^2), sum cB fl(x^2) or sum (cA + cB) fl(x^2).
+// A fused step rounds the sum alone: the copy count times x or fl(x^2) is exact within it.
+template <Sums kSums, int MR, int NV>
+[[gnu::target("avx512f,fma")]] inline void TileSums(const double* x, const CXLaneGroup* groups,
+                                                    int slides,
+                                                    V (&acc)[SumsPerGene(kSums)][MR][NV]) {
+    constexpr bool kB = kSums == Sums::AB || kSums == Sums::ABWithSquares;
+    for (auto& sum : acc)
+        for (auto& gene : sum)
+            for (V& lanes : gene)
+                lanes = _mm512_setzero_pd();
     for (int s = 0; s < slides; ++s) {
-        V c[NV];
-        for (int v = 0; v < NV; ++v)
-            c[v] = _mm512_loadu_pd(countA[v] + static_cast<std::size_t>(s) * kLanes);
+        const std::size_t cell = static_cast<std::size_t>(s) * kLanes;
+        V cA[NV];
+        V cB[NV];
+        V both[NV];
+        for (int v = 0; v < NV; ++v) {
+            cA[v] = _mm512_loadu_pd(groups[v].countA + cell);
+            if constexpr (kB) cB[v] = _mm512_loadu_pd(groups[v].countB + cell);
+            // Small whole numbers: the sum is exact.
+            if constexpr (kSums == Sums::AB) both[v] = _mm512_add_pd(cA[v], cB[v]);
+        }
         for (int i = 0; i < MR; ++i) {
             const V xv = Set(x[static_cast<std::size_t>(s) * MR + i]);
-            for (int v = 0; v < NV; ++v)
-                acc[0][i][v] = _mm512_fmadd_pd(xv, c[v], acc[0][i][v]);
-            if constexpr (K == 2) {
-                const V x2 = _mm512_mul_pd(xv, xv);
-                for (int v = 0; v < NV; ++v)
-                    acc[1][i][v] = _mm512_fmadd_pd(x2, c[v], acc[1][i][v]);
+            const V x2 = _mm512_mul_pd(xv, xv);
+            for (int v = 0; v < NV; ++v) {
+                acc[0][i][v] = _mm512_fmadd_pd(xv, cA[v], acc[0][i][v]);
+                if constexpr (kSums == Sums::AWithSquares)
+                    acc[1][i][v] = _mm512_fmadd_pd(x2, cA[v], acc[1][i][v]);
+                if constexpr (kB) acc[1][i][v] = _mm512_fmadd_pd(xv, cB[v], acc[1][i][v]);
+                if constexpr (kSums == Sums::AB)
+                    acc[2][i][v] = _mm512_fmadd_pd(x2, both[v], acc[2][i][v]);
+                if constexpr (kSums == Sums::ABWithSquares) {
+                    acc[2][i][v] = _mm512_fmadd_pd(x2, cA[v], acc[2][i][v]);
+                    acc[3][i][v] = _mm512_fmadd_pd(x2, cB[v], acc[3][i][v]);
+                }
             }
         }
     }
@@ -102,6 +141,37 @@ TileSums(const double* x, const double* const (&countA)[NV], int slides, V (&acc
     const V eZ = _mm512_fmadd_pd(Set(c.welchWithoutA), qA,
                                  _mm512_fmadd_pd(Set(c.welchWithoutB), Abs(qB), Set(g.terms.eZ0)));
     Finish(d, z, eZ, Set(g.terms.eD0), value, bound);
+}
+
+// Step 5's E0 for eight lanes: spread is 2 (qA / mA + qB / mB) or 2 q / mMin.
+[[gnu::target("avx512f,fma")]] inline V DrawnDifference(const Constants& c, V spread) {
+    return _mm512_fmadd_pd(Set(c.drawnD), _mm512_mask_sqrt_pd(spread, 0xFF, spread), Set(kFloorD));
+}
+
+// Step 5, pooled t, from the sums sA, sB and q of eight lanes drawn with replacement.
+[[gnu::target("avx512f,fma")]] inline void PooledDrawnLanes(const Constants& c, V sA, V sB, V q,
+                                                            V& value, V& bound) {
+    const V d = _mm512_fmsub_pd(sA, Set(c.iA), _mm512_mul_pd(sB, Set(c.iB)));
+    const V w = _mm512_fnmadd_pd(_mm512_mul_pd(sB, sB), Set(c.iB),
+                                 _mm512_fnmadd_pd(_mm512_mul_pd(sA, sA), Set(c.iA), q));
+    const V z = _mm512_mul_pd(w, Set(c.k));
+    const V eZ = _mm512_fmadd_pd(Set(c.pooledWithQ), q, Set(kFloorZ));
+    const V eD = DrawnDifference(c, _mm512_mul_pd(Set(c.twoOverMin), q));
+    Finish(d, z, eZ, eD, value, bound);
+}
+
+// Step 5, Welch, from the sums sA, sB, qA and qB of eight lanes drawn with replacement.
+[[gnu::target("avx512f,fma")]] inline void WelchDrawnLanes(const Constants& c, V sA, V sB, V qA,
+                                                           V qB, V& value, V& bound) {
+    const V d = _mm512_fmsub_pd(sA, Set(c.iA), _mm512_mul_pd(sB, Set(c.iB)));
+    const V wA = _mm512_fnmadd_pd(_mm512_mul_pd(sA, sA), Set(c.iA), qA);
+    const V wB = _mm512_fnmadd_pd(_mm512_mul_pd(sB, sB), Set(c.iB), qB);
+    const V z = _mm512_fmadd_pd(wA, Set(c.hA), _mm512_mul_pd(wB, Set(c.hB)));
+    const V eZ = _mm512_fmadd_pd(Set(c.welchWithA), qA,
+                                 _mm512_fmadd_pd(Set(c.welchWithB), qB, Set(kFloorZ)));
+    const V spread =
+        _mm512_mul_pd(Set(2.0), _mm512_fmadd_pd(qA, Set(c.iA), _mm512_mul_pd(qB, Set(c.iB))));
+    Finish(d, z, eZ, DrawnDifference(c, spread), value, bound);
 }
 
 // What a tile reads and writes beside its sums.
@@ -172,16 +242,14 @@ Compare(const TileState& ts, int slot, const V (&value)[NV], const V (&bound)[NV
 }
 
 // Tile k, the genes [lo, lo + count) with count <= MR, for NV groups, from the last gene down;
-// its rows beyond count repeat its last gene and are not compared.
-template <ETiledMoments kKind, int MR, int NV>
+// its rows beyond count repeat its last gene and are not compared. A gene whose sums the
+// estimates refuse (step 0) gets NaN values with infinite bounds: every lane takes the exact
+// statistic.
+template <Sums kSums, int MR, int NV>
 [[gnu::target("avx512f,fma")]] void Tile(const TileState& ts, int k, int lo, int count) {
-    constexpr int K = kKind == ETiledMoments::Welch ? 2 : 1;
     const double* const x = ts.values + static_cast<std::size_t>(k) * MR * ts.c.slides;
-    const double* countA[NV];
-    for (int v = 0; v < NV; ++v)
-        countA[v] = ts.groups[v].countA;
-    V acc[K][MR][NV];
-    TileSums<MR, NV, K>(x, countA, ts.c.slides, acc);
+    V acc[SumsPerGene(kSums)][MR][NV];
+    TileSums<kSums, MR, NV>(x, ts.groups, ts.c.slides, acc);
     V q[NV];
     for (int v = 0; v < NV; ++v)
         q[v] = _mm512_loadu_pd(ts.state.highest[ts.group + v]);
@@ -190,10 +258,20 @@ template <ETiledMoments kKind, int MR, int NV>
         V value[NV];
         V bound[NV];
         for (int v = 0; v < NV; ++v) {
-            if constexpr (K == 2)
-                WelchLanes(ts.c, g, acc[0][i][v], acc[1][i][v], value[v], bound[v]);
-            else
+            if (std::isnan(g.terms.beta)) {
+                value[v] = Set(kNaN);
+                bound[v] = Set(kInf);
+            } else if constexpr (kSums == Sums::A) {
                 PooledLanes(ts.c, g, acc[0][i][v], value[v], bound[v]);
+            } else if constexpr (kSums == Sums::AWithSquares) {
+                WelchLanes(ts.c, g, acc[0][i][v], acc[1][i][v], value[v], bound[v]);
+            } else if constexpr (kSums == Sums::AB) {
+                PooledDrawnLanes(ts.c, acc[0][i][v], acc[1][i][v], acc[2][i][v], value[v],
+                                 bound[v]);
+            } else {
+                WelchDrawnLanes(ts.c, acc[0][i][v], acc[1][i][v], acc[2][i][v], acc[3][i][v],
+                                value[v], bound[v]);
+            }
         }
         Compare<NV>(ts, lo + i, value, bound, q);
     }
@@ -202,20 +280,20 @@ template <ETiledMoments kKind, int MR, int NV>
 }
 
 // Tile after tile from the last slot to the first, each for the groups two at a time.
-template <ETiledMoments kKind>
+template <Sums kSums>
 [[gnu::target("avx512f,fma")]] void
 StepDownTiles(const Constants& c, const double* values, const TiledGene* constants, int genes,
               const CXLaneGroup* groups, int count, const CXStepDownState& state,
               const CXMomentTiles::Exact& exact) {
-    constexpr int MR = kKind == ETiledMoments::Welch ? kWelchGenes : kPooledGenes;
+    constexpr int MR = GenesPerTile(kSums);
     for (int tile = 0, top = genes; top > 0; ++tile, top -= MR) {
         const int lo = std::max(0, top - MR);
         for (int k = 0; k < count; k += kVectors) {
             const TileState ts{c, values, constants, groups + k, k, state, exact};
             if (count - k >= kVectors)
-                Tile<kKind, MR, kVectors>(ts, tile, lo, top - lo);
+                Tile<kSums, MR, kVectors>(ts, tile, lo, top - lo);
             else
-                Tile<kKind, MR, 1>(ts, tile, lo, top - lo);
+                Tile<kSums, MR, 1>(ts, tile, lo, top - lo);
         }
     }
 }
@@ -239,8 +317,9 @@ void CXMomentTiles::Prepare(ETiledMoments statistic, const std::vector<CXGeneVie
     shape.slides = sample.slides;
     shape.mA = sample.mA;
     shape.mB = sample.mB;
+    shape.bootstrap = sample.bootstrap;
     const int minSize = statistic == ETiledMoments::Welch ? 2 : 1;
-    if (statistic == ETiledMoments::None || sample.bootstrap || !MomentTilesRun()) return;
+    if (statistic == ETiledMoments::None || !MomentTilesRun()) return;
     if (views.empty() || !Covered(views[0], shape, minSize)) return;
     inUse.assign(sample.inUse, sample.inUse + sample.slides);
     shape.inUse = inUse.data();
@@ -254,7 +333,7 @@ void CXMomentTiles::Prepare(ETiledMoments statistic, const std::vector<CXGeneVie
 }
 
 int CXMomentTiles::Rows() const {
-    return kind == ETiledMoments::Welch ? kWelchGenes : kPooledGenes;
+    return GenesPerTile(SumsOf(kind, shape.bootstrap));
 }
 
 void CXMomentTiles::LayOut(int e) {
@@ -295,10 +374,18 @@ void CXMomentTiles::StepDown(const CXLaneGroup* groups, int count, const CXStepD
                              const Exact& exact) const {
     const Constants c(shape.slides, shape.mA, shape.mB);
     const int m = Genes();
-    if (kind == ETiledMoments::Welch)
-        StepDownTiles<ETiledMoments::Welch>(c, values.data(), constants.data(), m, groups, count,
-                                            state, exact);
-    else
-        StepDownTiles<ETiledMoments::PooledT>(c, values.data(), constants.data(), m, groups, count,
-                                              state, exact);
+    const auto run = [&](auto sums) {
+        StepDownTiles<decltype(sums)::value>(c, values.data(), constants.data(), m, groups, count,
+                                             state, exact);
+    };
+    switch (SumsOf(kind, shape.bootstrap)) {
+    case Sums::A:
+        return run(std::integral_constant<Sums, Sums::A>());
+    case Sums::AWithSquares:
+        return run(std::integral_constant<Sums, Sums::AWithSquares>());
+    case Sums::AB:
+        return run(std::integral_constant<Sums, Sums::AB>());
+    case Sums::ABWithSquares:
+        return run(std::integral_constant<Sums, Sums::ABWithSquares>());
+    }
 }

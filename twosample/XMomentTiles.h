@@ -1,5 +1,5 @@
-// CXMomentTiles: the step-down of the pooled t and Welch statistics over permutations in
-// register tiles of genes x null samples (AVX-512 and FMA), each estimate with the bound of
+// CXMomentTiles: the step-down of the pooled t and Welch statistics over permutations or
+// bootstrap samples in register tiles of genes x null samples (AVX-512 and FMA), each estimate with the bound of
 // XMomentEstimate.cpp, so that a comparison the bound leaves open takes the exact statistic.
 #pragma once
 
@@ -33,8 +33,8 @@ class CXMomentTiles final {
 
     // Ready for a pass over the genes (slot e: genes[e]) with null samples of the shape's slides,
     // sizes, kind of drawing and slides in use (its lanes and counts are not read), or not ready
-    // where the tiles do not cover it (bootstrap, sizes that the estimates refuse, another
-    // statistic, a processor without AVX-512); then nothing is kept.
+    // where the tiles do not cover it (sizes that the estimates refuse, another statistic, a
+    // processor without AVX-512); then nothing is kept.
     void Prepare(ETiledMoments kind, const std::vector<CXGeneView>& genes,
                  const CXLaneGroup& shape);
     // The per-gene constants of slots [begin, end): after Prepare, before any StepDown; threads

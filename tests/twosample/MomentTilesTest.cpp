@@ -1,6 +1,6 @@
 // CXMomentTiles against the serial step-down over the exact statistics of CXTTest and CXWelch:
-// every count equal on data made to break the fused estimates' bounds, for tiles and lane
-// groups that end part-way.
+// every count equal on data made to break the fused estimates' bounds, for permutations and
+// bootstrap samples, and for tiles and lane groups that end part-way.
 #include "XMomentTiles.h"
 #include "XNullBatch.h"
 #include "XTTest.h"
@@ -30,16 +30,21 @@ struct Case {
     int leftOut;     // slides of each group out of every sample
     int genes;       // not a multiple of the tile's genes
     int nullSamples; // lane groups that end part-way, an odd number of them
+    bool bootstrap;
 };
 
 const Case kCases[] = {
-    {"normal", Data::Normal, 9, 7, 0, 37, 29},
-    {"huge offsets", Data::HugeOffset, 6, 6, 0, 21, 24},
-    {"near ties", Data::Ties, 5, 8, 0, 19, 40},
-    {"constant genes", Data::Constant, 4, 4, 0, 13, 17},
-    {"NaN and infinities", Data::NotFinite, 7, 5, 0, 11, 23},
-    {"slides left out", Data::Mixed, 8, 7, 2, 45, 31},
-    {"one slide left out", Data::Mixed, 3, 4, 1, 9, 8},
+    {"normal", Data::Normal, 9, 7, 0, 37, 29, false},
+    {"huge offsets", Data::HugeOffset, 6, 6, 0, 21, 24, false},
+    {"near ties", Data::Ties, 5, 8, 0, 19, 40, false},
+    {"constant genes", Data::Constant, 4, 4, 0, 13, 17, false},
+    {"NaN and infinities", Data::NotFinite, 7, 5, 0, 11, 23, false},
+    {"slides left out", Data::Mixed, 8, 7, 2, 45, 31, false},
+    {"one slide left out", Data::Mixed, 3, 4, 1, 9, 8, false},
+    {"bootstrap", Data::Normal, 9, 7, 0, 37, 29, true},
+    {"bootstrap, huge offsets", Data::HugeOffset, 6, 6, 0, 21, 24, true},
+    {"bootstrap, near ties", Data::Ties, 5, 8, 0, 19, 40, true},
+    {"bootstrap, slides left out", Data::Mixed, 8, 7, 2, 45, 31, true},
 };
 
 // One gene's values by the data's kind; gene g of a mixed set takes the kinds in turn.
@@ -106,10 +111,16 @@ class Pass {
         }
         const int mA = c.nA - c.leftOut;
         const int mB = c.nB - c.leftOut;
-        batch.Reset(c.nullSamples, slides, mA, mB, false, false, inUse);
+        batch.Reset(c.nullSamples, slides, mA, mB, c.bootstrap, false, inUse);
+        std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
         for (int b = 0; b < c.nullSamples; ++b) {
             std::shuffle(pool.begin(), pool.end(), rng);
-            std::copy(pool.begin(), pool.end(), batch.Positions());
+            std::vector<int> sample = pool;
+            // Draws with replacement, repeated slides among them.
+            if (c.bootstrap)
+                for (int& s : sample)
+                    s = pool[pick(rng)];
+            std::copy(sample.begin(), sample.end(), batch.Positions());
             batch.Commit();
         }
         batch.Pad();
@@ -206,7 +217,7 @@ TEST(MomentTilesTest, CountsEqualTheSerialStepDown) {
         }
 }
 
-TEST(MomentTilesTest, BootstrapAndRefusedSizesAreNotTiled) {
+TEST(MomentTilesTest, RefusedSizesAreNotTiled) {
     if (!MomentTilesRun()) GTEST_SKIP() << "no AVX-512 and FMA here";
     const std::vector<int> inUse(4, 1);
     const double values[4] = {1, 2, 3, 4};
@@ -222,11 +233,7 @@ TEST(MomentTilesTest, BootstrapAndRefusedSizesAreNotTiled) {
     // Welch needs two slides a group.
     tiles.Prepare(ETiledMoments::Welch, genes, shape);
     EXPECT_FALSE(tiles.Ready());
-    shape.bootstrap = true;
-    tiles.Prepare(ETiledMoments::PooledT, genes, shape);
-    EXPECT_FALSE(tiles.Ready());
     AllowMomentTiles(false);
-    shape.bootstrap = false;
     tiles.Prepare(ETiledMoments::PooledT, genes, shape);
     EXPECT_FALSE(tiles.Ready());
     AllowMomentTiles(true);
