@@ -240,7 +240,7 @@ void CXNullEngine::PrepareTiles() {
     shape.mB = a.SizeB();
     shape.bootstrap = a.WithReplacement();
     shape.inUse = a.SlidesInUse().data();
-    tiles.Prepare(test.TiledMoments(), block.Views(), shape);
+    tiles.Prepare(test.TiledMoments(), test.Side(), block.Views(), shape);
     if (!tiles.Ready()) return;
     constexpr int kGenesPerTask = 512;
     const int m = block.Genes();

@@ -298,12 +298,16 @@ inline void SqrtQuad(const Quad& in, Quad& out) {
 #endif
 }
 
-// Steps 6 and 7: the statistic |d| / sqrt(z) and its bound from E0 (eD) and EZ (eZ).
-inline void Finish(const Lanes& d, const Lanes& z, const Lanes& eZ, const Lanes& eD, double* value,
-                   double* bound) {
-    Lanes absD, rho, b;
-    for (int l = 0; l < kLanes; ++l)
+// Steps 6 and 7: the statistic |d| / sqrt(z), or d or -d over sqrt(z) for one side, and its
+// bound from E0 (eD) and EZ (eZ). Orienting d moves it by no more than |d - d_e|, so the bound
+// of step 6 holds for either side with |d| R in place of t.
+inline void Finish(const Lanes& d, const Lanes& z, const Lanes& eZ, const Lanes& eD, ESide side,
+                   double* value, double* bound) {
+    Lanes absD, oriented, rho, b;
+    for (int l = 0; l < kLanes; ++l) {
         absD[l] = std::fabs(d[l]);
+        oriented[l] = Oriented(d[l], side);
+    }
     for (int h = 0; h < kHalves; ++h) {
         const Quad zh = QuadAt(z + 4 * h);
         Quad root;
@@ -312,7 +316,7 @@ inline void Finish(const Lanes& d, const Lanes& z, const Lanes& eZ, const Lanes&
         const Quad t = QuadAt(absD + 4 * h) * r;
         const Quad relative = QuadAt(eZ + 4 * h) * r * r;
         const Quad e = r * QuadAt(eD + 4 * h) * (1.0 + relative);
-        Store(t, value + 4 * h);
+        Store(QuadAt(oriented + 4 * h) * r, value + 4 * h);
         Store(relative, rho + 4 * h);
         Store((e + (relative + kTimeError) * t) * kInflate, b + 4 * h);
     }
@@ -346,29 +350,32 @@ inline void DrawnDifferenceBound(const Constants& c, const Lanes& spread, Lanes&
     }
 }
 
-using Kernel = void (*)(const CXGeneView&, const CXLaneGroup&, double*, double*);
+using Kernel = void (*)(const CXGeneView&, const CXLaneGroup&, ESide, double*, double*);
 
 // One copy of a kernel for AVX2 and one for any x86-64, chosen at run time (not through an ifunc
 // resolver, which runs before the sanitizers start); both run the same operations on each lane.
 template <Kernel Body>
-[[gnu::target("avx2")]] void OnAvx2(const CXGeneView& gene, const CXLaneGroup& group, double* value,
-                                    double* bound) {
-    Body(gene, group, value, bound);
+[[gnu::target("avx2")]] void OnAvx2(const CXGeneView& gene, const CXLaneGroup& group, ESide side,
+                                    double* value, double* bound) {
+    Body(gene, group, side, value, bound);
 }
 template <Kernel Body>
-void OnAnyX86(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
-    Body(gene, group, value, bound);
+void OnAnyX86(const CXGeneView& gene, const CXLaneGroup& group, ESide side, double* value,
+              double* bound) {
+    Body(gene, group, side, value, bound);
 }
 template <Kernel Body>
-void Run(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+void Run(const CXGeneView& gene, const CXLaneGroup& group, ESide side, double* value,
+         double* bound) {
     if (BatchKernelsUseAvx2())
-        OnAvx2<Body>(gene, group, value, bound);
+        OnAvx2<Body>(gene, group, side, value, bound);
     else
-        OnAnyX86<Body>(gene, group, value, bound);
+        OnAnyX86<Body>(gene, group, side, value, bound);
 }
 
-[[gnu::always_inline]] inline void
-PooledWithoutBody(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+[[gnu::always_inline]] inline void PooledWithoutBody(const CXGeneView& gene,
+                                                     const CXLaneGroup& group, ESide side,
+                                                     double* value, double* bound) {
     const Moments m = GeneMoments(gene, group);
     if (!m.Usable()) return Refuse(value, bound);
     const Constants& c = ConstantsFor(gene, group);
@@ -387,11 +394,11 @@ PooledWithoutBody(const CXGeneView& gene, const CXLaneGroup& group, double* valu
         eZ[l] = g.eZ0 + c.pooledWithoutX * x + c.pooledWithoutB * b;
         eD[l] = g.eD0;
     }
-    Finish(d, z, eZ, eD, value, bound);
+    Finish(d, z, eZ, eD, side, value, bound);
 }
 
 [[gnu::always_inline]] inline void PooledWithBody(const CXGeneView& gene, const CXLaneGroup& group,
-                                                  double* value, double* bound) {
+                                                  ESide side, double* value, double* bound) {
     const Moments m = GeneMoments(gene, group);
     if (!m.Usable()) return Refuse(value, bound);
     const Constants& c = ConstantsFor(gene, group);
@@ -409,11 +416,12 @@ PooledWithoutBody(const CXGeneView& gene, const CXLaneGroup& group, double* valu
         spread[l] = c.twoOverMin * q;
     }
     DrawnDifferenceBound(c, spread, eD);
-    Finish(d, z, eZ, eD, value, bound);
+    Finish(d, z, eZ, eD, side, value, bound);
 }
 
-[[gnu::always_inline]] inline void
-WelchWithoutBody(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+[[gnu::always_inline]] inline void WelchWithoutBody(const CXGeneView& gene,
+                                                    const CXLaneGroup& group, ESide side,
+                                                    double* value, double* bound) {
     const Moments m = GeneMoments(gene, group);
     if (!m.Usable()) return Refuse(value, bound);
     const Constants& c = ConstantsFor(gene, group);
@@ -432,11 +440,11 @@ WelchWithoutBody(const CXGeneView& gene, const CXLaneGroup& group, double* value
         eZ[l] = g.eZ0 + c.welchWithoutA * qA + c.welchWithoutB * std::fabs(qB);
         eD[l] = g.eD0;
     }
-    Finish(d, z, eZ, eD, value, bound);
+    Finish(d, z, eZ, eD, side, value, bound);
 }
 
 [[gnu::always_inline]] inline void WelchWithBody(const CXGeneView& gene, const CXLaneGroup& group,
-                                                 double* value, double* bound) {
+                                                 ESide side, double* value, double* bound) {
     const Moments m = GeneMoments(gene, group);
     if (!m.Usable()) return Refuse(value, bound);
     const Constants& c = ConstantsFor(gene, group);
@@ -455,7 +463,7 @@ WelchWithoutBody(const CXGeneView& gene, const CXLaneGroup& group, double* value
         spread[l] = 2 * (qA * c.iA + qB * c.iB);
     }
     DrawnDifferenceBound(c, spread, eD);
-    Finish(d, z, eZ, eD, value, bound);
+    Finish(d, z, eZ, eD, side, value, bound);
 }
 
 } // namespace
@@ -464,19 +472,20 @@ Moments moment_bounds::MomentsOver(const CXGeneView& gene, const CXLaneGroup& gr
     return GeneMoments(gene, group);
 }
 
-void EstimatePooledT(const CXGeneView& gene, const CXLaneGroup& group, double* value,
-                     double* bound) {
+void EstimatePooledT(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound,
+                     ESide side) {
     if (!Covered(gene, group, 1)) return Refuse(value, bound);
     if (group.bootstrap)
-        Run<PooledWithBody>(gene, group, value, bound);
+        Run<PooledWithBody>(gene, group, side, value, bound);
     else
-        Run<PooledWithoutBody>(gene, group, value, bound);
+        Run<PooledWithoutBody>(gene, group, side, value, bound);
 }
 
-void EstimateWelch(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+void EstimateWelch(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound,
+                   ESide side) {
     if (!Covered(gene, group, 2)) return Refuse(value, bound);
     if (group.bootstrap)
-        Run<WelchWithBody>(gene, group, value, bound);
+        Run<WelchWithBody>(gene, group, side, value, bound);
     else
-        Run<WelchWithoutBody>(gene, group, value, bound);
+        Run<WelchWithoutBody>(gene, group, side, value, bound);
 }

@@ -98,8 +98,10 @@ template <Sums kSums, int MR, int NV>
     }
 }
 
-// Steps 6 and 7 for eight lanes: the statistic |d| / sqrt(z) and its bound from E0 and EZ.
-[[gnu::target("avx512f,fma")]] inline void Finish(V d, V z, V eZ, V eD, V& value, V& bound) {
+// Steps 6 and 7 for eight lanes: the statistic |d| / sqrt(z), or d or -d over sqrt(z) for one
+// side, and its bound from E0 and EZ.
+[[gnu::target("avx512f,fma")]] inline void Finish(V d, V z, V eZ, V eD, ESide side, V& value,
+                                                  V& bound) {
     // The masked form: the plain one passes an undefined source that GCC 12 warns about.
     const V root = _mm512_mask_sqrt_pd(z, 0xFF, z);
     const V r = _mm512_div_pd(Set(1.0), root);
@@ -110,13 +112,16 @@ template <Sums kSums, int MR, int NV>
                               Set(kInflate));
     const __mmask8 usable = _mm512_cmp_pd_mask(relative, Set(0.25), _CMP_LE_OQ) &
                             _mm512_cmp_pd_mask(b, Set(kMaxFinite), _CMP_LE_OQ);
-    value = t;
+    // -1 d is -d, the sign of a zero flipped too.
+    value = side == ESide::TwoSided
+                ? t
+                : _mm512_mul_pd(side == ESide::Upper ? d : _mm512_mul_pd(d, Set(-1.0)), r);
     bound = _mm512_mask_blend_pd(usable, Set(kInf), b);
 }
 
 // Step 4, pooled t, for eight lanes of a gene from their sums sA.
-[[gnu::target("avx512f,fma")]] inline void PooledLanes(const Constants& c, const TiledGene& g, V sA,
-                                                       V& value, V& bound) {
+[[gnu::target("avx512f,fma")]] inline void
+PooledLanes(const Constants& c, ESide side, const TiledGene& g, V sA, V& value, V& bound) {
     const V d = _mm512_fmsub_pd(sA, Set(c.alpha), Set(g.terms.beta));
     const V ad = Abs(d);
     const V e = _mm512_fmadd_pd(Set(kU), ad, Set(g.terms.eOwn));
@@ -126,12 +131,12 @@ template <Sums kSums, int MR, int NV>
     const V z = _mm512_mul_pd(_mm512_fnmadd_pd(dd, Set(c.between), Set(g.terms.spread)), Set(c.k));
     const V eZ = _mm512_fmadd_pd(Set(c.pooledWithoutX), x,
                                  _mm512_fmadd_pd(Set(c.pooledWithoutB), b, Set(g.terms.eZ0)));
-    Finish(d, z, eZ, Set(g.terms.eD0), value, bound);
+    Finish(d, z, eZ, Set(g.terms.eD0), side, value, bound);
 }
 
 // Step 4, Welch, for eight lanes of a gene from their sums sA and qA.
-[[gnu::target("avx512f,fma")]] inline void WelchLanes(const Constants& c, const TiledGene& g, V sA,
-                                                      V qA, V& value, V& bound) {
+[[gnu::target("avx512f,fma")]] inline void
+WelchLanes(const Constants& c, ESide side, const TiledGene& g, V sA, V qA, V& value, V& bound) {
     const V sB = _mm512_sub_pd(Set(g.sum), sA);
     const V qB = _mm512_sub_pd(Set(g.squares), qA);
     const V d = _mm512_fmsub_pd(sA, Set(c.alpha), Set(g.terms.beta));
@@ -140,7 +145,7 @@ template <Sums kSums, int MR, int NV>
     const V z = _mm512_fmadd_pd(wA, Set(c.hA), _mm512_mul_pd(wB, Set(c.hB)));
     const V eZ = _mm512_fmadd_pd(Set(c.welchWithoutA), qA,
                                  _mm512_fmadd_pd(Set(c.welchWithoutB), Abs(qB), Set(g.terms.eZ0)));
-    Finish(d, z, eZ, Set(g.terms.eD0), value, bound);
+    Finish(d, z, eZ, Set(g.terms.eD0), side, value, bound);
 }
 
 // Step 5's E0 for eight lanes: spread is 2 (qA / mA + qB / mB) or 2 q / mMin.
@@ -149,20 +154,20 @@ template <Sums kSums, int MR, int NV>
 }
 
 // Step 5, pooled t, from the sums sA, sB and q of eight lanes drawn with replacement.
-[[gnu::target("avx512f,fma")]] inline void PooledDrawnLanes(const Constants& c, V sA, V sB, V q,
-                                                            V& value, V& bound) {
+[[gnu::target("avx512f,fma")]] inline void PooledDrawnLanes(const Constants& c, ESide side, V sA,
+                                                            V sB, V q, V& value, V& bound) {
     const V d = _mm512_fmsub_pd(sA, Set(c.iA), _mm512_mul_pd(sB, Set(c.iB)));
     const V w = _mm512_fnmadd_pd(_mm512_mul_pd(sB, sB), Set(c.iB),
                                  _mm512_fnmadd_pd(_mm512_mul_pd(sA, sA), Set(c.iA), q));
     const V z = _mm512_mul_pd(w, Set(c.k));
     const V eZ = _mm512_fmadd_pd(Set(c.pooledWithQ), q, Set(kFloorZ));
     const V eD = DrawnDifference(c, _mm512_mul_pd(Set(c.twoOverMin), q));
-    Finish(d, z, eZ, eD, value, bound);
+    Finish(d, z, eZ, eD, side, value, bound);
 }
 
 // Step 5, Welch, from the sums sA, sB, qA and qB of eight lanes drawn with replacement.
-[[gnu::target("avx512f,fma")]] inline void WelchDrawnLanes(const Constants& c, V sA, V sB, V qA,
-                                                           V qB, V& value, V& bound) {
+[[gnu::target("avx512f,fma")]] inline void WelchDrawnLanes(const Constants& c, ESide side, V sA,
+                                                           V sB, V qA, V qB, V& value, V& bound) {
     const V d = _mm512_fmsub_pd(sA, Set(c.iA), _mm512_mul_pd(sB, Set(c.iB)));
     const V wA = _mm512_fnmadd_pd(_mm512_mul_pd(sA, sA), Set(c.iA), qA);
     const V wB = _mm512_fnmadd_pd(_mm512_mul_pd(sB, sB), Set(c.iB), qB);
@@ -171,12 +176,13 @@ template <Sums kSums, int MR, int NV>
                                  _mm512_fmadd_pd(Set(c.welchWithB), qB, Set(kFloorZ)));
     const V spread =
         _mm512_mul_pd(Set(2.0), _mm512_fmadd_pd(qA, Set(c.iA), _mm512_mul_pd(qB, Set(c.iB))));
-    Finish(d, z, eZ, DrawnDifference(c, spread), value, bound);
+    Finish(d, z, eZ, DrawnDifference(c, spread), side, value, bound);
 }
 
 // What a tile reads and writes beside its sums.
 struct TileState {
     const Constants& c;
+    ESide side;
     const double* values;       // the tiles' values, tile after tile
     const TiledGene* constants; // per slot
     const CXLaneGroup* groups;  // the tile's first group
@@ -262,15 +268,15 @@ template <Sums kSums, int MR, int NV>
                 value[v] = Set(kNaN);
                 bound[v] = Set(kInf);
             } else if constexpr (kSums == Sums::A) {
-                PooledLanes(ts.c, g, acc[0][i][v], value[v], bound[v]);
+                PooledLanes(ts.c, ts.side, g, acc[0][i][v], value[v], bound[v]);
             } else if constexpr (kSums == Sums::AWithSquares) {
-                WelchLanes(ts.c, g, acc[0][i][v], acc[1][i][v], value[v], bound[v]);
+                WelchLanes(ts.c, ts.side, g, acc[0][i][v], acc[1][i][v], value[v], bound[v]);
             } else if constexpr (kSums == Sums::AB) {
-                PooledDrawnLanes(ts.c, acc[0][i][v], acc[1][i][v], acc[2][i][v], value[v],
+                PooledDrawnLanes(ts.c, ts.side, acc[0][i][v], acc[1][i][v], acc[2][i][v], value[v],
                                  bound[v]);
             } else {
-                WelchDrawnLanes(ts.c, acc[0][i][v], acc[1][i][v], acc[2][i][v], acc[3][i][v],
-                                value[v], bound[v]);
+                WelchDrawnLanes(ts.c, ts.side, acc[0][i][v], acc[1][i][v], acc[2][i][v],
+                                acc[3][i][v], value[v], bound[v]);
             }
         }
         Compare<NV>(ts, lo + i, value, bound, q);
@@ -282,14 +288,14 @@ template <Sums kSums, int MR, int NV>
 // Tile after tile from the last slot to the first, each for the groups two at a time.
 template <Sums kSums>
 [[gnu::target("avx512f,fma")]] void
-StepDownTiles(const Constants& c, const double* values, const TiledGene* constants, int genes,
-              const CXLaneGroup* groups, int count, const CXStepDownState& state,
+StepDownTiles(const Constants& c, ESide side, const double* values, const TiledGene* constants,
+              int genes, const CXLaneGroup* groups, int count, const CXStepDownState& state,
               const CXMomentTiles::Exact& exact) {
     constexpr int MR = GenesPerTile(kSums);
     for (int tile = 0, top = genes; top > 0; ++tile, top -= MR) {
         const int lo = std::max(0, top - MR);
         for (int k = 0; k < count; k += kVectors) {
-            const TileState ts{c, values, constants, groups + k, k, state, exact};
+            const TileState ts{c, side, values, constants, groups + k, k, state, exact};
             if (count - k >= kVectors)
                 Tile<kSums, MR, kVectors>(ts, tile, lo, top - lo);
             else
@@ -308,9 +314,10 @@ void AllowMomentTiles(bool on) {
     g_allowTiles = on;
 }
 
-void CXMomentTiles::Prepare(ETiledMoments statistic, const std::vector<CXGeneView>& views,
-                            const CXLaneGroup& sample) {
+void CXMomentTiles::Prepare(ETiledMoments statistic, ESide alternative,
+                            const std::vector<CXGeneView>& views, const CXLaneGroup& sample) {
     kind = ETiledMoments::None;
+    side = alternative;
     genes.clear();
     constants.clear();
     shape = CXLaneGroup();
@@ -375,8 +382,8 @@ void CXMomentTiles::StepDown(const CXLaneGroup* groups, int count, const CXStepD
     const Constants c(shape.slides, shape.mA, shape.mB);
     const int m = Genes();
     const auto run = [&](auto sums) {
-        StepDownTiles<decltype(sums)::value>(c, values.data(), constants.data(), m, groups, count,
-                                             state, exact);
+        StepDownTiles<decltype(sums)::value>(c, side, values.data(), constants.data(), m, groups,
+                                             count, state, exact);
     };
     switch (SumsOf(kind, shape.bootstrap)) {
     case Sums::A:

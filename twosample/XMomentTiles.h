@@ -1,10 +1,12 @@
 // CXMomentTiles: the step-down of the pooled t and Welch statistics over permutations or
-// bootstrap samples in register tiles of genes x null samples (AVX-512 and FMA), each estimate with the bound of
-// XMomentEstimate.cpp, so that a comparison the bound leaves open takes the exact statistic.
+// bootstrap samples in register tiles of genes x null samples (AVX-512 and FMA), each estimate with
+// the bound of XMomentEstimate.cpp, so that a comparison the bound leaves open takes the exact
+// statistic.
 #pragma once
 
 #include "XMomentBounds.h"
 #include "XNullBatch.h"
+#include "XSide.h"
 
 #include <vector>
 
@@ -31,11 +33,12 @@ class CXMomentTiles final {
         const void* context = nullptr;
     };
 
-    // Ready for a pass over the genes (slot e: genes[e]) with null samples of the shape's slides,
+    // Ready for a pass over the genes (slot e: genes[e]), the statistic oriented to the side as
+    // the test's own orients it, with null samples of the shape's slides,
     // sizes, kind of drawing and slides in use (its lanes and counts are not read), or not ready
     // where the tiles do not cover it (sizes that the estimates refuse, another statistic, a
     // processor without AVX-512); then nothing is kept.
-    void Prepare(ETiledMoments kind, const std::vector<CXGeneView>& genes,
+    void Prepare(ETiledMoments kind, ESide side, const std::vector<CXGeneView>& genes,
                  const CXLaneGroup& shape);
     // The per-gene constants of slots [begin, end): after Prepare, before any StepDown; threads
     // may fill disjoint ranges at once.
@@ -56,6 +59,7 @@ class CXMomentTiles final {
     void LayOut(int e);
 
     ETiledMoments kind = ETiledMoments::None;
+    ESide side = ESide::TwoSided;
     CXLaneGroup shape;
     std::vector<int> inUse;
     std::vector<CXGeneView> genes;

@@ -31,6 +31,7 @@ struct Case {
     int genes;       // not a multiple of the tile's genes
     int nullSamples; // lane groups that end part-way, an odd number of them
     bool bootstrap;
+    ESide side = ESide::TwoSided;
 };
 
 const Case kCases[] = {
@@ -45,6 +46,9 @@ const Case kCases[] = {
     {"bootstrap, huge offsets", Data::HugeOffset, 6, 6, 0, 21, 24, true},
     {"bootstrap, near ties", Data::Ties, 5, 8, 0, 19, 40, true},
     {"bootstrap, slides left out", Data::Mixed, 8, 7, 2, 45, 31, true},
+    {"upper", Data::Mixed, 8, 7, 2, 45, 31, false, ESide::Upper},
+    {"lower, huge offsets", Data::HugeOffset, 6, 6, 0, 21, 24, false, ESide::Lower},
+    {"lower, bootstrap", Data::Mixed, 8, 7, 0, 45, 31, true, ESide::Lower},
 };
 
 // One gene's values by the data's kind; gene g of a mixed set takes the kinds in turn.
@@ -90,9 +94,9 @@ class Pass {
     Pass(const Case& c, ETiledMoments kind) : c(c), kind(kind), rng(20261222) {
         const int slides = c.nA + c.nB;
         if (kind == ETiledMoments::Welch)
-            test = std::make_unique<CXWelch>(c.nA, c.nB, c.leftOut, c.leftOut);
+            test = std::make_unique<CXWelch>(c.nA, c.nB, c.leftOut, c.leftOut, c.side);
         else
-            test = std::make_unique<CXTTest>(c.nA, c.nB, c.leftOut, c.leftOut);
+            test = std::make_unique<CXTTest>(c.nA, c.nB, c.leftOut, c.leftOut, c.side);
         for (int g = 0; g < c.genes; ++g) {
             const std::vector<double> v = GeneValues(c.data, g, slides, rng);
             values.insert(values.end(), v.begin(), v.end());
@@ -136,6 +140,9 @@ class Pass {
         }
     }
 
+    // Where the step-down's running largest statistic starts.
+    double Lowest() const { return c.side == ESide::TwoSided ? 0 : -kInf; }
+
     double Exact(int slot, const CXLaneGroup& g, int lane) const {
         return test->ExactStatistic(views[static_cast<std::size_t>(slot)], g, lane, nullptr);
     }
@@ -144,7 +151,7 @@ class Pass {
         Counts counts{std::vector<int>(views.size()), std::vector<int>(views.size())};
         for (const CXLaneGroup& g : groups)
             for (int l = 0; l < g.lanes; ++l) {
-                double q = 0;
+                double q = Lowest();
                 for (int e = c.genes - 1; e >= 0; --e) {
                     const double s = Exact(e, g, l);
                     counts.reach[e] += s >= threshold[e];
@@ -160,7 +167,7 @@ class Pass {
         Counts counts{std::vector<int>(views.size()), std::vector<int>(views.size())};
         CXMomentTiles tiles;
         CXLaneGroup shape = groups[0];
-        tiles.Prepare(kind, views, shape);
+        tiles.Prepare(kind, c.side, views, shape);
         if (!tiles.Ready()) return {};
         tiles.PrepareGenes(0, c.genes / 2);
         tiles.PrepareGenes(c.genes / 2, c.genes);
@@ -172,7 +179,8 @@ class Pass {
         exactCalls = 0;
         for (std::size_t first = 0; first < groups.size(); first += 4) {
             const int count = static_cast<int>(std::min<std::size_t>(4, groups.size() - first));
-            double highest[4][kLanes] = {};
+            double highest[4][kLanes];
+            std::fill(&highest[0][0], &highest[0][0] + 4 * kLanes, Lowest());
             const Context context{this, &groups[first], &exactCalls};
             CXMomentTiles::Exact exact;
             exact.context = &context;
@@ -228,13 +236,13 @@ TEST(MomentTilesTest, RefusedSizesAreNotTiled) {
     shape.mB = 1;
     shape.inUse = inUse.data();
     CXMomentTiles tiles;
-    tiles.Prepare(ETiledMoments::PooledT, genes, shape);
+    tiles.Prepare(ETiledMoments::PooledT, ESide::TwoSided, genes, shape);
     EXPECT_TRUE(tiles.Ready());
     // Welch needs two slides a group.
-    tiles.Prepare(ETiledMoments::Welch, genes, shape);
+    tiles.Prepare(ETiledMoments::Welch, ESide::TwoSided, genes, shape);
     EXPECT_FALSE(tiles.Ready());
     AllowMomentTiles(false);
-    tiles.Prepare(ETiledMoments::PooledT, genes, shape);
+    tiles.Prepare(ETiledMoments::PooledT, ESide::TwoSided, genes, shape);
     EXPECT_FALSE(tiles.Ready());
     AllowMomentTiles(true);
 }
