@@ -3,6 +3,8 @@
 # the numpy script of PERF_DIR (default /work/shared/perf), side by side in one run, with the
 # machine's load before each figure. Every figure is ns per gene and null sample (wall time).
 #   BUILD_DIR needs -DORVANEL_BENCH=ON; the floor kernel is built into BUILD_DIR/peers.
+#   Orvanel's lines name the benchmark's test kind: 0 t, 1 Welch, 2 KS, 3 CvM, 5 Lp p = 2, 7 L2.
+#   numpy runs on whatever BLAS numpy finds (OpenBLAS only where libopenblas0-pthread is there).
 set -e
 build=$(cd "$1" && pwd)
 perf=${2:-/work/shared/perf}
