@@ -84,7 +84,7 @@ void Report(benchmark::State& state) {
         evaluations, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-template <void (*Estimate)(const CXGeneView&, const CXLaneGroup&, double*, double*)>
+template <void (*Estimate)(const CXGeneView&, const CXLaneGroup&, double*, double*, ESide)>
 void BM_Estimate(benchmark::State& state) {
     const Workload work(static_cast<int>(state.range(0)), state.range(1) != 0);
     double value[kLanes], bound[kLanes];
@@ -92,7 +92,7 @@ void BM_Estimate(benchmark::State& state) {
         for (int k = 0; k < kGroups; ++k) {
             const CXLaneGroup group = work.Group(k);
             for (int g = 0; g < kGenes; ++g) {
-                Estimate(work.Gene(g), group, value, bound);
+                Estimate(work.Gene(g), group, value, bound, ESide::TwoSided);
                 benchmark::DoNotOptimize(value);
                 benchmark::DoNotOptimize(bound);
             }

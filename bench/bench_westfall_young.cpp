@@ -5,6 +5,8 @@
 //   bench_westfall_young --benchmark_filter='Threads/'  1, 2, 4, 8, 15 threads
 //   bench_westfall_young --benchmark_filter='Genes/|Arrays/'  scaling
 //   bench_westfall_young --benchmark_filter='Paired/'  the paired tests' flips beside the t-test
+//   bench_westfall_young --benchmark_filter='Peers/'  the shapes bench/compare_peers.sh sets
+//                                                     beside the floor kernel and numpy
 // Arguments of each case: test, threads, bootstrap, genes, arrays per group, null samples.
 #include "XCramer_vonMises.h"
 #include "XEuclidean.h"
@@ -171,8 +173,26 @@ void ArrayCounts(benchmark::internal::Benchmark* b) {
         for (const int arrays : {10, 25, 43, 100, 250})
             b->Args({kind, 1, 0, 12558, arrays, 200});
 }
+// The t-test at 10,000 permutations where the floor kernel and the numpy script are measured, and
+// Welch and the rank tests beside it.
+void PeerShapes(benchmark::internal::Benchmark* b) {
+    for (const int threads : {1, 8, 15})
+        b->Args({0, threads, 0, 12558, 43, 10000});
+    for (const int threads : {1, 8})
+        b->Args({0, threads, 0, 20000, 100, 10000});
+    for (const int kind : {1, 2, 3, 5, 7})
+        b->Args({kind, 1, 0, 12558, 43, 2000});
+    // The cost per array: its slope beside the floor kernel's.
+    for (const int arrays : {10, 25, 100, 250})
+        b->Args({0, 1, 0, 12558, arrays, 2000});
+}
 } // namespace
 
+BENCHMARK(WestfallYoung)
+    ->Name("Peers")
+    ->Apply(PeerShapes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(WestfallYoung)
     ->Name("Tests")
     ->Apply(EveryTest)

@@ -23,6 +23,7 @@ class CXGeneBlock final {
 
     int Genes() const { return static_cast<int>(views.size()); }
     const CXGeneView& View(int slot) const { return views[static_cast<std::size_t>(slot)]; }
+    const std::vector<CXGeneView>& Views() const { return views; }
     // Bytes of the block that one gene's evaluation reads.
     std::size_t BytesPerGene() const { return bytesPerGene; }
 

@@ -1,5 +1,5 @@
 // CXNullEngine: the calling thread draws batch k + 1 while the workers count batch k. A worker
-// takes up to four lane groups and walks the genes in tiles that stay in its L2 cache while
+// takes up to eight lane groups and walks the genes in tiles that stay in its L2 cache while
 // each of its groups passes over them.
 #include "XNullEngine.h"
 
@@ -11,7 +11,7 @@
 #include <typeinfo>
 
 namespace {
-constexpr int kGroupsPerTask = 4;
+constexpr int kGroupsPerTask = 8;
 // Half of a typical L2 cache: a tile and the batch's counts of the task's groups fit together.
 constexpr std::size_t kTileBytes = 192 * 1024;
 // The null samples of a gene that a worker of Marginal draws and counts at a time: its batch
@@ -22,10 +22,10 @@ int CeilDiv(int a, int b) {
     return (a + b - 1) / b;
 }
 
-// The most groups a task (4, 2 or 1) whose tasks still keep the threads busy: at least 85 % of
+// The most groups a task (8, 4, 2 or 1) whose tasks still keep the threads busy: at least 85 % of
 // the rounds that the slowest thread runs are full.
 int GroupsPerTask(int groups, int threads) {
-    for (const int per : {kGroupsPerTask, 2}) {
+    for (const int per : {kGroupsPerTask, 4, 2}) {
         const int tasks = CeilDiv(groups, per);
         const int rounds = CeilDiv(tasks, threads);
         if (tasks >= threads && tasks >= 0.85 * rounds * threads) return per;
@@ -39,7 +39,7 @@ int GroupsPerTask(int groups, int threads) {
 // largest statistic is always exact, and every comparison gives what the exact statistic gives.
 inline bool Open(double value, double bound, double threshold, double highest) {
     if (bound == 0) return false;
-    const double slack = 2 * bound + std::fabs(value) * 0x1p-50;
+    const double slack = 2 * bound + std::fabs(value) * kComparisonSlack;
     const bool nearThreshold = !std::isnan(threshold) && !(std::fabs(value - threshold) > slack);
     const bool mayRaise = !(value + slack < highest);
     return nearThreshold || mayRaise;
@@ -225,12 +225,30 @@ bool CXNullEngine::Settled(const double* value, const double* bound, double thre
                            const double* highest) {
     int open = 0;
     for (int l = 0; l < kLanes; ++l) {
-        const double slack = 2 * bound[l] + std::fabs(value[l]) * 0x1p-50;
+        const double slack = 2 * bound[l] + std::fabs(value[l]) * kComparisonSlack;
         const bool nearThreshold = !(std::fabs(value[l] - threshold) > slack);
         const bool mayRaise = !(value[l] + slack < highest[l]);
         open += bound[l] != 0 && ((nearThreshold && threshold == threshold) || mayRaise);
     }
     return open == 0;
+}
+
+void CXNullEngine::PrepareTiles() {
+    const CXAssignment& a = sampler.Current();
+    CXLaneGroup shape;
+    shape.slides = a.Slides();
+    shape.mA = a.SizeA();
+    shape.mB = a.SizeB();
+    shape.bootstrap = a.WithReplacement();
+    shape.inUse = a.SlidesInUse().data();
+    tiles.Prepare(test.TiledMoments(), test.Side(), block.Views(), shape);
+    if (!tiles.Ready()) return;
+    constexpr int kGenesPerTask = 512;
+    const int m = block.Genes();
+    workers.Start(CeilDiv(m, kGenesPerTask), [&](int task, int) {
+        tiles.PrepareGenes(task * kGenesPerTask, std::min(m, (task + 1) * kGenesPerTask));
+    });
+    workers.Finish();
 }
 
 void CXNullEngine::StepDownTask(CXNullBatch& batch, int firstGroup, int groups,
@@ -241,6 +259,24 @@ void CXNullEngine::StepDownTask(CXNullBatch& batch, int firstGroup, int groups,
         batch.CountGroup(firstGroup + k);
         group[k] = batch.Group(firstGroup + k);
         std::fill(highest[k], highest[k] + kLanes, LowestStatistic());
+    }
+    if (tiles.Ready()) {
+        struct Context {
+            const CXNullEngine* engine;
+            const CXLaneGroup* groups;
+            Worker* worker;
+        } context{this, group, &worker};
+        CXMomentTiles::Exact exact;
+        exact.context = &context;
+        exact.statistic = [](const void* p, int slot, int g, int lane) {
+            const Context& c = *static_cast<const Context*>(p);
+            return c.engine->test.ExactStatistic(c.engine->block.View(slot), c.groups[g], lane,
+                                                 c.worker->scratch.data());
+        };
+        const CXStepDownState state{highest, threshold.data(), worker.reach.data(),
+                                    worker.exceed.data()};
+        tiles.StepDown(group, groups, state, exact);
+        return;
     }
     const int m = block.Genes();
     const int tile = static_cast<int>(
@@ -361,7 +397,7 @@ std::vector<CXNullEngine::Unit> CXNullEngine::StepDownUnits(int nullSamples, int
     last = own + CXCommunicator::Count(nullSamples) - 1;
     // Two tasks of four lane groups for every thread at most; as many batches as that needs,
     // equally full.
-    const int most = 2 * workers.Threads() * kGroupsPerTask * kLanes;
+    const int most = 8 * workers.Threads() * kGroupsPerTask * kLanes;
     const int count = CeilDiv(nullSamples, most);
     lanes = CeilDiv(nullSamples, count);
     std::vector<Unit> units;
@@ -382,6 +418,7 @@ void CXNullEngine::StepDown(int nullSamples, const std::vector<double>& threshol
     reach.assign(static_cast<std::size_t>(m), 0);
     if (nullSamples <= 0) return;
     ResetWorkers(m);
+    PrepareTiles();
     if (DrawsInParallel())
         StepDownParallel(nullSamples, threshold, done);
     else

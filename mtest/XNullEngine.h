@@ -6,6 +6,7 @@
 #pragma once
 
 #include "XGeneBlock.h"
+#include "XMomentTiles.h"
 #include "XNullBatch.h"
 #include "XRNG.h"
 #include "XSampler.h"
@@ -125,6 +126,8 @@ class CXNullEngine final {
                   const std::function<int(const Unit&, const CXNullBatch&)>& tasks,
                   const std::function<void(const Unit&, CXNullBatch&, int, Worker&)>& eval,
                   const std::function<void(const Unit&)>& end);
+    // The register tiles for the pass, where the test and the processor take them.
+    void PrepareTiles();
     void StepDownTask(CXNullBatch& batch, int firstGroup, int groups,
                       const std::vector<double>& threshold, Worker& worker) const;
     int ReachTask(CXNullBatch& batch, int group, int slot, double threshold, Worker& worker) const;
@@ -142,6 +145,7 @@ class CXNullEngine final {
     int blockSamples = 4096;
     std::vector<const CXSVector*> rows;
     CXGeneBlock block;
+    CXMomentTiles tiles;
     std::vector<Worker> perWorker;
     CXNullBatch batches[2];
 };

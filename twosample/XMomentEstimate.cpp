@@ -2,6 +2,8 @@
 // group's sums from the gene's totals when there is no replacement, and a running error bound.
 #include "XMomentEstimate.h"
 
+#include "XMomentBounds.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -118,19 +120,25 @@
 // 7. Evaluation. r = fl(1 / fl(sqrt(z))) = R (1 + theta_2), rho' = fl(fl(EZ r) r) = rho (1 +
 // theta_6). The bound is used only when rho' <= 1/4, so rho <= 1/2 with room to spare; z <= 0,
 // NaN anywhere, or a bound that is not finite fails that test, and the lane gets +inf.
+//
+// 8. Fused operations (the register tiles of XMomentTiles.cpp). A fused multiply-add gives
+// fl(a b + c) = (a b + c)(1 + delta), which is what the model gives fl(fl(a b) + c) for the
+// product's delta = 0. Every bound above holds for every choice of the deltas in [-u, u], 0
+// among them, so it holds as it stands for an evaluation that fuses any product into the sum
+// or difference that takes it: the tiles' d = fl(sA alpha - beta), fl(sst - fl(d d) g) for the
+// pooled t, fl(qA - fl(sA sA) iA), the like for group B, and fl(wA hA' + fl(wB hB')) for Welch.
+// Where a bound is written with a computed magnitude (b of step 4), the tiles round that
+// magnitude separately, as here. A lane sum taken by fused steps fl(acc + c x) with c in {0, 1}
+// rounds the sum alone, the case of step 1; sum c fl(x^2) by fused steps carries theta_1 a term,
+// within step 1's count. Step 0 holds too: a fused product cannot underflow on its own, so it
+// only drops underflow terms. The bound's own evaluation fuses sums and products of non-negative
+// numbers, which rounds no more often than the unfused form, each rounding within u: still
+// inside the factor 1 + 2^-10. sqrt and the division are the correctly rounded vector
+// instructions (no reciprocal estimates). The tiles compute the gene's terms of step 4 once a
+// pass rather than once a lane group, the same roundings of the same numbers.
 
 namespace {
-constexpr double kU = 0x1p-53;
-constexpr int kMaxSlides = 1 << 16;
-constexpr double kMinSquares = 0x1p-200;
-constexpr double kMaxSquares = 0x1p200;
-constexpr double kFloorD = 0x1p-700;
-constexpr double kFloorZ = 0x1p-800;
-constexpr double kInflate = 1 + 0x1p-10;
-constexpr double kTimeError = 16 * kU;
-constexpr double kMaxFinite = std::numeric_limits<double>::max();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using namespace moment_bounds;
 
 // Four lanes in one register where the target has 256-bit vectors, two halves elsewhere; the
 // same operations in the same order either way. QuadU and IntsU read unaligned memory.
@@ -152,15 +160,6 @@ inline void Store(const Quad& q, double* p) {
 inline const IntsU& IntsAt(const int* p) {
     return *reinterpret_cast<const IntsU*>(p);
 }
-
-// The gene's sum and sum of squares over the slides in use (Tot and Qt'), in eight chains.
-struct Moments {
-    double sum = 0;
-    double squares = 0;
-
-    // Step 0: the range the analysis covers (fails for NaN).
-    bool Usable() const { return squares >= kMinSquares && squares <= kMaxSquares; }
-};
 
 // Masked reads inUse; without it every slide counts (the caller knows that all are in use).
 template <bool kMasked> inline Moments SlideMoments(const CXGeneView& gene, const int* inUse) {
@@ -299,12 +298,16 @@ inline void SqrtQuad(const Quad& in, Quad& out) {
 #endif
 }
 
-// Steps 6 and 7: the statistic |d| / sqrt(z) and its bound from E0 (eD) and EZ (eZ).
-inline void Finish(const Lanes& d, const Lanes& z, const Lanes& eZ, const Lanes& eD, double* value,
-                   double* bound) {
-    Lanes absD, rho, b;
-    for (int l = 0; l < kLanes; ++l)
+// Steps 6 and 7: the statistic |d| / sqrt(z), or d or -d over sqrt(z) for one side, and its
+// bound from E0 (eD) and EZ (eZ). Orienting d moves it by no more than |d - d_e|, so the bound
+// of step 6 holds for either side with |d| R in place of t.
+inline void Finish(const Lanes& d, const Lanes& z, const Lanes& eZ, const Lanes& eD, ESide side,
+                   double* value, double* bound) {
+    Lanes absD, oriented, rho, b;
+    for (int l = 0; l < kLanes; ++l) {
         absD[l] = std::fabs(d[l]);
+        oriented[l] = Oriented(d[l], side);
+    }
     for (int h = 0; h < kHalves; ++h) {
         const Quad zh = QuadAt(z + 4 * h);
         Quad root;
@@ -313,7 +316,7 @@ inline void Finish(const Lanes& d, const Lanes& z, const Lanes& eZ, const Lanes&
         const Quad t = QuadAt(absD + 4 * h) * r;
         const Quad relative = QuadAt(eZ + 4 * h) * r * r;
         const Quad e = r * QuadAt(eD + 4 * h) * (1.0 + relative);
-        Store(t, value + 4 * h);
+        Store(QuadAt(oriented + 4 * h) * r, value + 4 * h);
         Store(relative, rho + 4 * h);
         Store((e + (relative + kTimeError) * t) * kInflate, b + 4 * h);
     }
@@ -328,63 +331,6 @@ void Refuse(double* value, double* bound) {
     }
 }
 
-// The constants that depend on the sizes alone, as the parts above round them.
-struct Constants {
-    int slides = -1;
-    int mA = -1;
-    int mB = -1;
-    int n = 0;
-    double iA = 0;      // fl(1 / mA)
-    double iB = 0;      // fl(1 / mB)
-    double alpha = 0;   // fl(n / (mA mB))
-    double between = 0; // g = fl(mA mB / n)
-    double k = 0;       // fl(fl(iA + iB) / (n - 2))
-    double hA = 0;      // fl(1 / (mA (mA - 1)))
-    double hB = 0;
-    double twoOverMin = 0; // 2 / mMin, for P_A / mA + P_B / mB <= sqrt(2 Q / mMin)
-    // Coefficients of the bounds: E0 per P (4), per sqrt(Q / m) (5); EZ per Qt, qA, qB or q.
-    double ownD = 0;
-    double serialD = 0;
-    double drawnD = 0;
-    double pooledWithoutQt = 0;
-    double pooledWithoutX = 0;
-    double pooledWithoutB = 0;
-    double pooledWithQ = 0;
-    double welchWithoutA = 0;
-    double welchWithoutB = 0;
-    double welchWithoutQt = 0;
-    double welchWithA = 0;
-    double welchWithB = 0;
-
-    Constants() = default;
-    Constants(int slides, int mA, int mB) : slides(slides), mA(mA), mB(mB), n(mA + mB) {
-        const double ns = slides;
-        const double mMax = mA > mB ? mA : mB;
-        const double mMin = mA < mB ? mA : mB;
-        const double products = static_cast<double>(mA) * mB;
-        iA = 1.0 / mA;
-        iB = 1.0 / mB;
-        alpha = n / products;
-        between = products / n;
-        k = (iA + iB) / (n - 2);
-        hA = 1.0 / (static_cast<double>(mA) * (mA - 1));
-        hB = 1.0 / (static_cast<double>(mB) * (mB - 1));
-        twoOverMin = 2 / mMin;
-        ownD = kU * ((ns + 1) / mA + (2 * ns + 1) / mB);
-        serialD = kU * mMax / mMin;
-        drawnD = kU * (ns + 2 + mMax);
-        pooledWithoutQt = k * kU * (3 * ns + 3 * mMax + 12);
-        pooledWithoutX = k * between;
-        pooledWithoutB = 8 * kU * k;
-        pooledWithQ = k * kU * (3 * ns + 3 * mMax + 16);
-        welchWithoutA = kU * hA * (3 * ns + 3.0 * mA + 12);
-        welchWithoutB = kU * hB * (3.0 * mB + 7);
-        welchWithoutQt = kU * hB * ((2 * ns + 5) + (4 * ns + 1) * n / mB);
-        welchWithA = kU * hA * (3 * ns + 3.0 * mA + 15);
-        welchWithB = kU * hB * (3 * ns + 3.0 * mB + 15);
-    }
-};
-
 // One set per thread, recomputed when the sizes change: every call of a procedure's run has
 // the same sizes, and the divisions would cost more than the rest of a lane's tail.
 const Constants& ConstantsFor(const CXGeneView& gene, const CXLaneGroup& group) {
@@ -392,11 +338,6 @@ const Constants& ConstantsFor(const CXGeneView& gene, const CXLaneGroup& group) 
     if (cached.slides != gene.slides || cached.mA != group.mA || cached.mB != group.mB)
         cached = Constants(gene.slides, group.mA, group.mB);
     return cached;
-}
-
-// Step 4's stand-in for P: P <= sqrt(n Qt) by Cauchy-Schwarz.
-double AbsSumBound(const Constants& c, const Moments& m) {
-    return std::sqrt(c.n * m.squares);
 }
 
 // E0 with replacement, per lane (step 5): spread[l] = 2 (qA / mA + qB / mB) or 2 q / mMin.
@@ -409,57 +350,55 @@ inline void DrawnDifferenceBound(const Constants& c, const Lanes& spread, Lanes&
     }
 }
 
-using Kernel = void (*)(const CXGeneView&, const CXLaneGroup&, double*, double*);
+using Kernel = void (*)(const CXGeneView&, const CXLaneGroup&, ESide, double*, double*);
 
 // One copy of a kernel for AVX2 and one for any x86-64, chosen at run time (not through an ifunc
 // resolver, which runs before the sanitizers start); both run the same operations on each lane.
 template <Kernel Body>
-[[gnu::target("avx2")]] void OnAvx2(const CXGeneView& gene, const CXLaneGroup& group, double* value,
-                                    double* bound) {
-    Body(gene, group, value, bound);
+[[gnu::target("avx2")]] void OnAvx2(const CXGeneView& gene, const CXLaneGroup& group, ESide side,
+                                    double* value, double* bound) {
+    Body(gene, group, side, value, bound);
 }
 template <Kernel Body>
-void OnAnyX86(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
-    Body(gene, group, value, bound);
+void OnAnyX86(const CXGeneView& gene, const CXLaneGroup& group, ESide side, double* value,
+              double* bound) {
+    Body(gene, group, side, value, bound);
 }
 template <Kernel Body>
-void Run(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+void Run(const CXGeneView& gene, const CXLaneGroup& group, ESide side, double* value,
+         double* bound) {
     if (BatchKernelsUseAvx2())
-        OnAvx2<Body>(gene, group, value, bound);
+        OnAvx2<Body>(gene, group, side, value, bound);
     else
-        OnAnyX86<Body>(gene, group, value, bound);
+        OnAnyX86<Body>(gene, group, side, value, bound);
 }
 
-[[gnu::always_inline]] inline void
-PooledWithoutBody(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+[[gnu::always_inline]] inline void PooledWithoutBody(const CXGeneView& gene,
+                                                     const CXLaneGroup& group, ESide side,
+                                                     double* value, double* bound) {
     const Moments m = GeneMoments(gene, group);
     if (!m.Usable()) return Refuse(value, bound);
     const Constants& c = ConstantsFor(gene, group);
     double sums[1][kLanes];
     SumOverSlides<1, 4>(gene.slides, SumA{gene.values, group.countA}, sums);
 
-    const double beta = m.sum / c.mB;
-    const double sst = m.squares - m.sum * m.sum / c.n;
-    const double p = AbsSumBound(c, m);
-    const double eOwn = c.ownD * p;
-    const double eD0 = eOwn + c.serialD * p + kFloorD;
-    const double eZ0 = c.pooledWithoutQt * m.squares + kFloorZ;
+    const GeneTerms g = PooledGeneTerms(c, m);
     Lanes d, z, eZ, eD;
     for (int l = 0; l < kLanes; ++l) {
-        d[l] = sums[0][l] * c.alpha - beta;
+        d[l] = sums[0][l] * c.alpha - g.beta;
         const double ad = std::fabs(d[l]);
-        const double e = eOwn + kU * ad;
+        const double e = g.eOwn + kU * ad;
         const double x = e * (ad + ad + e);
         const double b = d[l] * d[l] * c.between;
-        z[l] = (sst - b) * c.k;
-        eZ[l] = eZ0 + c.pooledWithoutX * x + c.pooledWithoutB * b;
-        eD[l] = eD0;
+        z[l] = (g.spread - b) * c.k;
+        eZ[l] = g.eZ0 + c.pooledWithoutX * x + c.pooledWithoutB * b;
+        eD[l] = g.eD0;
     }
-    Finish(d, z, eZ, eD, value, bound);
+    Finish(d, z, eZ, eD, side, value, bound);
 }
 
 [[gnu::always_inline]] inline void PooledWithBody(const CXGeneView& gene, const CXLaneGroup& group,
-                                                  double* value, double* bound) {
+                                                  ESide side, double* value, double* bound) {
     const Moments m = GeneMoments(gene, group);
     if (!m.Usable()) return Refuse(value, bound);
     const Constants& c = ConstantsFor(gene, group);
@@ -477,37 +416,35 @@ PooledWithoutBody(const CXGeneView& gene, const CXLaneGroup& group, double* valu
         spread[l] = c.twoOverMin * q;
     }
     DrawnDifferenceBound(c, spread, eD);
-    Finish(d, z, eZ, eD, value, bound);
+    Finish(d, z, eZ, eD, side, value, bound);
 }
 
-[[gnu::always_inline]] inline void
-WelchWithoutBody(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+[[gnu::always_inline]] inline void WelchWithoutBody(const CXGeneView& gene,
+                                                    const CXLaneGroup& group, ESide side,
+                                                    double* value, double* bound) {
     const Moments m = GeneMoments(gene, group);
     if (!m.Usable()) return Refuse(value, bound);
     const Constants& c = ConstantsFor(gene, group);
     double sums[2][kLanes];
     SumOverSlides<2, 2>(gene.slides, MomentsA{gene.values, group.countA}, sums);
 
-    const double beta = m.sum / c.mB;
-    const double p = AbsSumBound(c, m);
-    const double eD0 = (c.ownD + c.serialD) * p + kFloorD;
-    const double eZ0 = c.welchWithoutQt * m.squares + kFloorZ;
+    const GeneTerms g = WelchGeneTerms(c, m);
     Lanes d, z, eZ, eD;
     for (int l = 0; l < kLanes; ++l) {
         const double sA = sums[0][l];
         const double qA = sums[1][l];
         const double sB = m.sum - sA;
         const double qB = m.squares - qA;
-        d[l] = sA * c.alpha - beta;
+        d[l] = sA * c.alpha - g.beta;
         z[l] = (qA - sA * sA * c.iA) * c.hA + (qB - sB * sB * c.iB) * c.hB;
-        eZ[l] = eZ0 + c.welchWithoutA * qA + c.welchWithoutB * std::fabs(qB);
-        eD[l] = eD0;
+        eZ[l] = g.eZ0 + c.welchWithoutA * qA + c.welchWithoutB * std::fabs(qB);
+        eD[l] = g.eD0;
     }
-    Finish(d, z, eZ, eD, value, bound);
+    Finish(d, z, eZ, eD, side, value, bound);
 }
 
 [[gnu::always_inline]] inline void WelchWithBody(const CXGeneView& gene, const CXLaneGroup& group,
-                                                 double* value, double* bound) {
+                                                 ESide side, double* value, double* bound) {
     const Moments m = GeneMoments(gene, group);
     if (!m.Usable()) return Refuse(value, bound);
     const Constants& c = ConstantsFor(gene, group);
@@ -526,29 +463,29 @@ WelchWithoutBody(const CXGeneView& gene, const CXLaneGroup& group, double* value
         spread[l] = 2 * (qA * c.iA + qB * c.iB);
     }
     DrawnDifferenceBound(c, spread, eD);
-    Finish(d, z, eZ, eD, value, bound);
+    Finish(d, z, eZ, eD, side, value, bound);
 }
 
-// Sizes the analysis covers; minSize is what the serial statistic needs of each group.
-bool Covered(const CXGeneView& gene, const CXLaneGroup& group, int minSize) {
-    return gene.slides == group.slides && gene.slides <= kMaxSlides && group.mA >= minSize &&
-           group.mB >= minSize && group.mA + group.mB >= 3 && group.mA + group.mB <= kMaxSlides;
-}
 } // namespace
 
-void EstimatePooledT(const CXGeneView& gene, const CXLaneGroup& group, double* value,
-                     double* bound) {
-    if (!Covered(gene, group, 1)) return Refuse(value, bound);
-    if (group.bootstrap)
-        Run<PooledWithBody>(gene, group, value, bound);
-    else
-        Run<PooledWithoutBody>(gene, group, value, bound);
+Moments moment_bounds::MomentsOver(const CXGeneView& gene, const CXLaneGroup& group) {
+    return GeneMoments(gene, group);
 }
 
-void EstimateWelch(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound) {
+void EstimatePooledT(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound,
+                     ESide side) {
+    if (!Covered(gene, group, 1)) return Refuse(value, bound);
+    if (group.bootstrap)
+        Run<PooledWithBody>(gene, group, side, value, bound);
+    else
+        Run<PooledWithoutBody>(gene, group, side, value, bound);
+}
+
+void EstimateWelch(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound,
+                   ESide side) {
     if (!Covered(gene, group, 2)) return Refuse(value, bound);
     if (group.bootstrap)
-        Run<WelchWithBody>(gene, group, value, bound);
+        Run<WelchWithBody>(gene, group, side, value, bound);
     else
-        Run<WelchWithoutBody>(gene, group, value, bound);
+        Run<WelchWithoutBody>(gene, group, side, value, bound);
 }

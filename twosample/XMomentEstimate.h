@@ -4,6 +4,7 @@
 #pragma once
 
 #include "XNullBatch.h"
+#include "XSide.h"
 
 // For each lane l: value[l] estimates the statistic under lane l's assignment, and
 // |value[l] - exact| <= bound[l], where exact is the double that the serial ComputeStatistic
@@ -14,6 +15,8 @@
 // slides in use (inUse 1, the others 0) must be the mA + mB of the sample, each in exactly one
 // group of each lane without replacement; group.slides must equal gene.slides. Reads values,
 // countA, countB and inUse only.
-void EstimatePooledT(const CXGeneView& gene, const CXLaneGroup& group, double* value,
-                     double* bound);
-void EstimateWelch(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound);
+// side: the statistic oriented as the serial one orients it, its absolute value for two sides.
+void EstimatePooledT(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound,
+                     ESide side = ESide::TwoSided);
+void EstimateWelch(const CXGeneView& gene, const CXLaneGroup& group, double* value, double* bound,
+                   ESide side = ESide::TwoSided);

@@ -8,6 +8,13 @@
 bool BatchKernelsUseAvx2();
 void AllowAvx2(bool on);
 
+// The statistics that the register tiles of CXMomentTiles evaluate.
+enum class ETiledMoments { None, PooledT, Welch };
+
+// The share of a value by which the step-down widens the doubled bound of an estimate before it
+// compares it, for the rounding of the comparison itself.
+constexpr double kComparisonSlack = 0x1p-50;
+
 // Null samples evaluated together: a multiple of every vector width in use, so that a loop over
 // the lanes of one slide is one or two vector operations.
 constexpr int kLanes = 8;
@@ -51,7 +58,22 @@ struct CXLaneGroup {
 };
 
 #include <algorithm>
+#include <cstddef>
+#include <new>
 #include <vector>
+
+// Storage on 64-byte boundaries, so that a slide's copy counts of a lane group are one cache line
+// and one aligned AVX-512 load.
+template <typename T> struct CXLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t kLine{64};
+    CXLineAllocator() = default;
+    template <typename U> CXLineAllocator(const CXLineAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kLine)); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, kLine); }
+    bool operator==(const CXLineAllocator&) const { return true; }
+    bool operator!=(const CXLineAllocator&) const { return false; }
+};
 
 // Storage of drawn assignments for whole lane groups: the drawing test writes lane after lane,
 // the procedures hand out lane groups to the workers.
@@ -97,8 +119,8 @@ class CXNullBatch final {
     bool bootstrap = false;
     bool weights = false;
     std::vector<int> position;
-    std::vector<double> countA;
-    std::vector<double> countB;
+    std::vector<double, CXLineAllocator<double>> countA;
+    std::vector<double, CXLineAllocator<double>> countB;
     std::vector<int> weight_;
     std::vector<int> use;
     bool allInUse = false;

@@ -23,5 +23,5 @@ double CXTTest::StudentsTPValue(int df, double t, ESide side) {
 
 void CXTTest::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                             double* bound, double*) const {
-    EstimatePooledT(gene, group, value, bound);
+    EstimatePooledT(gene, group, value, bound, Side());
 }

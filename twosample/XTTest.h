@@ -7,12 +7,11 @@ class CXTTest final : public IXUTSTest {
   public:
     CXTTest(int nA, int nB, int kA, int kB, ESide side = ESide::TwoSided)
         : IXUTSTest(nA, nB, kA, kB, side) {}
-    // The batched estimates bound the absolute statistic: a one-sided test is evaluated one null
-    // sample at a time.
-    bool EvaluatesInBatches() const override { return Side() == ESide::TwoSided; }
+    bool EvaluatesInBatches() const override { return true; }
     // The fast estimates with their bounds; the engine settles near ties exactly.
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
+    ETiledMoments TiledMoments() const override { return ETiledMoments::PooledT; }
 
     // P(T >= t) for the oriented statistic t, T with mA + mB - 2 degrees of freedom (|T| for two
     // sides); an undefined statistic (a gene without variation) gives an undefined p-value.

@@ -67,6 +67,9 @@ class IXUTSTest {
     // `prepared`. None here.
     virtual int PreparedSize() const { return 0; }
     virtual void PrepareGene(const CXGeneView&, double*) const {}
+    // The statistic that the step-down may evaluate in register tiles, whose estimates and
+    // bounds are those of EstimateBatch: none here.
+    virtual ETiledMoments TiledMoments() const { return ETiledMoments::None; }
 
     // Sizes of the groups in the data set (not those of a sample), and the slides of each that a
     // cross-validation sample leaves out.

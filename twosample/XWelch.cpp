@@ -59,5 +59,5 @@ double CXWelch::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group,
 
 void CXWelch::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                             double* bound, double*) const {
-    EstimateWelch(gene, group, value, bound);
+    EstimateWelch(gene, group, value, bound, Side());
 }

@@ -8,12 +8,11 @@ class CXWelch final : public IXUTSTest {
   public:
     CXWelch(int nA, int nB, int kA, int kB, ESide side = ESide::TwoSided)
         : IXUTSTest(nA, nB, kA, kB, side) {}
-    // The batched estimates bound the absolute statistic: a one-sided test is evaluated one null
-    // sample at a time.
-    bool EvaluatesInBatches() const override { return Side() == ESide::TwoSided; }
+    bool EvaluatesInBatches() const override { return true; }
     // The fast estimates with their bounds; the engine settles near ties exactly.
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
+    ETiledMoments TiledMoments() const override { return ETiledMoments::Welch; }
 
     // Throws when a group has fewer than two slides.
     double ComputeStatistic(const CXSVector& values, const CXAssignment& a) const override;

@@ -11,6 +11,7 @@
 #include "XL2Test.h"
 #include "XLpTest.h"
 #include "XMicroArray.h"
+#include "XMomentTiles.h"
 #include "XNullEngine.h"
 #include "XRNG.h"
 #include "XSlideWeights.h"
@@ -149,11 +150,13 @@ CXMicroArray MakeData() {
 enum class Design { Full, CrossValidation, DeleteOne };
 
 // One procedure run with the engine serial (the reference) or batched on `threads` threads.
-// threads 0: one thread, and the kernels' plain copies where the processor has AVX2.
+// threads 0: one thread, and the kernels' plain copies where the processor has AVX2; threads 2:
+// the per-gene vector kernels where the processor would take the register tiles.
 Outcome RunOnce(const TestKind& kind, bool westfallYoung, bool bootstrap, Design design,
                 bool serial, int threads, int nullSamples = 0) {
     CXWorkerPool workers(threads > 0 ? threads : 1);
     AllowAvx2(threads > 0);
+    AllowMomentTiles(threads != 2);
     CXMicroArray data = MakeData();
     const bool cv = design == Design::CrossValidation;
     Sampled<IXUTSTest> test(kind.make(kA, kB, cv ? 2 : 0, cv ? 1 : 0));
@@ -185,6 +188,7 @@ TEST(NullEngineTest, BatchedCountsEqualTheSerialLoopForEveryTestAndThreadCount) 
                                    serial);
                 }
     AllowAvx2(true);
+    AllowMomentTiles(true);
 }
 
 // More null samples a gene than one batch holds: Bonferroni's genes then take several batches.
