@@ -13,9 +13,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <utility>
 
 namespace {
@@ -25,6 +26,74 @@ constexpr std::size_t kBlockCells = std::size_t{1} << 20;
 // An undefined statistic reaches nothing and is reached by every other: the least significant.
 double Defined(double x) {
     return std::isnan(x) ? -std::numeric_limits<double>::infinity() : x;
+}
+
+// The float nearest x as an unsigned number in the order of the floats. Rounding to a float
+// keeps the order of the doubles, ties aside, so that a sort by this key and then by the doubles
+// within each run of equal keys sorts the doubles.
+std::uint32_t FloatKey(double x) {
+    std::uint32_t bits;
+    const float f = static_cast<float>(x);
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+}
+
+// Room of one worker for sorting a gene's lanes.
+struct SortRoom {
+    std::vector<std::uint64_t> item[2];
+    std::vector<double> sorted;
+};
+
+// The lanes 0..size - 1 of v ascending by value into lane, and their values into room.sorted: a
+// radix sort of the float keys, in three passes of 11, 11 and 10 bits with the lane beside each
+// key, then the doubles of each run of equal keys sorted among themselves.
+void SortLanes(const double* v, int size, int* lane, SortRoom& room) {
+    constexpr int kDigits = 2048;
+    const std::size_t n = static_cast<std::size_t>(size);
+    room.item[0].resize(n);
+    room.item[1].resize(n);
+    room.sorted.resize(n);
+    std::uint32_t count[3][kDigits] = {};
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::uint32_t k = FloatKey(v[j]);
+        room.item[0][j] = static_cast<std::uint64_t>(k) << 32 | j;
+        ++count[0][k & 0x7ff];
+        ++count[1][k >> 11 & 0x7ff];
+        ++count[2][k >> 22];
+    }
+    int from = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        const int shift = 32 + 11 * pass;
+        // A digit that every key shares moves nothing.
+        if (count[pass][(room.item[from][0] >> shift) & 0x7ff] == n) continue;
+        std::uint32_t next = 0;
+        for (std::uint32_t& c : count[pass]) {
+            const std::uint32_t here = c;
+            c = next;
+            next += here;
+        }
+        const std::vector<std::uint64_t>& in = room.item[from];
+        std::vector<std::uint64_t>& out = room.item[1 - from];
+        for (std::size_t j = 0; j < n; ++j)
+            out[count[pass][(in[j] >> shift) & 0x7ff]++] = in[j];
+        from = 1 - from;
+    }
+    const std::vector<std::uint64_t>& sorted = room.item[from];
+    for (std::size_t j = 0; j < n; ++j)
+        lane[j] = static_cast<int>(sorted[j] & 0xffffffffu);
+    // A run of equal doubles, the rank statistics' ties, is in order already.
+    for (std::size_t j = 0; j < n;) {
+        std::size_t end = j + 1;
+        bool equal = true;
+        while (end < n && sorted[end] >> 32 == sorted[j] >> 32) {
+            equal = equal && v[lane[end]] == v[lane[j]];
+            ++end;
+        }
+        if (!equal) std::sort(lane + j, lane + end, [v](int x, int y) { return v[x] < v[y]; });
+        j = end;
+    }
+    for (std::size_t j = 0; j < n; ++j)
+        room.sorted[j] = v[lane[j]];
 }
 } // namespace
 
@@ -161,87 +230,111 @@ void CXMinPProc::BlockPValues(CXNullEngine& engine, int first, int count,
     const int B = nullSamples;
     const int own = CXCommunicator::First(count);
     const int mine = CXCommunicator::Count(count);
-    std::vector<double> value;
-    std::vector<double> bound;
-    engine.NullEstimates(B, first + own, mine, value, bound);
-    for (double& v : value)
-        v = Defined(v);
-    SettleEstimates(engine, first + own, mine, observed, value, bound);
+    // Lane B of each gene stands for its observed statistic, which is exact.
+    const std::size_t size = static_cast<std::size_t>(B) + 1;
+    {
+        engine.NullEstimates(B, first + own, mine, estimate, bound);
+        value.resize(static_cast<std::size_t>(mine) * size);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(mine); ++k) {
+            double* const row = &value[k * size];
+            for (std::size_t s = 0; s < static_cast<std::size_t>(B); ++s)
+                row[s] = Defined(estimate[k * B + s]);
+            row[B] = Defined(observed[static_cast<std::size_t>(first + own) + k]);
+        }
+    }
+    lanes.resize(value.size());
     pvalues.assign(static_cast<std::size_t>(count) * B, 0);
-    const bool withObserved = !sampler->IsEnumerating();
     CXWorkers& workers = Workers();
-    std::vector<std::vector<double>> sorted(static_cast<std::size_t>(workers.Threads()));
+    std::vector<SortRoom> rooms(static_cast<std::size_t>(workers.Threads()));
+    // Per gene the null samples whose estimates its counts cannot rest on.
+    std::vector<std::vector<int>> open(static_cast<std::size_t>(mine));
     workers.Start(mine, [&](int k, int w) {
-        std::vector<double>& s = sorted[static_cast<std::size_t>(w)];
-        const double* const v = &value[static_cast<std::size_t>(k) * B];
-        s.assign(v, v + B);
-        if (withObserved) s.push_back(observed[static_cast<std::size_t>(first + own + k)]);
-        std::sort(s.begin(), s.end());
-        const int size = static_cast<int>(s.size());
-        int* const row = &pvalues[static_cast<std::size_t>(own + k) * B];
-        for (int j = 0; j < B; ++j)
-            row[j] = size - static_cast<int>(std::lower_bound(s.begin(), s.end(), Reached(v[j])) -
-                                             s.begin());
+        SortRoom& room = rooms[static_cast<std::size_t>(w)];
+        const std::size_t row = static_cast<std::size_t>(k) * size;
+        SortLanes(&value[row], static_cast<int>(size), &lanes[row], room);
+        std::vector<int>& unsettled = open[static_cast<std::size_t>(k)];
+        OpenLanes(room.sorted.data(), &lanes[row], &bound[static_cast<std::size_t>(k) * B],
+                  unsettled);
+        if (unsettled.empty())
+            CountGene(room.sorted.data(), &lanes[row],
+                      &pvalues[static_cast<std::size_t>(own + k) * B]);
     });
     workers.Finish();
+    // The open null samples are drawn again and evaluated exactly, and their genes counted.
+    std::vector<std::pair<int, int>> wanted;
+    for (int k = 0; k < mine; ++k)
+        for (const int s : open[static_cast<std::size_t>(k)])
+            wanted.push_back({s, first + own + k});
+    if (!wanted.empty()) {
+        std::sort(wanted.begin(), wanted.end());
+        *sampler = start;
+        *generator = startRng;
+        std::vector<double> exact;
+        engine.ExactNullStatistics(B, wanted, exact);
+        for (std::size_t k = 0; k < wanted.size(); ++k) {
+            const std::size_t gene = static_cast<std::size_t>(wanted[k].second - first - own);
+            value[gene * size + static_cast<std::size_t>(wanted[k].first)] = Defined(exact[k]);
+        }
+        workers.Start(mine, [&](int k, int w) {
+            if (open[static_cast<std::size_t>(k)].empty()) return;
+            SortRoom& room = rooms[static_cast<std::size_t>(w)];
+            const std::size_t row = static_cast<std::size_t>(k) * size;
+            SortLanes(&value[row], static_cast<int>(size), &lanes[row], room);
+            CountGene(room.sorted.data(), &lanes[row],
+                      &pvalues[static_cast<std::size_t>(own + k) * B]);
+        });
+        workers.Finish();
+    }
     if (CXCommunicator::Size() > 1) CXCommunicator::Sum(pvalues);
 }
 
-// An estimate settles every comparison of its gene's counts when no other statistic of the gene
-// (the observed one included) lies within twice the gene's largest bound, widened by the rounding
-// of the comparison and by the enumeration's tolerance, of it: then the estimate and the exact
-// statistic stand on the same side of every value a comparison takes. The others, mostly a split
-// and its mirror image, are evaluated exactly.
-void CXMinPProc::SettleEstimates(CXNullEngine& engine, int first, int count,
-                                 const std::vector<double>& observed, std::vector<double>& value,
-                                 const std::vector<double>& bound) {
+// An estimate settles every comparison of its gene's counts when its neighbours in the sorted
+// order lie further from it than twice the gene's largest bound, widened by the rounding of the
+// comparison and by the enumeration's tolerance: then the estimate and the exact statistic stand
+// on the same side of every value a comparison takes. The others, mostly a split and its mirror
+// image, are left open.
+void CXMinPProc::OpenLanes(const double* sorted, const int* lane, const double* bound,
+                           std::vector<int>& open) const {
     const int B = nullSamples;
+    const double widest = *std::max_element(bound, bound + B);
+    if (widest == 0) return;
     const double tolerance = sampler->IsEnumerating() ? 1e-10 : 0.0;
-    std::vector<std::vector<std::pair<int, int>>> open(static_cast<std::size_t>(count));
-    CXWorkers& workers = Workers();
-    std::vector<std::vector<int>> index(static_cast<std::size_t>(workers.Threads()));
-    workers.Start(count, [&](int k, int w) {
-        const std::size_t row = static_cast<std::size_t>(k) * B;
-        const double* const v = &value[row];
-        const double* const u = &bound[row];
-        const double widest = *std::max_element(u, u + B);
-        if (widest == 0) return;
-        const double t = Defined(observed[static_cast<std::size_t>(first + k)]);
-        // Lane B stands for the observed statistic, which is exact.
-        const auto at = [&](int j) { return j == B ? t : v[j]; };
-        std::vector<int>& idx = index[static_cast<std::size_t>(w)];
-        idx.resize(static_cast<std::size_t>(B) + 1);
-        std::iota(idx.begin(), idx.end(), 0);
-        std::sort(idx.begin(), idx.end(), [&](int x, int y) { return at(x) < at(y); });
-        std::vector<char> mark(static_cast<std::size_t>(B), 0);
-        for (int j = 0; j < B; ++j) {
-            const int x = idx[static_cast<std::size_t>(j)];
-            const int y = idx[static_cast<std::size_t>(j) + 1];
-            const double lo = at(x);
-            const double hi = at(y);
-            const double scale = std::max({1.0, std::fabs(lo), std::fabs(hi)});
-            const double slack =
-                tolerance * scale + 6 * widest + (std::fabs(lo) + std::fabs(hi)) * 0x1p-50;
-            if (hi - lo > slack) continue;
-            if (x < B && u[x] != 0) mark[static_cast<std::size_t>(x)] = 1;
-            if (y < B && u[y] != 0) mark[static_cast<std::size_t>(y)] = 1;
+    const auto mark = [&](int x) {
+        if (x < B && bound[x] != 0) open.push_back(x);
+    };
+    bool last = false; // the lane before was marked
+    for (int j = 0; j < B; ++j) {
+        const double lo = sorted[j];
+        const double hi = sorted[j + 1];
+        const double scale = std::max({1.0, std::fabs(lo), std::fabs(hi)});
+        const double slack =
+            tolerance * scale + 6 * widest + (std::fabs(lo) + std::fabs(hi)) * 0x1p-50;
+        if (hi - lo > slack) {
+            last = false;
+            continue;
         }
-        for (int s = 0; s < B; ++s)
-            if (mark[static_cast<std::size_t>(s)]) open[static_cast<std::size_t>(k)].push_back({s, k});
-    });
-    workers.Finish();
-    std::vector<std::pair<int, int>> wanted;
-    for (const auto& gene : open)
-        wanted.insert(wanted.end(), gene.begin(), gene.end());
-    if (wanted.empty()) return;
-    std::sort(wanted.begin(), wanted.end());
-    for (auto& w : wanted)
-        w.second += first;
-    *sampler = start;
-    *generator = startRng;
-    std::vector<double> exact;
-    engine.ExactNullStatistics(B, wanted, exact);
-    for (std::size_t k = 0; k < wanted.size(); ++k)
-        value[static_cast<std::size_t>(wanted[k].second - first) * B + wanted[k].first] =
-            Defined(exact[k]);
+        if (!last) mark(lane[j]);
+        mark(lane[j + 1]);
+        last = true;
+    }
+}
+
+void CXMinPProc::CountGene(const double* sorted, const int* lane, int* counts) const {
+    const int B = nullSamples;
+    const int size = B + 1;
+    // Over random null samples the observed statistic is in the null distribution.
+    const bool withObserved = !sampler->IsEnumerating();
+    const int in = withObserved ? size : B;
+    // The thresholds grow with the values: the first value reaching one never falls back.
+    int reached = 0;
+    int below = 0; // the values of the distribution before `reached`
+    const bool enumerating = sampler->IsEnumerating();
+    for (int j = 0; j < size; ++j) {
+        const double t = enumerating ? Reached(sorted[j]) : sorted[j];
+        while (reached < size && sorted[reached] < t) {
+            below += withObserved || lane[reached] != B;
+            ++reached;
+        }
+        if (lane[j] != B) counts[lane[j]] = in - below;
+    }
 }

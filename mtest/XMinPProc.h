@@ -4,6 +4,7 @@
 
 #include "XTSMTest.h"
 
+#include <cstdint>
 #include <vector>
 
 class CXNullEngine;
@@ -30,12 +31,13 @@ class CXMinPProc final : public CXTSMTest {
     // process of a cluster run evaluates a share of the genes, and all get every row.
     void BlockPValues(CXNullEngine& engine, int first, int count,
                       const std::vector<double>& observed, std::vector<int>& pvalues);
-    // Replaces the estimates of the genes [first, first + count) by their exact statistics
-    // wherever the estimates cannot settle a comparison of their counts, the null samples drawn
-    // again from start.
-    void SettleEstimates(CXNullEngine& engine, int first, int count,
-                         const std::vector<double>& observed, std::vector<double>& value,
-                         const std::vector<double>& bound);
+    // The null samples of a gene, its statistics sorted with their lanes, whose estimates may
+    // not settle a comparison of its counts: their exact statistics must.
+    void OpenLanes(const double* sorted, const int* lane, const double* bound,
+                   std::vector<int>& open) const;
+    // Each null sample's count of the gene's null statistics (and the observed one, over random
+    // null samples) that reach its statistic there, from the sorted statistics and their lanes.
+    void CountGene(const double* sorted, const int* lane, int* counts) const;
     // The value a null statistic must reach to count against x, for any x.
     double Reached(double x) const;
 
@@ -43,4 +45,11 @@ class CXMinPProc final : public CXTSMTest {
     // Where the null samples of the pass begin, for drawing them again.
     CXSampler start{1, 1, 0, 0};
     CXRNG startRng{1, 2, 3, 4};
+    // The block's statistics of this process's genes, gene after gene, each its null samples'
+    // then its observed one, and each gene's lanes in ascending order of them.
+    std::vector<double> value;
+    std::vector<int> lanes;
+    // The engine's estimates of the block and their bounds.
+    std::vector<double> estimate;
+    std::vector<double> bound;
 };

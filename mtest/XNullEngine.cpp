@@ -631,10 +631,12 @@ void CXNullEngine::MarginalParallel(int nullSamples, const std::vector<double>& 
 void CXNullEngine::NullEstimates(int nullSamples, int first, int count, std::vector<double>& value,
                                  std::vector<double>& bound) {
     const std::size_t cells = static_cast<std::size_t>(count) * nullSamples;
-    value.assign(cells, 0.0);
-    bound.assign(cells, 0.0);
+    // Every cell is written below.
+    value.resize(cells);
+    bound.resize(cells);
     if (nullSamples <= 0 || count <= 0) return;
     if (serial) {
+        std::fill(bound.begin(), bound.end(), 0.0);
         for (int b = 0; b < nullSamples; ++b) {
             sampler.NextNullSample(rng);
             for (int k = 0; k < count; ++k)
