@@ -199,3 +199,118 @@ TEST(MinPProcTest, CompleteEnumerationEqualsMulttest) {
         }
     }
 }
+
+namespace {
+// Normal data with a few shifted genes, a copy of a gene and a gene of few distinct values.
+Matrix RandomRows(int genes, int slides, int nA) {
+    CXRNG rng(7, 8, 9, 10);
+    Matrix rows(static_cast<std::size_t>(genes), std::vector<double>(slides));
+    for (int g = 0; g < genes; ++g)
+        for (int s = 0; s < slides; ++s)
+            rows[g][s] = rng.Normal() + (g % 5 == 0 && s < nA ? 1.5 : 0.0);
+    rows[1] = rows[0];
+    for (int s = 0; s < slides; ++s)
+        rows[2][s] = s % 3;
+    return rows;
+}
+
+// minP from every null statistic at once, the observed assignment one of the null samples: the
+// definition, in memory that grows with genes x null samples.
+void DirectMinP(const Matrix& rows, int nA, Kind kind, int nullSamples, CXRNG rng,
+                std::vector<double>& raw, std::vector<double>& adj) {
+    const int m = static_cast<int>(rows.size());
+    const int nB = static_cast<int>(rows[0].size()) - nA;
+    CXMicroArray data = MakeData(rows, nA);
+    const std::unique_ptr<IXUTSTest> test = MakeTest(kind, nA, nB, ESide::TwoSided);
+    CXSampler sampler(*test);
+    const auto defined = [](double x) {
+        return std::isnan(x) ? -std::numeric_limits<double>::infinity() : x;
+    };
+    std::vector<double> observed(m);
+    for (int g = 0; g < m; ++g)
+        observed[g] = defined(test->ComputeStatistic(data.GetArraysAt(g + 1), sampler.Current()));
+    Matrix null(m, std::vector<double>(nullSamples));
+    sampler.BeginNullSamples();
+    for (int b = 0; b < nullSamples; ++b) {
+        sampler.NextNullSample(rng);
+        for (int g = 0; g < m; ++g)
+            null[g][b] = defined(test->ComputeStatistic(data.GetArraysAt(g + 1), sampler.Current()));
+    }
+    std::vector<int> reach(m, 0);
+    std::vector<std::vector<int>> p(m, std::vector<int>(nullSamples));
+    for (int g = 0; g < m; ++g)
+        for (int b = 0; b < nullSamples; ++b) {
+            reach[g] += null[g][b] >= observed[g];
+            int c = observed[g] >= null[g][b];
+            for (int k = 0; k < nullSamples; ++k)
+                c += null[g][k] >= null[g][b];
+            p[g][b] = c;
+        }
+    std::vector<int> order(m);
+    for (int g = 0; g < m; ++g)
+        order[g] = g;
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        return reach[x] != reach[y] ? reach[x] < reach[y] : observed[x] > observed[y];
+    });
+    std::vector<int> lowest(nullSamples, INT_MAX);
+    std::vector<int> count(m);
+    for (int k = m - 1; k >= 0; --k) {
+        const int g = order[k];
+        count[g] = 0;
+        for (int b = 0; b < nullSamples; ++b) {
+            lowest[b] = std::min(lowest[b], p[g][b]);
+            count[g] += lowest[b] <= reach[g] + 1;
+        }
+    }
+    raw.assign(m, 0);
+    adj.assign(m, 0);
+    double a = 0;
+    for (const int g : order) {
+        raw[g] = static_cast<double>(reach[g]) / nullSamples;
+        a = std::max(a, static_cast<double>(count[g]) / nullSamples);
+        adj[g] = a;
+    }
+}
+} // namespace
+
+// Random permutations of a 6 + 6 design repeat splits and their mirror images, whose statistics
+// tie: the t-test's estimates must then give way to exact statistics. Every thread count,
+// serial evaluation and block of genes gives the definition's p-values to the last bit.
+TEST(MinPProcTest, RandomNullSamplesEqualTheDefinition) {
+    const Matrix rows = RandomRows(40, 12, 6);
+    const int nullSamples = 300;
+    for (const Kind kind : {Kind::Pooled, Kind::Welch}) {
+        std::vector<double> raw;
+        std::vector<double> adj;
+        DirectMinP(rows, 6, kind, nullSamples, CXRNG(11, 22, 33, 44), raw, adj);
+        for (const Evaluation how : {Evaluation{1, false, 0}, Evaluation{4, false, 7},
+                                     Evaluation{2, true, 0}, Evaluation{3, false, 1}}) {
+            SCOPED_TRACE(testing::Message() << KindName(kind) << " threads " << how.threads
+                                            << " serial " << how.serial << " block "
+                                            << how.blockGenes);
+            CXRNG rng(11, 22, 33, 44);
+            const MinPRun run(rows, 6, kind, ESide::TwoSided, nullSamples, rng, how);
+            EXPECT_EQ(run.Raw(), raw);
+            EXPECT_EQ(run.Adjusted(), adj);
+        }
+    }
+}
+
+// The stream after minP stands where one pass over the null samples leaves it, as after maxT:
+// a job that follows draws the same null samples whichever procedure came before.
+TEST(MinPProcTest, LeavesTheStreamWhereMaxTDoes) {
+    const Matrix rows = RandomRows(12, 10, 5);
+    CXRNG afterMinP(5, 6, 7, 8);
+    const MinPRun run(rows, 5, Kind::Pooled, ESide::TwoSided, 50, afterMinP, Evaluation{2});
+    CXRNG afterMaxT(5, 6, 7, 8);
+    CXMicroArray data = MakeData(rows, 5);
+    CXTTest test(5, 5, 0, 0);
+    CXSampler sampler(test);
+    CXWestfallYoungProc maxT(12);
+    maxT.SetData(&data);
+    maxT.SetTest(test, sampler, afterMaxT);
+    maxT.SetNullSamples(50);
+    maxT.ComputeStatistics();
+    maxT.ComputeAdjPVals();
+    EXPECT_EQ(afterMinP.Next(), afterMaxT.Next());
+}
