@@ -640,9 +640,8 @@ void CXNullEngine::NullEstimates(int nullSamples, int first, int count, std::vec
         for (int b = 0; b < nullSamples; ++b) {
             sampler.NextNullSample(rng);
             for (int k = 0; k < count; ++k)
-                value[static_cast<std::size_t>(k) * nullSamples + b] =
-                    test.ComputeStatistic(*rows[static_cast<std::size_t>(first + k)],
-                                          sampler.Current());
+                value[static_cast<std::size_t>(k) * nullSamples + b] = test.ComputeStatistic(
+                    *rows[static_cast<std::size_t>(first + k)], sampler.Current());
         }
         return;
     }
@@ -709,8 +708,8 @@ void CXNullEngine::ExactNullStatistics(int nullSamples,
         const int pairs = static_cast<int>(end - next);
         workers.Start(CeilDiv(pairs, kPairsPerTask), [&](int task, int w) {
             double* const scratch = perWorker[static_cast<std::size_t>(w)].scratch.data();
-            const std::size_t stop = next + static_cast<std::size_t>(
-                                                std::min(pairs, (task + 1) * kPairsPerTask));
+            const std::size_t stop =
+                next + static_cast<std::size_t>(std::min(pairs, (task + 1) * kPairsPerTask));
             for (std::size_t k = next + static_cast<std::size_t>(task) * kPairsPerTask; k < stop;
                  ++k) {
                 const int lane = wanted[k].first - start;

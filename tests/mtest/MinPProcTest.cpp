@@ -64,9 +64,9 @@ const MinPCase kCases[] = {
 // The data sets of make_minp_cases.R, group A's arrays first.
 const Matrix& DataSet(const std::string& name) {
     static const Matrix fourFour = {
-        {1.2, 0.3, 2.2, 1.9, 2.0, 0.4, 1.7, 1.0},       {1.2, 0.3, 2.2, 1.9, 2.0, 0.4, 1.7, 1.0},
-        {0, 0, 0, 0, 1.1, 0.6, 1.3, 0.2},               {1, 2, 1, 2, 1, 2, 1, 3},
-        {3.1, 2.9, 3.4, 3.0, 1.9, 2.4, 2.4, 2.1},       {0.5, -0.2, 0.1, 0.9, 0.3, 1.4, 1.2, 0.8},
+        {1.2, 0.3, 2.2, 1.9, 2.0, 0.4, 1.7, 1.0},  {1.2, 0.3, 2.2, 1.9, 2.0, 0.4, 1.7, 1.0},
+        {0, 0, 0, 0, 1.1, 0.6, 1.3, 0.2},          {1, 2, 1, 2, 1, 2, 1, 3},
+        {3.1, 2.9, 3.4, 3.0, 1.9, 2.4, 2.4, 2.1},  {0.5, -0.2, 0.1, 0.9, 0.3, 1.4, 1.2, 0.8},
         {0.6, -0.1, 0.2, 1.0, 0.4, 1.5, 1.3, 0.9},
     };
     static const Matrix fiveThree = {
@@ -122,7 +122,7 @@ struct Evaluation {
 // One minP run over the data, from the generator as given; null samples 0 enumerates them all.
 struct MinPRun {
     MinPRun(const Matrix& rows, int nA, Kind kind, ESide side, int nullSamples, CXRNG& rng,
-        const Evaluation& how)
+            const Evaluation& how)
         : data(MakeData(rows, nA)),
           test(MakeTest(kind, nA, static_cast<int>(rows[0].size()) - nA, side)), sampler(*test),
           workers(how.threads), proc(static_cast<int>(rows.size())) {
@@ -130,9 +130,9 @@ struct MinPRun {
         const int nB = static_cast<int>(rows[0].size()) - nA;
         if (nullSamples == 0) {
             sampler.SetCompleteEnumeration(true);
-            nullSamples = static_cast<int>(kind == Kind::Paired
-                                               ? CXSampler::CountFlips(nA, 1 << 20)
-                                               : CXSampler::CountSplits(nA, nB, 1 << 20));
+            nullSamples =
+                static_cast<int>(kind == Kind::Paired ? CXSampler::CountFlips(nA, 1 << 20)
+                                                      : CXSampler::CountSplits(nA, nB, 1 << 20));
         }
         proc.SetData(&data);
         proc.SetTest(*test, sampler, rng);
@@ -180,11 +180,11 @@ const char* KindName(Kind kind) {
 // genes with adjusted p-values that never fall.
 TEST(MinPProcTest, CompleteEnumerationEqualsMulttest) {
     for (const MinPCase& c : kCases) {
-        for (const Evaluation how : {Evaluation{1, false, 0}, Evaluation{3, false, 1},
-                                     Evaluation{1, true, 2}}) {
-            SCOPED_TRACE(testing::Message() << c.set << " " << KindName(c.kind) << " "
-                                            << SideWord(c.side) << " threads " << how.threads
-                                            << " serial " << how.serial);
+        for (const Evaluation how :
+             {Evaluation{1, false, 0}, Evaluation{3, false, 1}, Evaluation{1, true, 2}}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.set << " " << KindName(c.kind) << " " << SideWord(c.side)
+                         << " threads " << how.threads << " serial " << how.serial);
             CXRNG rng(1, 2, 3, 4);
             const MinPRun run(DataSet(c.set), GroupA(c.set), c.kind, c.side, 0, rng, how);
             const std::vector<double> raw = run.Raw();
@@ -234,7 +234,8 @@ void DirectMinP(const Matrix& rows, int nA, Kind kind, int nullSamples, CXRNG rn
     for (int b = 0; b < nullSamples; ++b) {
         sampler.NextNullSample(rng);
         for (int g = 0; g < m; ++g)
-            null[g][b] = defined(test->ComputeStatistic(data.GetArraysAt(g + 1), sampler.Current()));
+            null[g][b] =
+                defined(test->ComputeStatistic(data.GetArraysAt(g + 1), sampler.Current()));
     }
     std::vector<int> reach(m, 0);
     std::vector<std::vector<int>> p(m, std::vector<int>(nullSamples));
@@ -285,9 +286,9 @@ TEST(MinPProcTest, RandomNullSamplesEqualTheDefinition) {
         DirectMinP(rows, 6, kind, nullSamples, CXRNG(11, 22, 33, 44), raw, adj);
         for (const Evaluation how : {Evaluation{1, false, 0}, Evaluation{4, false, 7},
                                      Evaluation{2, true, 0}, Evaluation{3, false, 1}}) {
-            SCOPED_TRACE(testing::Message() << KindName(kind) << " threads " << how.threads
-                                            << " serial " << how.serial << " block "
-                                            << how.blockGenes);
+            SCOPED_TRACE(testing::Message()
+                         << KindName(kind) << " threads " << how.threads << " serial " << how.serial
+                         << " block " << how.blockGenes);
             CXRNG rng(11, 22, 33, 44);
             const MinPRun run(rows, 6, kind, ESide::TwoSided, nullSamples, rng, how);
             EXPECT_EQ(run.Raw(), raw);
