@@ -20,8 +20,12 @@
 #include <utility>
 
 namespace {
-// Null statistics held at once: value and bound per cell, and a p-value count.
+// Null statistics held at once, about 32 bytes each: the estimate, its bound, the value sorted
+// and its lane, and the p-value count.
 constexpr std::size_t kBlockCells = std::size_t{1} << 20;
+// The fewest genes of a block: each block draws every null sample again, which for many null
+// samples would outweigh their evaluation for a block of a gene or two.
+constexpr int kFewestBlockGenes = 16;
 
 // An undefined statistic reaches nothing and is reached by every other: the least significant.
 double Defined(double x) {
@@ -113,7 +117,9 @@ double CXMinPProc::Reached(double x) const {
 
 int CXMinPProc::BlockGenes() const {
     if (blockGenes > 0) return blockGenes;
-    return static_cast<int>(std::max<std::size_t>(1, kBlockCells / std::max(nullSamples, 1)));
+    const std::size_t cells = kBlockCells / static_cast<std::size_t>(std::max(nullSamples, 1));
+    return static_cast<int>(
+        std::max<std::size_t>(kFewestBlockGenes, std::min<std::size_t>(cells, INT_MAX)));
 }
 
 std::vector<int> CXMinPProc::StepDownOrder(const std::vector<int>& reach) const {
