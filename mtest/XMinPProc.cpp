@@ -83,21 +83,27 @@ void SortLanes(const double* v, int size, int* lane, SortRoom& room) {
         from = 1 - from;
     }
     const std::vector<std::uint64_t>& sorted = room.item[from];
-    for (std::size_t j = 0; j < n; ++j)
+    for (std::size_t j = 0; j < n; ++j) {
         lane[j] = static_cast<int>(sorted[j] & 0xffffffffu);
-    // A run of equal doubles, the rank statistics' ties, is in order already.
-    for (std::size_t j = 0; j < n;) {
+        room.sorted[j] = v[lane[j]];
+    }
+    // A run of equal keys is sorted by the doubles, unless they are equal too: the rank
+    // statistics' ties are in order already.
+    for (std::size_t j = 1; j < n; ++j) {
+        if (sorted[j] >> 32 != sorted[j - 1] >> 32) continue;
+        const std::size_t begin = j - 1;
         std::size_t end = j + 1;
-        bool equal = true;
-        while (end < n && sorted[end] >> 32 == sorted[j] >> 32) {
-            equal = equal && v[lane[end]] == v[lane[j]];
+        while (end < n && sorted[end] >> 32 == sorted[begin] >> 32)
             ++end;
+        const double* const first = room.sorted.data() + begin;
+        const double* const last = room.sorted.data() + end;
+        if (std::any_of(first + 1, last, [first](double x) { return x != *first; })) {
+            std::sort(lane + begin, lane + end, [v](int x, int y) { return v[x] < v[y]; });
+            for (std::size_t k = begin; k < end; ++k)
+                room.sorted[k] = v[lane[k]];
         }
-        if (!equal) std::sort(lane + j, lane + end, [v](int x, int y) { return v[x] < v[y]; });
         j = end;
     }
-    for (std::size_t j = 0; j < n; ++j)
-        room.sorted[j] = v[lane[j]];
 }
 } // namespace
 
@@ -304,18 +310,22 @@ void CXMinPProc::OpenLanes(const double* sorted, const int* lane, const double* 
     const int B = nullSamples;
     const double widest = *std::max_element(bound, bound + B);
     if (widest == 0) return;
+    // One slack for the whole gene, from its largest finite value: infinite values are exact.
+    int low = 0;
+    int high = B;
+    while (low < high && std::isinf(sorted[low]))
+        ++low;
+    while (high > low && std::isinf(sorted[high]))
+        --high;
+    const double largest = std::max({1.0, std::fabs(sorted[low]), std::fabs(sorted[high])});
     const double tolerance = sampler->IsEnumerating() ? 1e-10 : 0.0;
+    const double slack = tolerance * largest + 6 * widest + 2 * largest * 0x1p-50;
     const auto mark = [&](int x) {
         if (x < B && bound[x] != 0) open.push_back(x);
     };
     bool last = false; // the lane before was marked
     for (int j = 0; j < B; ++j) {
-        const double lo = sorted[j];
-        const double hi = sorted[j + 1];
-        const double scale = std::max({1.0, std::fabs(lo), std::fabs(hi)});
-        const double slack =
-            tolerance * scale + 6 * widest + (std::fabs(lo) + std::fabs(hi)) * 0x1p-50;
-        if (hi - lo > slack) {
+        if (sorted[j + 1] - sorted[j] > slack) {
             last = false;
             continue;
         }
