@@ -143,12 +143,9 @@ void CXMinPProc::Run(CXProgress* progress, CXString* name, int& b, int& i) {
     const int m = hypotheses;
     const int B = nullSamples;
     PrepareData();
-    std::vector<const CXSVector*> samples(static_cast<std::size_t>(m));
-    std::vector<double> threshold(static_cast<std::size_t>(m));
-    for (int e = 1; e <= m; ++e) {
-        samples[e - 1] = &GetSampleAt(e);
-        threshold[e - 1] = ReachedFrom(GetStatisticAt(e));
-    }
+    std::vector<const CXSVector*> samples;
+    std::vector<double> threshold;
+    RankedGenes(samples, threshold);
     sampler->BeginNullSamples();
     start = *sampler;
     startRng = *generator;

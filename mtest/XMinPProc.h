@@ -9,6 +9,8 @@
 
 class CXNullEngine;
 
+// The null samples are drawn again from copies of the sampler and generator as the pass began:
+// a sampler whose derived class scripts its null samples would not repeat them.
 class CXMinPProc final : public CXTSMTest {
   public:
     using CXTSMTest::ComputeAdjPVals;

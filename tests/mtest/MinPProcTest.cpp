@@ -1,5 +1,6 @@
 // The minP step-down procedure against multtest's mt.minP with complete enumeration, and its
 // random null samples against minP computed from every null statistic at once.
+#include "MatrixData.h"
 #include "XMicroArray.h"
 #include "XMinPProc.h"
 #include "XPairedT.h"
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-using Matrix = std::vector<std::vector<double>>;
-
 enum class Kind { Pooled, Welch, Wilcoxon, Paired };
 
 // mt.minP(X, classlabel, test, side, B = 0) by gene, as tests/mtest/make_minp_cases.R prints it.
@@ -86,16 +85,6 @@ const Matrix& DataSet(const std::string& name) {
 
 int GroupA(const std::string& name) {
     return name == "5+3" ? 5 : 4;
-}
-
-CXMicroArray MakeData(const Matrix& rows, int nA) {
-    const int genes = static_cast<int>(rows.size());
-    const int slides = static_cast<int>(rows[0].size());
-    CXMicroArray data(genes, nA, slides - nA);
-    for (int g = 1; g <= genes; ++g)
-        for (int s = 1; s <= slides; ++s)
-            data.Expression(g, s) = rows[g - 1][s - 1];
-    return data;
 }
 
 std::unique_ptr<IXUTSTest> MakeTest(Kind kind, int nA, int nB, ESide side) {
