@@ -212,12 +212,13 @@ void DirectMinP(const Matrix& rows, int nA, Kind kind, int nullSamples, CXRNG rn
     CXMicroArray data = MakeData(rows, nA);
     const std::unique_ptr<IXUTSTest> test = MakeTest(kind, nA, nB, ESide::TwoSided);
     CXSampler sampler(*test);
+    if (kind == Kind::Paired) sampler.SetDesign(EDesign::Paired);
     const auto defined = [](double x) {
         return std::isnan(x) ? -std::numeric_limits<double>::infinity() : x;
     };
     std::vector<double> observed(m);
     for (int g = 0; g < m; ++g)
-        observed[g] = defined(test->ComputeStatistic(data.GetArraysAt(g + 1), sampler.Current()));
+        observed[g] = test->ComputeStatistic(data.GetArraysAt(g + 1), sampler.Current());
     Matrix null(m, std::vector<double>(nullSamples));
     sampler.BeginNullSamples();
     for (int b = 0; b < nullSamples; ++b) {
@@ -236,15 +237,16 @@ void DirectMinP(const Matrix& rows, int nA, Kind kind, int nullSamples, CXRNG rn
                 c += null[g][k] >= null[g][b];
             p[g][b] = c;
         }
-    std::vector<int> order(m);
+    // A gene without an observed statistic has no p-values and no place in the order.
+    std::vector<int> order;
     for (int g = 0; g < m; ++g)
-        order[g] = g;
+        if (!std::isnan(observed[g])) order.push_back(g);
     std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
         return reach[x] != reach[y] ? reach[x] < reach[y] : observed[x] > observed[y];
     });
     std::vector<int> lowest(nullSamples, INT_MAX);
     std::vector<int> count(m);
-    for (int k = m - 1; k >= 0; --k) {
+    for (int k = static_cast<int>(order.size()) - 1; k >= 0; --k) {
         const int g = order[k];
         count[g] = 0;
         for (int b = 0; b < nullSamples; ++b) {
@@ -252,8 +254,8 @@ void DirectMinP(const Matrix& rows, int nA, Kind kind, int nullSamples, CXRNG rn
             count[g] += lowest[b] <= reach[g] + 1;
         }
     }
-    raw.assign(m, 0);
-    adj.assign(m, 0);
+    raw.assign(m, std::numeric_limits<double>::quiet_NaN());
+    adj.assign(m, std::numeric_limits<double>::quiet_NaN());
     double a = 0;
     for (const int g : order) {
         raw[g] = static_cast<double>(reach[g]) / nullSamples;
@@ -264,12 +266,13 @@ void DirectMinP(const Matrix& rows, int nA, Kind kind, int nullSamples, CXRNG rn
 } // namespace
 
 // Random permutations of a 6 + 6 design repeat splits and their mirror images, whose statistics
-// tie: the t-test's estimates must then give way to exact statistics. Every thread count,
+// tie: the t-test's estimates must then give way to exact statistics; random flips of its six
+// pairs repeat too. Every thread count,
 // serial evaluation and block of genes gives the definition's p-values to the last bit.
 TEST(MinPProcTest, RandomNullSamplesEqualTheDefinition) {
     const Matrix rows = RandomRows(40, 12, 6);
     const int nullSamples = 300;
-    for (const Kind kind : {Kind::Pooled, Kind::Welch}) {
+    for (const Kind kind : {Kind::Pooled, Kind::Welch, Kind::Paired}) {
         std::vector<double> raw;
         std::vector<double> adj;
         DirectMinP(rows, 6, kind, nullSamples, CXRNG(11, 22, 33, 44), raw, adj);
@@ -280,8 +283,17 @@ TEST(MinPProcTest, RandomNullSamplesEqualTheDefinition) {
                          << " block " << how.blockGenes);
             CXRNG rng(11, 22, 33, 44);
             const MinPRun run(rows, 6, kind, ESide::TwoSided, nullSamples, rng, how);
-            EXPECT_EQ(run.Raw(), raw);
-            EXPECT_EQ(run.Adjusted(), adj);
+            const std::vector<double> runRaw = run.Raw();
+            const std::vector<double> runAdj = run.Adjusted();
+            for (std::size_t g = 0; g < raw.size(); ++g) {
+                SCOPED_TRACE(g + 1);
+                if (std::isnan(raw[g])) {
+                    EXPECT_TRUE(std::isnan(runRaw[g]) && std::isnan(runAdj[g]));
+                    continue;
+                }
+                EXPECT_EQ(runRaw[g], raw[g]);
+                EXPECT_EQ(runAdj[g], adj[g]);
+            }
         }
     }
 }
