@@ -152,10 +152,10 @@ void CXMinPProc::Run(CXProgress* progress, CXString* name, int& b, int& i) {
     const auto report = [&](int step) {
         if (progress && step > 0) progress->Update(step, *name);
     };
+    CXNullEngine engine(*test, *sampler, *generator, Workers(), serialEvaluation);
+    engine.SetGenes(samples);
     std::vector<int> reach;
     {
-        CXNullEngine engine(*test, *sampler, *generator, Workers(), serialEvaluation);
-        engine.SetGenes(samples);
         std::vector<int> exceed;
         engine.StepDown(B, threshold, exceed, reach, [&](int sample) {
             b = sample;
@@ -165,17 +165,8 @@ void CXMinPProc::Run(CXProgress* progress, CXString* name, int& b, int& i) {
     const CXSampler end = *sampler;
     const CXRNG endRng = *generator;
 
-    // The second pass holds the genes in the step-down order.
     const std::vector<int> order = StepDownOrder(reach);
     const int n = static_cast<int>(order.size());
-    std::vector<const CXSVector*> ordered(static_cast<std::size_t>(n));
-    std::vector<double> observed(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) {
-        ordered[static_cast<std::size_t>(k)] = samples[static_cast<std::size_t>(order[k] - 1)];
-        observed[static_cast<std::size_t>(k)] = GetStatisticAt(order[k]);
-    }
-    CXNullEngine engine(*test, *sampler, *generator, Workers(), serialEvaluation);
-    engine.SetGenes(ordered);
     // Over random null samples the observed assignment is one of them, in every gene's null
     // distribution as in its own p-value; its own successive minimum always counts, which the
     // results add.
@@ -188,7 +179,7 @@ void CXMinPProc::Run(CXProgress* progress, CXString* name, int& b, int& i) {
         const int low = std::max(0, high - per);
         *sampler = start;
         *generator = startRng;
-        BlockPValues(engine, low, high - low, observed, pvalues);
+        BlockPValues(engine, order, low, high - low, pvalues);
         for (int k = high - low - 1; k >= 0; --k) {
             const int e = order[static_cast<std::size_t>(low + k)];
             const int own = reach[static_cast<std::size_t>(e - 1)] + observedCounts;
@@ -234,22 +225,24 @@ void CXMinPProc::Run(CXProgress* progress, CXString* name, int& b, int& i) {
         IndexAt(p) = genes[static_cast<std::size_t>(p - 1)];
 }
 
-void CXMinPProc::BlockPValues(CXNullEngine& engine, int first, int count,
-                              const std::vector<double>& observed, std::vector<int>& pvalues) {
+void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& order, int first,
+                              int count, std::vector<int>& pvalues) {
     const int B = nullSamples;
     const int own = CXCommunicator::First(count);
     const int mine = CXCommunicator::Count(count);
+    // The engine's slot of a ranked position e is e - 1.
+    std::vector<int> slots(static_cast<std::size_t>(mine));
+    for (int k = 0; k < mine; ++k)
+        slots[static_cast<std::size_t>(k)] = order[static_cast<std::size_t>(first + own + k)] - 1;
     // Lane B of each gene stands for its observed statistic, which is exact.
     const std::size_t size = static_cast<std::size_t>(B) + 1;
-    {
-        engine.NullEstimates(B, first + own, mine, estimate, bound);
-        value.resize(static_cast<std::size_t>(mine) * size);
-        for (std::size_t k = 0; k < static_cast<std::size_t>(mine); ++k) {
-            double* const row = &value[k * size];
-            for (std::size_t s = 0; s < static_cast<std::size_t>(B); ++s)
-                row[s] = Defined(estimate[k * B + s]);
-            row[B] = Defined(observed[static_cast<std::size_t>(first + own) + k]);
-        }
+    engine.NullEstimates(B, slots, estimate, bound);
+    value.resize(static_cast<std::size_t>(mine) * size);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(mine); ++k) {
+        double* const row = &value[k * size];
+        for (std::size_t s = 0; s < static_cast<std::size_t>(B); ++s)
+            row[s] = Defined(estimate[k * B + s]);
+        row[B] = Defined(GetStatisticAt(slots[k] + 1));
     }
     lanes.resize(value.size());
     pvalues.assign(static_cast<std::size_t>(count) * B, 0);
@@ -270,20 +263,23 @@ void CXMinPProc::BlockPValues(CXNullEngine& engine, int first, int count,
     });
     workers.Finish();
     // The open null samples are drawn again and evaluated exactly, and their genes counted.
-    std::vector<std::pair<int, int>> wanted;
+    // (null sample, gene of the block), in the order of the null samples.
+    std::vector<std::pair<int, int>> local;
     for (int k = 0; k < mine; ++k)
         for (const int s : open[static_cast<std::size_t>(k)])
-            wanted.push_back({s, first + own + k});
-    if (!wanted.empty()) {
-        std::sort(wanted.begin(), wanted.end());
+            local.push_back({s, k});
+    if (!local.empty()) {
+        std::sort(local.begin(), local.end());
+        std::vector<std::pair<int, int>> wanted(local.size());
+        for (std::size_t k = 0; k < local.size(); ++k)
+            wanted[k] = {local[k].first, slots[static_cast<std::size_t>(local[k].second)]};
         *sampler = start;
         *generator = startRng;
         std::vector<double> exact;
         engine.ExactNullStatistics(B, wanted, exact);
-        for (std::size_t k = 0; k < wanted.size(); ++k) {
-            const std::size_t gene = static_cast<std::size_t>(wanted[k].second - first - own);
-            value[gene * size + static_cast<std::size_t>(wanted[k].first)] = Defined(exact[k]);
-        }
+        for (std::size_t k = 0; k < local.size(); ++k)
+            value[static_cast<std::size_t>(local[k].second) * size +
+                  static_cast<std::size_t>(local[k].first)] = Defined(exact[k]);
         workers.Start(mine, [&](int k, int w) {
             if (open[static_cast<std::size_t>(k)].empty()) return;
             SortRoom& room = rooms[static_cast<std::size_t>(w)];

@@ -28,11 +28,12 @@ class CXMinPProc final : public CXTSMTest {
     // samples reaching the observed statistic, ties by the larger statistic.
     std::vector<int> StepDownOrder(const std::vector<int>& reach) const;
     int BlockGenes() const;
-    // Each null sample's unadjusted p-value count for the genes at order slots [first, first +
-    // count), row by row, from null samples the engine draws from where the stream stands; each
-    // process of a cluster run evaluates a share of the genes, and all get every row.
-    void BlockPValues(CXNullEngine& engine, int first, int count,
-                      const std::vector<double>& observed, std::vector<int>& pvalues);
+    // Each null sample's unadjusted p-value count for the genes at the ranked positions
+    // order[first], ..., order[first + count - 1], row by row, from null samples the engine
+    // (whose genes are in ranked order) draws from where the stream stands; each process of a
+    // cluster run evaluates a share of the genes, and all get every row.
+    void BlockPValues(CXNullEngine& engine, const std::vector<int>& order, int first, int count,
+                      std::vector<int>& pvalues);
     // The null samples of a gene, its statistics sorted with their lanes, whose estimates may
     // not settle a comparison of its counts: their exact statistics must.
     void OpenLanes(const double* sorted, const int* lane, const double* bound,

@@ -628,8 +628,9 @@ void CXNullEngine::MarginalParallel(int nullSamples, const std::vector<double>& 
     EndPass(starts);
 }
 
-void CXNullEngine::NullEstimates(int nullSamples, int first, int count, std::vector<double>& value,
-                                 std::vector<double>& bound) {
+void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots,
+                                 std::vector<double>& value, std::vector<double>& bound) {
+    const int count = static_cast<int>(slots.size());
     const std::size_t cells = static_cast<std::size_t>(count) * nullSamples;
     // Every cell is written below.
     value.resize(cells);
@@ -641,7 +642,8 @@ void CXNullEngine::NullEstimates(int nullSamples, int first, int count, std::vec
             sampler.NextNullSample(rng);
             for (int k = 0; k < count; ++k)
                 value[static_cast<std::size_t>(k) * nullSamples + b] = test.ComputeStatistic(
-                    *rows[static_cast<std::size_t>(first + k)], sampler.Current());
+                    *rows[static_cast<std::size_t>(slots[static_cast<std::size_t>(k)])],
+                    sampler.Current());
         }
         return;
     }
@@ -662,7 +664,7 @@ void CXNullEngine::NullEstimates(int nullSamples, int first, int count, std::vec
             double v[kLanes];
             double u[kLanes];
             for (int k = task * kGenesPerTask; k < last; ++k) {
-                const CXGeneView& gene = block.View(first + k);
+                const CXGeneView& gene = block.View(slots[static_cast<std::size_t>(k)]);
                 const std::size_t row = static_cast<std::size_t>(k) * nullSamples;
                 for (int g = 0; g < groups; ++g) {
                     const CXLaneGroup group = batch.Group(g);

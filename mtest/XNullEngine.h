@@ -45,12 +45,12 @@ class CXNullEngine final {
     void Marginal(int nullSamples, const std::vector<double>& threshold, std::vector<int>& reach,
                   const std::function<void(int)>& done);
 
-    // The statistics of the genes at slots [first, first + count) under nullSamples null
-    // samples drawn one after the other from where the sampler and generator stand:
-    // value[k * nullSamples + b] for slot first + k and null sample b + 1, with bound[...] on
-    // its distance from ComputeStatistic's value, 0 where it is that value. A lane that the
-    // estimate knows nothing of gets its exact statistic. For minP, which sorts them.
-    void NullEstimates(int nullSamples, int first, int count, std::vector<double>& value,
+    // The statistics of the genes at the slots under nullSamples null samples drawn one after
+    // the other from where the sampler and generator stand: value[k * nullSamples + b] for
+    // slots[k] and null sample b + 1, with bound[...] on its distance from ComputeStatistic's
+    // value, 0 where it is that value. A lane that the estimate knows nothing of gets its exact
+    // statistic. For minP, which sorts them.
+    void NullEstimates(int nullSamples, const std::vector<int>& slots, std::vector<double>& value,
                        std::vector<double>& bound);
     // The exact statistics of the wanted (null sample from 0, slot) pairs, ascending by null
     // sample, under the same null samples drawn again from where the sampler and generator
