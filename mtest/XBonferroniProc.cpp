@@ -23,12 +23,9 @@ void CXBonferroniProc::Run(CXProgress* progress, CXString* name, int& p, int& b)
     const int m = hypotheses;
     PrepareData();
     if (resampling) {
-        std::vector<const CXSVector*> samples(static_cast<std::size_t>(m));
-        std::vector<double> observed(static_cast<std::size_t>(m));
-        for (int e = 1; e <= m; ++e) {
-            samples[e - 1] = &GetSampleAt(e);
-            observed[e - 1] = ReachedFrom(GetStatisticAt(e));
-        }
+        std::vector<const CXSVector*> samples;
+        std::vector<double> observed;
+        RankedGenes(samples, observed);
         CXNullEngine engine(*test, *sampler, *generator, Workers(), serialEvaluation);
         engine.SetGenes(samples);
         std::vector<int> reach;

@@ -17,6 +17,9 @@ constexpr std::size_t kTileBytes = 192 * 1024;
 // The null samples of a gene that a worker of Marginal draws and counts at a time: its batch
 // stays within the L2 cache for the tests that store copy counts.
 constexpr int kMarginalLanes = 512;
+// The null samples of a chunk of minP's estimates: their batch stays within the L2 cache while
+// each gene of a task passes over it.
+constexpr int kChunkLanes = 256;
 
 int CeilDiv(int a, int b) {
     return (a + b - 1) / b;
@@ -661,4 +664,100 @@ void CXNullEngine::MarginalParallel(int nullSamples, const std::vector<double>& 
     for (int e = end; e < m; ++e)
         done(e + 1);
     EndPass(starts);
+}
+
+void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots,
+                                 std::vector<double>& value, std::vector<double>& bound) {
+    const int count = static_cast<int>(slots.size());
+    const std::size_t cells = static_cast<std::size_t>(count) * nullSamples;
+    // Every cell is written below.
+    value.resize(cells);
+    bound.resize(cells);
+    if (nullSamples <= 0 || count <= 0) return;
+    if (serial) {
+        std::fill(bound.begin(), bound.end(), 0.0);
+        for (int b = 0; b < nullSamples; ++b) {
+            sampler.NextNullSample(rng);
+            for (int k = 0; k < count; ++k)
+                value[static_cast<std::size_t>(k) * nullSamples + b] = test.ComputeStatistic(
+                    *rows[static_cast<std::size_t>(slots[static_cast<std::size_t>(k)])],
+                    sampler.Current());
+        }
+        return;
+    }
+    ResetWorkers(0);
+    const int chunk = std::min(nullSamples, kChunkLanes);
+    ResetBatches(chunk);
+    CXNullBatch& batch = batches[0];
+    constexpr int kGenesPerTask = 16;
+    for (int start = 0; start < nullSamples; start += chunk) {
+        batch.Clear();
+        Draw(sampler, rng, batch, std::min(chunk, nullSamples - start));
+        const int groups = batch.Groups();
+        workers.Start(groups, [&](int g, int) { batch.CountGroup(g); });
+        workers.Finish();
+        workers.Start(CeilDiv(count, kGenesPerTask), [&](int task, int w) {
+            double* const scratch = perWorker[static_cast<std::size_t>(w)].scratch.data();
+            const int last = std::min(count, (task + 1) * kGenesPerTask);
+            double v[kLanes];
+            double u[kLanes];
+            for (int k = task * kGenesPerTask; k < last; ++k) {
+                const CXGeneView& gene = block.View(slots[static_cast<std::size_t>(k)]);
+                const std::size_t row = static_cast<std::size_t>(k) * nullSamples;
+                for (int g = 0; g < groups; ++g) {
+                    const CXLaneGroup group = batch.Group(g);
+                    test.EstimateBatch(gene, group, v, u, scratch);
+                    for (int l = 0; l < group.lanes; ++l) {
+                        if (!(u[l] < std::numeric_limits<double>::infinity()) || std::isnan(v[l])) {
+                            v[l] = test.ExactStatistic(gene, group, l, scratch);
+                            u[l] = 0;
+                        }
+                        const std::size_t cell =
+                            row + static_cast<std::size_t>(start + g * kLanes + l);
+                        value[cell] = v[l];
+                        bound[cell] = u[l];
+                    }
+                }
+            }
+        });
+        workers.Finish();
+    }
+}
+
+void CXNullEngine::ExactNullStatistics(int nullSamples,
+                                       const std::vector<std::pair<int, int>>& wanted,
+                                       std::vector<double>& exact) {
+    exact.assign(wanted.size(), 0.0);
+    if (wanted.empty()) return;
+    ResetWorkers(0);
+    const int chunk = std::min(nullSamples, kChunkLanes);
+    ResetBatches(chunk);
+    CXNullBatch& batch = batches[0];
+    constexpr int kPairsPerTask = 64;
+    std::size_t next = 0;
+    // Drawing stops after the chunk of the last wanted null sample.
+    for (int start = 0; start < nullSamples && next < wanted.size(); start += chunk) {
+        batch.Clear();
+        Draw(sampler, rng, batch, std::min(chunk, nullSamples - start));
+        std::size_t end = next;
+        while (end < wanted.size() && wanted[end].first < start + chunk)
+            ++end;
+        if (end == next) continue;
+        workers.Start(batch.Groups(), [&](int g, int) { batch.CountGroup(g); });
+        workers.Finish();
+        const int pairs = static_cast<int>(end - next);
+        workers.Start(CeilDiv(pairs, kPairsPerTask), [&](int task, int w) {
+            double* const scratch = perWorker[static_cast<std::size_t>(w)].scratch.data();
+            const std::size_t stop =
+                next + static_cast<std::size_t>(std::min(pairs, (task + 1) * kPairsPerTask));
+            for (std::size_t k = next + static_cast<std::size_t>(task) * kPairsPerTask; k < stop;
+                 ++k) {
+                const int lane = wanted[k].first - start;
+                exact[k] = test.ExactStatistic(block.View(wanted[k].second),
+                                               batch.Group(lane / kLanes), lane % kLanes, scratch);
+            }
+        });
+        workers.Finish();
+        next = end;
+    }
 }

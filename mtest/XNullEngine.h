@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CXNullEngine final {
@@ -44,6 +45,19 @@ class CXNullEngine final {
     // threshold[e]. done(e + 1) is called in order once slot e is counted.
     void Marginal(int nullSamples, const std::vector<double>& threshold, std::vector<int>& reach,
                   const std::function<void(int)>& done);
+
+    // The statistics of the genes at the slots under nullSamples null samples drawn one after
+    // the other from where the sampler and generator stand: value[k * nullSamples + b] for
+    // slots[k] and null sample b + 1, with bound[...] on its distance from ComputeStatistic's
+    // value, 0 where it is that value. A lane that the estimate knows nothing of gets its exact
+    // statistic. For minP, which sorts them.
+    void NullEstimates(int nullSamples, const std::vector<int>& slots, std::vector<double>& value,
+                       std::vector<double>& bound);
+    // The exact statistics of the wanted (null sample from 0, slot) pairs, ascending by null
+    // sample, under the same null samples drawn again from where the sampler and generator
+    // stand: exact[k] for wanted[k].
+    void ExactNullStatistics(int nullSamples, const std::vector<std::pair<int, int>>& wanted,
+                             std::vector<double>& exact);
 
     // The fewest null samples that a worker of Marginal draws from one start, each start a jump
     // of the generator; tests make it small to cross many starts.

@@ -81,6 +81,16 @@ double CXTSMTest::ReachedFrom(double observed) const {
     return observed - 1e-10 * std::max(1.0, std::fabs(observed));
 }
 
+void CXTSMTest::RankedGenes(std::vector<const CXSVector*>& genes,
+                            std::vector<double>& reached) const {
+    genes.resize(static_cast<std::size_t>(hypotheses));
+    reached.resize(static_cast<std::size_t>(hypotheses));
+    for (int e = 1; e <= hypotheses; ++e) {
+        genes[static_cast<std::size_t>(e - 1)] = &GetSampleAt(e);
+        reached[static_cast<std::size_t>(e - 1)] = ReachedFrom(GetStatisticAt(e));
+    }
+}
+
 CXWorkers& CXTSMTest::Workers() {
     if (pool) return pool->Workers();
     if (!ownPool) ownPool = std::make_unique<CXWorkerPool>(1);

@@ -83,6 +83,9 @@ class CXTSMTest : public IXQuickSort {
     // statistic in exact arithmetic but may differ in the last bits: they count alike from
     // slightly below the observed value. Random null samples compare with the value itself.
     double ReachedFrom(double observed) const;
+    // Every gene in ranked order, position e at slot e - 1, and the value its null statistics
+    // must reach.
+    void RankedGenes(std::vector<const CXSVector*>& genes, std::vector<double>& reached) const;
     CXWorkers& Workers();
 
     int hypotheses;

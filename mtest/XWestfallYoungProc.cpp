@@ -22,13 +22,9 @@ void CXWestfallYoungProc::ComputeAdjPVals(int& b, int& i) {
 void CXWestfallYoungProc::Run(CXProgress* progress, CXString* name, int& b, int& i) {
     const int m = hypotheses;
     PrepareData();
-    // Ranked position e (1..m) at slot e - 1.
-    std::vector<const CXSVector*> samples(static_cast<std::size_t>(m));
-    std::vector<double> observed(static_cast<std::size_t>(m));
-    for (int e = 1; e <= m; ++e) {
-        samples[e - 1] = &GetSampleAt(e);
-        observed[e - 1] = ReachedFrom(GetStatisticAt(e));
-    }
+    std::vector<const CXSVector*> samples;
+    std::vector<double> observed;
+    RankedGenes(samples, observed);
     sampler->BeginNullSamples();
     CXNullEngine engine(*test, *sampler, *generator, Workers(), serialEvaluation);
     engine.SetGenes(samples);

@@ -46,7 +46,7 @@ struct CXJobResults {
     std::string testCode;            // the report suffix without its '_', such as "ttest" or "L3"
     std::string testReportName;      // as the report's "Test method" line names it
     std::string side;                // "upper" or "lower" for a one-sided test, else empty
-    std::string procedure;           // "Westfall and Young" or "Bonferroni"
+    std::string procedure;           // "Westfall and Young", "Bonferroni" or "minP"
     std::string procedureReportName; // as the report's "Multiple testing procedure" line names it
     bool exact = false;              // unadjusted p-values from the test's exact distribution
     // The procedure line asked for estimated p-values; a Westfall and Young job that did not
@@ -88,9 +88,10 @@ double ResampledPValue(long long count, long long nullSamples);
 // One of `genes` p-values adjusted by Bonferroni's rule, capped at 1.
 double BonferroniPValue(int genes, double p);
 // Rewrites the raw and adjusted p-values of a job over random null samples in that form:
-// `marginal` holds for each row the null samples that reach the gene's own statistic. Westfall
-// and Young's adjusted value of a rank is the largest of (count + 1) / (null samples + 1) over
-// the ranks up to it, the rows' counts being the step-down counts; Bonferroni's adjusts the raw
+// `marginal` holds for each row the null samples that reach the gene's own statistic. A step-down
+// procedure's (Westfall and Young's, minP's) adjusted value of a rank is the largest of
+// (count + 1) / (null samples + 1) over the ranks up to it, the rows' counts being the step-down
+// counts; Bonferroni's adjusts the raw
 // value. Undefined p-values stay undefined.
 void CountObservedAsNullSample(CXJobResults& results, const std::vector<int>& marginal,
                                bool stepDown);

@@ -43,7 +43,7 @@ void WarnOfFewNullSamples(const CXJobSettings& s, int genes, std::vector<std::st
     for (int v = 1; v <= s.levels; ++v)
         levels.emplace_back(s.fwerLevels[v].GetPChar());
     Tell(warnings,
-         CXConsole::FewNullSamplesWarning(genes, s.nullSamples, s.IsWestfallYoung(), levels));
+         CXConsole::FewNullSamplesWarning(genes, s.nullSamples, s.IsStepDown(), levels));
 }
 
 std::string TestNames() {

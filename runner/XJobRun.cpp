@@ -72,6 +72,8 @@ void CXJobRun::Check(const CXJobSettings& settings, const CXJobMarks& marks,
     const bool needsNullSamples = settings.testKind && settings.testKind->needsNullSamples;
     if (!marks.nullSamples && needsNullSamples)
         throw CXException("CXOmbrel::#null samples should be given for N-test.");
+    if (settings.IsMinP() && (!marks.nullSamples || settings.nullSamples < 1))
+        throw CXException("CXOmbrel::#null samples should be given for minP.");
     if (!marks.test || !marks.procedure)
         throw CXException("CXOmbrel::Test method should be given.");
 
@@ -247,7 +249,8 @@ void CXJobRun::TakeResults(const GeneMeans& means) {
     r.side = SideWord(settings.side);
     r.procedure = settings.ProcedureTitle();
     r.procedureReportName = settings.Procedure().reportName;
-    r.estimatedPValues = settings.pValues == EPValues::kEstimated;
+    // minP's unadjusted p-values come from its null samples whatever its line asked for.
+    r.estimatedPValues = settings.pValues == EPValues::kEstimated || settings.IsMinP();
     r.exact = settings.IsExactBonferroni();
     r.nullSamples = settings.nullSamples;
     r.bootstrap = settings.bootstrap != 0;
@@ -297,7 +300,7 @@ void CXJobRun::TakeResults(const GeneMeans& means) {
     }
     // A complete enumeration holds the observed split already.
     if (r.HasNullSamples() && !settings.enumerate) {
-        CountObservedAsNullSample(r, marginal, settings.IsWestfallYoung());
+        CountObservedAsNullSample(r, marginal, settings.IsStepDown());
         warn(CXConsole::ReportMarksWarning(r));
     }
     std::vector<double> raw;

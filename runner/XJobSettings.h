@@ -58,6 +58,9 @@ struct CXJobSettings {
 
     bool IsBonferroni() const { return procedure == EProcedure::kBonferroni; }
     bool IsWestfallYoung() const { return procedure == EProcedure::kWestfallYoung; }
+    bool IsMinP() const { return procedure == EProcedure::kMinP; }
+    // Adjusted p-values by a step-down over the null samples, which every such job draws.
+    bool IsStepDown() const { return Procedure().stepDown; }
     bool IsExactBonferroni() const { return IsBonferroni() && pValues == EPValues::kExact; }
     // Every job but an exact Bonferroni one draws null samples; a count or 'all' carried over
     // from an earlier job means nothing to one that draws none.

@@ -311,12 +311,12 @@ void CXOmbrel::SetUp() {
         Warn(CXConsole::SameReportWarning(settings.ReportFileName(), earlier->second));
     reportJobs[report] = jobNumber;
     if (!settings.enumerate &&
-        (settings.IsWestfallYoung() || settings.pValues == EPValues::kEstimated)) {
+        (settings.IsStepDown() || settings.pValues == EPValues::kEstimated)) {
         std::vector<std::string> levelTexts;
         for (int v = 1; v <= settings.levels; ++v)
             levelTexts.emplace_back(settings.fwerLevels[v].GetPChar());
         Warn(CXConsole::FewNullSamplesWarning(data.GetGenes(), settings.nullSamples,
-                                              settings.IsWestfallYoung(), levelTexts));
+                                              settings.IsStepDown(), levelTexts));
     }
     // The previous run's procedure points at its test and its data: it goes first.
     run.reset();

@@ -2,6 +2,7 @@
 #include "XProcedureKind.h"
 
 #include "XBonferroniProc.h"
+#include "XMinPProc.h"
 #include "XString.h"
 #include "XWestfallYoungProc.h"
 
@@ -15,6 +16,10 @@ std::unique_ptr<CXTSMTest> CreateWestfallYoung(int genes, EPValues) {
 std::unique_ptr<CXTSMTest> CreateBonferroni(int genes, EPValues pValues) {
     return std::make_unique<CXBonferroniProc>(genes, pValues == EPValues::kEstimated ? 1 : 0);
 }
+
+std::unique_ptr<CXTSMTest> CreateMinP(int genes, EPValues) {
+    return std::make_unique<CXMinPProc>(genes);
+}
 } // namespace
 
 const std::vector<CXProcedureKind>& ProcedureKinds() {
@@ -25,6 +30,8 @@ const std::vector<CXProcedureKind>& ProcedureKinds() {
          "Westfall and Young", "Westfall and Young algorithm ", ".uwy", true, CreateWestfallYoung},
         {K::kBonferroni, "B", {"b", "bonferroni"}, "Bonferroni",
          "Bonferroni", "Bonferroni adjustment ", ".ub", false, CreateBonferroni},
+        {K::kMinP, "M", {"m", "minp", "minpstepdown"}, "minP",
+         "minP", "Step-down minP algorithm ", ".ump", true, CreateMinP},
     };
     // clang-format on
     return rows;

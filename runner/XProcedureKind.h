@@ -9,7 +9,7 @@
 #include <vector>
 
 // The adjustment for multiplicity a job's procedure line named.
-enum class EProcedure { kNone, kWestfallYoung, kBonferroni };
+enum class EProcedure { kNone, kWestfallYoung, kBonferroni, kMinP };
 
 // How the procedure line asked for the unadjusted p-values: from the test's exact distribution
 // or estimated over null samples. A Westfall and Young job draws null samples either way; its
@@ -29,7 +29,8 @@ struct CXProcedureKind {
     const char* title;
     const char* reportName;
     const char* extension;
-    // Adjusted p-values by the step-down over the largest statistics of each null sample.
+    // Adjusted p-values by a step-down over each null sample: its largest statistics, or its
+    // smallest unadjusted p-values.
     bool stepDown;
     // The procedure over a data set of `genes` genes.
     std::unique_ptr<CXTSMTest> (*create)(int genes, EPValues pValues);

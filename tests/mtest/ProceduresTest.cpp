@@ -1,5 +1,6 @@
 // The multiple testing procedures against cases worked by hand and against complete enumeration.
 #include "../twosample/SampledTest.h"
+#include "MatrixData.h"
 #include "XBonferroniProc.h"
 #include "XCramer_vonMises.h"
 #include "XKolmogorovSmirnov.h"
@@ -29,18 +30,6 @@
 #include <vector>
 
 namespace {
-using Matrix = std::vector<std::vector<double>>;
-
-CXMicroArray MakeData(const Matrix& rows, int nA) {
-    const int genes = static_cast<int>(rows.size());
-    const int slides = static_cast<int>(rows[0].size());
-    CXMicroArray data(genes, nA, slides - nA);
-    for (int g = 1; g <= genes; ++g)
-        for (int s = 1; s <= slides; ++s)
-            data.Expression(g, s) = rows[g - 1][s - 1];
-    return data;
-}
-
 // A test whose statistics are scripted in the data: slide 1 holds a gene's observed statistic and
 // slide b + 1 its statistic under null sample b.
 // Group A is one slide, and null sample b puts slide b + 1 there.

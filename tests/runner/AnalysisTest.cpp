@@ -102,6 +102,10 @@ std::vector<Job> Jobs() {
          Options("t", P::kWestfallYoung, V::kEstimated, 0)},
         {"ntest", "Test: E\nM: WY\nN: 30\n", "j_E.uwy.tsv",
          Options("ntest", P::kWestfallYoung, V::kEstimated, 30)},
+        {"minp", "Test: t\nM: minP\nN: 150\n", "j_ttest.ump.tsv",
+         Options("t", P::kMinP, V::kEstimated, 150)},
+        {"minp enumerated", "Test: R\nM: minP\nN: all\n", "j_R.ump.tsv",
+         Options("wilcoxon", P::kMinP, V::kExact, 0)},
         {"wilcoxon lower", "Test: R lower\nM: B\n", "j_R_lower.ub.tsv",
          Options("wilcoxon", P::kBonferroni, V::kExact, 0)},
     };

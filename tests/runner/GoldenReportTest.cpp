@@ -129,7 +129,7 @@ std::map<std::string, std::string> Outputs(const fs::path& folder) {
 TEST_F(GoldenRun, EveryThreadCountWritesTheSameFiles) {
     const fs::path inputs = dir / "inputs";
     fs::create_directory(inputs);
-    // Every test, both procedures, permutations and bootstrap, estimated and exact p-values, and
+    // Every test, every procedure, permutations and bootstrap, estimated and exact p-values, and
     // cross-validation, on the bundled example's data.
     fs::copy_file(fs::path(ORVANEL_SOURCE_DIR) / "tests/runner/every/every.txt",
                   inputs / "every.txt");

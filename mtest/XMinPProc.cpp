@@ -1,0 +1,349 @@
+// CXMinPProc: two passes over the same null samples. The first counts, for every gene, the null
+// samples reaching its observed statistic: its unadjusted p-value, which fixes the step-down
+// order. The second walks that order from its least significant gene, a block of genes at a
+// time: it draws the null samples again, turns each gene's null statistics into p-values by
+// sorting them and folds them into each null sample's running minimum. Memory grows with the
+// block times the null samples, never with the genes times the null samples.
+#include "XMinPProc.h"
+
+#include "XCommunicator.h"
+#include "XNullEngine.h"
+#include "XProgress.h"
+#include "XWorkers.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace {
+// Null statistics held at once, about 32 bytes each: the estimate, its bound, the value sorted
+// and its lane, and the p-value count.
+constexpr std::size_t kBlockCells = std::size_t{1} << 20;
+// The fewest genes of a block: each block draws every null sample again, which for many null
+// samples would outweigh their evaluation for a block of a gene or two.
+constexpr int kFewestBlockGenes = 16;
+
+// An undefined statistic reaches nothing and is reached by every other: the least significant.
+double Defined(double x) {
+    return std::isnan(x) ? -std::numeric_limits<double>::infinity() : x;
+}
+
+// The float nearest x as an unsigned number in the order of the floats. Rounding to a float
+// keeps the order of the doubles, ties aside, so that a sort by this key and then by the doubles
+// within each run of equal keys sorts the doubles.
+std::uint32_t FloatKey(double x) {
+    std::uint32_t bits;
+    const float f = static_cast<float>(x);
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+}
+
+// Room of one worker for sorting a gene's lanes.
+struct SortRoom {
+    std::vector<std::uint64_t> item[2];
+    std::vector<double> sorted;
+};
+
+// The lanes 0..size - 1 of v ascending by value into lane, and their values into room.sorted: a
+// radix sort of the float keys, in three passes of 11, 11 and 10 bits with the lane beside each
+// key, then the doubles of each run of equal keys sorted among themselves.
+void SortLanes(const double* v, int size, int* lane, SortRoom& room) {
+    constexpr int kDigits = 2048;
+    const std::size_t n = static_cast<std::size_t>(size);
+    room.item[0].resize(n);
+    room.item[1].resize(n);
+    room.sorted.resize(n);
+    std::uint32_t count[3][kDigits] = {};
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::uint32_t k = FloatKey(v[j]);
+        room.item[0][j] = static_cast<std::uint64_t>(k) << 32 | j;
+        ++count[0][k & 0x7ff];
+        ++count[1][k >> 11 & 0x7ff];
+        ++count[2][k >> 22];
+    }
+    int from = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        const int shift = 32 + 11 * pass;
+        // A digit that every key shares moves nothing.
+        if (count[pass][(room.item[from][0] >> shift) & 0x7ff] == n) continue;
+        std::uint32_t next = 0;
+        for (std::uint32_t& c : count[pass]) {
+            const std::uint32_t here = c;
+            c = next;
+            next += here;
+        }
+        const std::vector<std::uint64_t>& in = room.item[from];
+        std::vector<std::uint64_t>& out = room.item[1 - from];
+        for (std::size_t j = 0; j < n; ++j)
+            out[count[pass][(in[j] >> shift) & 0x7ff]++] = in[j];
+        from = 1 - from;
+    }
+    const std::vector<std::uint64_t>& sorted = room.item[from];
+    for (std::size_t j = 0; j < n; ++j) {
+        lane[j] = static_cast<int>(sorted[j] & 0xffffffffu);
+        room.sorted[j] = v[lane[j]];
+    }
+    // A run of equal keys is sorted by the doubles, unless they are equal too: the rank
+    // statistics' ties are in order already.
+    for (std::size_t j = 1; j < n; ++j) {
+        if (sorted[j] >> 32 != sorted[j - 1] >> 32) continue;
+        const std::size_t begin = j - 1;
+        std::size_t end = j + 1;
+        while (end < n && sorted[end] >> 32 == sorted[begin] >> 32)
+            ++end;
+        const double* const first = room.sorted.data() + begin;
+        const double* const last = room.sorted.data() + end;
+        if (std::any_of(first + 1, last, [first](double x) { return x != *first; })) {
+            std::sort(lane + begin, lane + end, [v](int x, int y) { return v[x] < v[y]; });
+            for (std::size_t k = begin; k < end; ++k)
+                room.sorted[k] = v[lane[k]];
+        }
+        j = end;
+    }
+}
+} // namespace
+
+void CXMinPProc::ComputeAdjPVals(CXProgress& progress, CXString& name) {
+    int b = 0;
+    int i = 0;
+    Run(&progress, &name, b, i);
+}
+
+void CXMinPProc::ComputeAdjPVals(int& b, int& i) {
+    Run(nullptr, nullptr, b, i);
+}
+
+double CXMinPProc::Reached(double x) const {
+    return std::isfinite(x) ? ReachedFrom(x) : x;
+}
+
+int CXMinPProc::BlockGenes() const {
+    if (blockGenes > 0) return blockGenes;
+    const std::size_t cells = kBlockCells / static_cast<std::size_t>(std::max(nullSamples, 1));
+    return static_cast<int>(
+        std::max<std::size_t>(kFewestBlockGenes, std::min<std::size_t>(cells, INT_MAX)));
+}
+
+std::vector<int> CXMinPProc::StepDownOrder(const std::vector<int>& reach) const {
+    std::vector<int> order;
+    for (int e = 1; e <= hypotheses; ++e)
+        if (HasResampledPValue(e)) order.push_back(e);
+    // Ranked positions ascend with decreasing statistics: a stable sort keeps that among ties.
+    std::stable_sort(order.begin(), order.end(), [&reach](int x, int y) {
+        return reach[static_cast<std::size_t>(x - 1)] < reach[static_cast<std::size_t>(y - 1)];
+    });
+    return order;
+}
+
+void CXMinPProc::Run(CXProgress* progress, CXString* name, int& b, int& i) {
+    const int m = hypotheses;
+    const int B = nullSamples;
+    PrepareData();
+    std::vector<const CXSVector*> samples;
+    std::vector<double> threshold;
+    RankedGenes(samples, threshold);
+    sampler->BeginNullSamples();
+    start = *sampler;
+    startRng = *generator;
+    const auto report = [&](int step) {
+        if (progress && step > 0) progress->Update(step, *name);
+    };
+    CXNullEngine engine(*test, *sampler, *generator, Workers(), serialEvaluation);
+    engine.SetGenes(samples);
+    std::vector<int> reach;
+    {
+        std::vector<int> exceed;
+        engine.StepDown(B, threshold, exceed, reach, [&](int sample) {
+            b = sample;
+            if (sample % 2 == 0) report(sample / 2);
+        });
+    }
+    const CXSampler end = *sampler;
+    const CXRNG endRng = *generator;
+
+    const std::vector<int> order = StepDownOrder(reach);
+    const int n = static_cast<int>(order.size());
+    // Over random null samples the observed assignment is one of them, in every gene's null
+    // distribution as in its own p-value; its own successive minimum always counts, which the
+    // results add.
+    const int observedCounts = sampler->IsEnumerating() ? 0 : 1;
+    std::vector<int> lowest(static_cast<std::size_t>(B), INT_MAX);
+    std::vector<int> stepCount(static_cast<std::size_t>(m), 0);
+    std::vector<int> pvalues;
+    const int per = BlockGenes();
+    for (int high = n; high > 0; high -= per) {
+        const int low = std::max(0, high - per);
+        *sampler = start;
+        *generator = startRng;
+        BlockPValues(engine, order, low, high - low, pvalues);
+        for (int k = high - low - 1; k >= 0; --k) {
+            const int e = order[static_cast<std::size_t>(low + k)];
+            const int own = reach[static_cast<std::size_t>(e - 1)] + observedCounts;
+            const int* const row = &pvalues[static_cast<std::size_t>(k) * B];
+            int count = 0;
+            for (int s = 0; s < B; ++s) {
+                lowest[static_cast<std::size_t>(s)] =
+                    std::min(lowest[static_cast<std::size_t>(s)], row[s]);
+                count += lowest[static_cast<std::size_t>(s)] <= own;
+            }
+            stepCount[static_cast<std::size_t>(e - 1)] = count;
+        }
+        const long long done = n - low;
+        report(B / 2 + static_cast<int>((B - B / 2) * done / n));
+    }
+    *sampler = end;
+    *generator = endRng;
+    b = B + 1;
+    i = m + 1;
+
+    for (int e = 1; e <= m; ++e) {
+        if (HasResampledPValue(e)) continue;
+        GetAdjPValAt(e) = UndefinedPValue();
+        GetRawPValAt(e) = UndefinedPValue();
+    }
+    double a = 0.0;
+    for (const int e : order) {
+        const int r = reach[static_cast<std::size_t>(e - 1)];
+        GetMarginalCountAt(e) = r;
+        GetRawPValAt(e) = static_cast<double>(r) / B;
+        GetCountAt(e) = stepCount[static_cast<std::size_t>(e - 1)];
+        a = std::max(a, static_cast<double>(GetCountAt(e)) / B);
+        GetAdjPValAt(e) = a;
+    }
+    RestoreData();
+    // The report lists the genes in the step-down order, the undefined ones last as ranked.
+    std::vector<int> genes;
+    for (const int e : order)
+        genes.push_back(IndexAt(e));
+    for (int e = 1; e <= m; ++e)
+        if (!HasResampledPValue(e)) genes.push_back(IndexAt(e));
+    for (int p = 1; p <= m; ++p)
+        IndexAt(p) = genes[static_cast<std::size_t>(p - 1)];
+}
+
+void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& order, int first,
+                              int count, std::vector<int>& pvalues) {
+    const int B = nullSamples;
+    const int own = CXCommunicator::First(count);
+    const int mine = CXCommunicator::Count(count);
+    // The engine's slot of a ranked position e is e - 1.
+    std::vector<int> slots(static_cast<std::size_t>(mine));
+    for (int k = 0; k < mine; ++k)
+        slots[static_cast<std::size_t>(k)] = order[static_cast<std::size_t>(first + own + k)] - 1;
+    // Lane B of each gene stands for its observed statistic, which is exact.
+    const std::size_t size = static_cast<std::size_t>(B) + 1;
+    engine.NullEstimates(B, slots, estimate, bound);
+    value.resize(static_cast<std::size_t>(mine) * size);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(mine); ++k) {
+        double* const row = &value[k * size];
+        for (std::size_t s = 0; s < static_cast<std::size_t>(B); ++s)
+            row[s] = Defined(estimate[k * B + s]);
+        row[B] = Defined(GetStatisticAt(slots[k] + 1));
+    }
+    lanes.resize(value.size());
+    pvalues.assign(static_cast<std::size_t>(count) * B, 0);
+    CXWorkers& workers = Workers();
+    std::vector<SortRoom> rooms(static_cast<std::size_t>(workers.Threads()));
+    // Per gene the null samples whose estimates its counts cannot rest on.
+    std::vector<std::vector<int>> open(static_cast<std::size_t>(mine));
+    workers.Start(mine, [&](int k, int w) {
+        SortRoom& room = rooms[static_cast<std::size_t>(w)];
+        const std::size_t row = static_cast<std::size_t>(k) * size;
+        SortLanes(&value[row], static_cast<int>(size), &lanes[row], room);
+        std::vector<int>& unsettled = open[static_cast<std::size_t>(k)];
+        OpenLanes(room.sorted.data(), &lanes[row], &bound[static_cast<std::size_t>(k) * B],
+                  unsettled);
+        if (unsettled.empty())
+            CountGene(room.sorted.data(), &lanes[row],
+                      &pvalues[static_cast<std::size_t>(own + k) * B]);
+    });
+    workers.Finish();
+    // The open null samples are drawn again and evaluated exactly, and their genes counted.
+    // (null sample, gene of the block), in the order of the null samples.
+    std::vector<std::pair<int, int>> local;
+    for (int k = 0; k < mine; ++k)
+        for (const int s : open[static_cast<std::size_t>(k)])
+            local.push_back({s, k});
+    if (!local.empty()) {
+        std::sort(local.begin(), local.end());
+        std::vector<std::pair<int, int>> wanted(local.size());
+        for (std::size_t k = 0; k < local.size(); ++k)
+            wanted[k] = {local[k].first, slots[static_cast<std::size_t>(local[k].second)]};
+        *sampler = start;
+        *generator = startRng;
+        std::vector<double> exact;
+        engine.ExactNullStatistics(B, wanted, exact);
+        for (std::size_t k = 0; k < local.size(); ++k)
+            value[static_cast<std::size_t>(local[k].second) * size +
+                  static_cast<std::size_t>(local[k].first)] = Defined(exact[k]);
+        workers.Start(mine, [&](int k, int w) {
+            if (open[static_cast<std::size_t>(k)].empty()) return;
+            SortRoom& room = rooms[static_cast<std::size_t>(w)];
+            const std::size_t row = static_cast<std::size_t>(k) * size;
+            SortLanes(&value[row], static_cast<int>(size), &lanes[row], room);
+            CountGene(room.sorted.data(), &lanes[row],
+                      &pvalues[static_cast<std::size_t>(own + k) * B]);
+        });
+        workers.Finish();
+    }
+    if (CXCommunicator::Size() > 1) CXCommunicator::Sum(pvalues);
+}
+
+// An estimate settles every comparison of its gene's counts when its neighbours in the sorted
+// order lie further from it than twice the gene's largest bound, widened by the rounding of the
+// comparison and by the enumeration's tolerance: then the estimate and the exact statistic stand
+// on the same side of every value a comparison takes. The others, mostly a split and its mirror
+// image, are left open.
+void CXMinPProc::OpenLanes(const double* sorted, const int* lane, const double* bound,
+                           std::vector<int>& open) const {
+    const int B = nullSamples;
+    const double widest = *std::max_element(bound, bound + B);
+    if (widest == 0) return;
+    // One slack for the whole gene, from its largest finite value: infinite values are exact.
+    int low = 0;
+    int high = B;
+    while (low < high && std::isinf(sorted[low]))
+        ++low;
+    while (high > low && std::isinf(sorted[high]))
+        --high;
+    const double largest = std::max({1.0, std::fabs(sorted[low]), std::fabs(sorted[high])});
+    const double tolerance = sampler->IsEnumerating() ? 1e-10 : 0.0;
+    const double slack = tolerance * largest + 6 * widest + 2 * largest * 0x1p-50;
+    const auto mark = [&](int x) {
+        if (x < B && bound[x] != 0) open.push_back(x);
+    };
+    bool last = false; // the lane before was marked
+    for (int j = 0; j < B; ++j) {
+        if (sorted[j + 1] - sorted[j] > slack) {
+            last = false;
+            continue;
+        }
+        if (!last) mark(lane[j]);
+        mark(lane[j + 1]);
+        last = true;
+    }
+}
+
+void CXMinPProc::CountGene(const double* sorted, const int* lane, int* counts) const {
+    const int B = nullSamples;
+    const int size = B + 1;
+    // Over random null samples the observed statistic is in the null distribution.
+    const bool withObserved = !sampler->IsEnumerating();
+    const int in = withObserved ? size : B;
+    // The thresholds grow with the values: the first value reaching one never falls back.
+    int reached = 0;
+    int below = 0; // the values of the distribution before `reached`
+    const bool enumerating = sampler->IsEnumerating();
+    for (int j = 0; j < size; ++j) {
+        const double t = enumerating ? Reached(sorted[j]) : sorted[j];
+        while (reached < size && sorted[reached] < t) {
+            below += withObserved || lane[reached] != B;
+            ++reached;
+        }
+        if (lane[j] != B) counts[lane[j]] = in - below;
+    }
+}

@@ -1,0 +1,58 @@
+// CXMinPProc: the step-down minP adjustment, each null sample's unadjusted p-values taken from
+// the null distribution of that gene's own statistics over the same null samples.
+#pragma once
+
+#include "XTSMTest.h"
+
+#include <cstdint>
+#include <vector>
+
+class CXNullEngine;
+
+// The null samples are drawn again from copies of the sampler and generator as the pass began:
+// a sampler whose derived class scripts its null samples would not repeat them.
+class CXMinPProc final : public CXTSMTest {
+  public:
+    using CXTSMTest::ComputeAdjPVals;
+    explicit CXMinPProc(int m) : CXTSMTest(m) {}
+
+    void ComputeAdjPVals(CXProgress& progress, CXString& name) override;
+    void ComputeAdjPVals(int& b, int& i) override;
+    // The most genes whose null statistics are held at once; 0 takes them from a budget of
+    // cells. Tests make it small to cross many blocks.
+    void SetBlockGenes(int genes) { blockGenes = genes; }
+
+  private:
+    void Run(CXProgress* progress, CXString* name, int& b, int& i);
+    // The ranked positions with a defined statistic, most significant first: by fewest null
+    // samples reaching the observed statistic, ties by the larger statistic.
+    std::vector<int> StepDownOrder(const std::vector<int>& reach) const;
+    int BlockGenes() const;
+    // Each null sample's unadjusted p-value count for the genes at the ranked positions
+    // order[first], ..., order[first + count - 1], row by row, from null samples the engine
+    // (whose genes are in ranked order) draws from where the stream stands; each process of a
+    // cluster run evaluates a share of the genes, and all get every row.
+    void BlockPValues(CXNullEngine& engine, const std::vector<int>& order, int first, int count,
+                      std::vector<int>& pvalues);
+    // The null samples of a gene, its statistics sorted with their lanes, whose estimates may
+    // not settle a comparison of its counts: their exact statistics must.
+    void OpenLanes(const double* sorted, const int* lane, const double* bound,
+                   std::vector<int>& open) const;
+    // Each null sample's count of the gene's null statistics (and the observed one, over random
+    // null samples) that reach its statistic there, from the sorted statistics and their lanes.
+    void CountGene(const double* sorted, const int* lane, int* counts) const;
+    // The value a null statistic must reach to count against x, for any x.
+    double Reached(double x) const;
+
+    int blockGenes = 0;
+    // Where the null samples of the pass begin, for drawing them again.
+    CXSampler start{1, 1, 0, 0};
+    CXRNG startRng{1, 2, 3, 4};
+    // The block's statistics of this process's genes, gene after gene, each its null samples'
+    // then its observed one, and each gene's lanes in ascending order of them.
+    std::vector<double> value;
+    std::vector<int> lanes;
+    // The engine's estimates of the block and their bounds.
+    std::vector<double> estimate;
+    std::vector<double> bound;
+};
