@@ -1,0 +1,17 @@
+// CXKruskalWallis: the Kruskal-Wallis test of k groups, the statistic H of R's kruskal.test with
+// mid-ranks for ties and its correction for them; its null samples exchange slides among all
+// groups.
+#pragma once
+
+#include "XGroupsTest.h"
+
+class CXKruskalWallis final : public CXGroupsTest {
+  public:
+    // Reads each gene's ascending order.
+    explicit CXKruskalWallis(std::vector<int> sizes);
+
+    // H = 12 / (N (N + 1)) sum_g (R_g - n_g (N + 1) / 2)^2 / n_g, divided by
+    // 1 - sum (t^3 - t) / (N^3 - N) over the runs of t tied values; R_g the mid-rank sum of group
+    // g. The centred ranks are multiples of one half, so the group sums are exact.
+    double ComputeStatistic(const CXSVector& sortedValues, const CXAssignment& a) const override;
+};
