@@ -14,4 +14,21 @@ class CXKruskalWallis final : public CXGroupsTest {
     // 1 - sum (t^3 - t) / (N^3 - N) over the runs of t tied values; R_g the mid-rank sum of group
     // g. The centred ranks are multiples of one half, so the group sums are exact.
     double ComputeStatistic(const CXSVector& sortedValues, const CXAssignment& a) const override;
+
+    // The batched statistics are ComputeStatistic's to the last bit: the gene's centred ranks
+    // once per lane group, in the scratch, then each lane's group sums.
+    bool EvaluatesInBatches() const override { return true; }
+    bool ReadsSortedGenes() const override { return true; }
+    void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                       double* bound, double* scratch) const override;
+    double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                          double* scratch) const override;
+
+  private:
+    // The centred mid-rank of every slide (from 0) into centred, from the k-th smallest value
+    // sorted(k) and its slide slideOf(k) (k from 0); returns sum (t^3 - t) over the runs.
+    template <class Sorted, class SlideOf>
+    double CentredRanks(Sorted sorted, SlideOf slideOf, double* centred) const;
+    // H of the assignment whose position p (from 0) holds the slide at(p) (from 0).
+    template <class At> double Statistic(const double* centred, double ties, At at) const;
 };

@@ -187,3 +187,66 @@ TEST(GroupsSampler, GroupsPermuteAsTwoGroupsDo) {
         ASSERT_EQ(SampleOf(groups), SampleOf(two));
     }
 }
+
+// The batched statistics, lane by lane and a lane group at once, are the serial ones to the last
+// bit, ties and all, over random assignments of each design.
+TEST(GroupsTests, BatchedStatisticsAreTheSerialOnes) {
+    const std::vector<int> sizes = {4, 4, 4};
+    const CXFTest f(sizes);
+    const CXKruskalWallis h(sizes);
+    const CXBlockF blockf(sizes);
+    CXRNG rng(5, 6, 7, 8);
+    for (const EDesign design : {EDesign::Groups, EDesign::Blocks}) {
+        CXSampler s = GroupsSampler(sizes, design, false);
+        std::vector<int> positions;
+        for (int l = 0; l < kLanes; ++l) {
+            s.NextNullSample(rng);
+            for (const int slide : SampleOf(s))
+                positions.push_back(slide - 1);
+        }
+        CXLaneGroup group;
+        group.lanes = kLanes;
+        group.slides = 12;
+        group.mA = 4;
+        group.mB = 8;
+        group.position = positions.data();
+        for (const bool tied : {false, true}) {
+            std::vector<double> values;
+            for (int v = 0; v < 12; ++v)
+                values.push_back(tied ? (v * 5) % 3 : 0.37 * ((v * 5) % 12) + 0.01 * v);
+            CXSVector gene = Gene(values);
+            CXSVector sorted = gene;
+            sorted.AscSort();
+            std::vector<int> order;
+            std::vector<double> ascending;
+            for (int p = 1; p <= 12; ++p) {
+                order.push_back(sorted.IndexAt(p) - 1);
+                ascending.push_back(sorted[p]);
+            }
+            CXGeneView view;
+            view.slides = 12;
+            view.values = values.data();
+            view.order = order.data();
+            view.sorted = ascending.data();
+            std::vector<double> scratch(12);
+            for (const IXUTSTest* test : {static_cast<const IXUTSTest*>(&f),
+                                          static_cast<const IXUTSTest*>(&h),
+                                          static_cast<const IXUTSTest*>(&blockf)}) {
+                if (test == &blockf && design != EDesign::Blocks) continue;
+                double value[kLanes];
+                double bound[kLanes];
+                test->EstimateBatch(view, group, value, bound, scratch.data());
+                for (int l = 0; l < kLanes; ++l) {
+                    std::vector<int> drawn;
+                    for (int p = 0; p < 12; ++p)
+                        drawn.push_back(positions[static_cast<std::size_t>(l * 12 + p)] + 1);
+                    const double serial = test->ComputeStatistic(
+                        test->NeedSortData() ? sorted : gene, CXAssignment(12, 4, drawn));
+                    EXPECT_EQ(value[l], serial) << l;
+                    EXPECT_EQ(bound[l], 0);
+                    EXPECT_EQ(test->ExactStatistic(view, group, l, scratch.data()), serial);
+                }
+            }
+        }
+    }
+}
