@@ -1,59 +1,55 @@
 // CXBlockF: the blocks' sum of squares read by slide, the same for every null sample, and the
-// treatments' from the sums of the groups' positions. The serial and batched statistics share
-// every step, in the same order.
+// treatments' from the group sums. The serial and batched statistics share every step, in the
+// same order.
 #include "XBlockF.h"
 
-template <class Value> CXBlockF::Spread CXBlockF::SpreadOf(Value value) const {
+template <class Value> CXBlockF::Spread CXBlockF::Centre(Value value, double* x) const {
     const int n = Slides();
     const int k = Groups();
     const int blocks = Sizes()[0];
-    double sum = 0;
+    const double mean = ChainedSum(n, value) / n;
     for (int s = 0; s < n; ++s)
-        sum += value(s);
+        x[s] = value(s) - mean;
     Spread spread;
-    spread.mean = sum / n;
-    for (int s = 0; s < n; ++s)
-        spread.total += (value(s) - spread.mean) * (value(s) - spread.mean);
+    spread.total = ChainedSum(n, [x](int s) { return x[s] * x[s]; });
     for (int j = 0; j < blocks; ++j) {
         double block = 0;
         for (int g = 0; g < k; ++g)
-            block += value(g * blocks + j) - spread.mean;
+            block += x[g * blocks + j];
         spread.blocks += block * block / k;
     }
     return spread;
 }
 
-template <class Value, class At>
-double CXBlockF::Statistic(const Spread& s, Value value, At at) const {
+double CXBlockF::FromTreatments(double treatments, const Spread& s) const {
     const int k = Groups();
     const int blocks = Sizes()[0];
-    const double treatments = SquaredGroupSums([&](int p) { return value(at(p)) - s.mean; });
     const double residual = s.total - treatments - s.blocks;
     return (treatments / (k - 1)) / (residual / ((k - 1) * (blocks - 1)));
 }
 
 double CXBlockF::ComputeStatistic(const CXSVector& values, const CXAssignment& a) const {
-    const auto value = [&values](int s) { return values.GetAt(s + 1); };
-    const int* const slides = a.Drawn();
-    return Statistic(SpreadOf(value), value, [slides](int p) { return slides[p] - 1; });
+    SlideValues x(Slides());
+    const Spread spread = Centre([&values](int s) { return values.GetAt(s + 1); }, x.Data());
+    return FromTreatments(SquaredGroupSums(a.Drawn(), 1, x.Data()), spread);
 }
 
 double CXBlockF::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
-                                double*) const {
+                                double* scratch) const {
     const double* const v = gene.values;
-    const auto value = [v](int s) { return v[s]; };
+    const Spread spread = Centre([v](int s) { return v[s]; }, scratch);
     const int* const p = group.position + static_cast<std::size_t>(lane) * (group.mA + group.mB);
-    return Statistic(SpreadOf(value), value, [p](int i) { return p[i]; });
+    return FromTreatments(SquaredGroupSums(p, 0, scratch), spread);
 }
 
 void CXBlockF::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
-                             double* bound, double*) const {
+                             double* bound, double* scratch) const {
     const double* const v = gene.values;
-    const auto at = [v](int s) { return v[s]; };
-    const Spread spread = SpreadOf(at);
-    for (int l = 0; l < group.lanes; ++l) {
-        const int* const p = group.position + static_cast<std::size_t>(l) * (group.mA + group.mB);
-        value[l] = Statistic(spread, at, [p](int i) { return p[i]; });
+    const Spread spread = Centre([v](int s) { return v[s]; }, scratch);
+    double treatments[kLanes];
+    LaneSquaredGroupSums(group, scratch, treatments);
+    for (int l = 0; l < kLanes; ++l) {
+        value[l] = FromTreatments(treatments[l], spread);
         bound[l] = 0;
     }
 }

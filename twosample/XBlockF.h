@@ -15,9 +15,8 @@ class CXBlockF final : public CXGroupsTest {
     // residual SSE, the total less the treatments' and the blocks' sums of squares.
     double ComputeStatistic(const CXSVector& values, const CXAssignment& a) const override;
 
-    // The batched statistics are ComputeStatistic's to the last bit: the gene's mean, total and
-    // blocks' sum of squares once per lane group, then each lane's treatment sums.
-    bool EvaluatesInBatches() const override { return true; }
+    // The batched statistics are ComputeStatistic's to the last bit: the gene's centred values
+    // and blocks' sum of squares once per lane group, then every lane's treatment sums together.
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
     double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
@@ -26,12 +25,10 @@ class CXBlockF final : public CXGroupsTest {
   private:
     // What no exchange within the blocks changes.
     struct Spread {
-        double mean = 0;
         double total = 0;
         double blocks = 0;
     };
-    // value(s) for the slides s from 0, in slide order.
-    template <class Value> Spread SpreadOf(Value value) const;
-    // The statistic of the assignment whose position p (from 0) holds the slide at(p) (from 0).
-    template <class Value, class At> double Statistic(const Spread& s, Value value, At at) const;
+    // The values of the slides (from 0) centred on their mean into x, and their spread.
+    template <class Value> Spread Centre(Value value, double* x) const;
+    double FromTreatments(double treatments, const Spread& s) const;
 };

@@ -3,48 +3,40 @@
 // step, in the same order.
 #include "XFTest.h"
 
-template <class Value> CXFTest::Spread CXFTest::SpreadOf(Value value) const {
+template <class Value> double CXFTest::Centre(Value value, double* x) const {
     const int n = Slides();
-    double sum = 0;
+    const double mean = ChainedSum(n, value) / n;
     for (int s = 0; s < n; ++s)
-        sum += value(s);
-    Spread spread;
-    spread.mean = sum / n;
-    for (int s = 0; s < n; ++s)
-        spread.total += (value(s) - spread.mean) * (value(s) - spread.mean);
-    return spread;
+        x[s] = value(s) - mean;
+    return ChainedSum(n, [x](int s) { return x[s] * x[s]; });
 }
 
-template <class Value, class At>
-double CXFTest::Statistic(const Spread& s, Value value, At at) const {
-    const int n = Slides();
-    const int k = Groups();
-    const double between = SquaredGroupSums([&](int p) { return value(at(p)) - s.mean; });
-    return (between / (k - 1)) / ((s.total - between) / (n - k));
+double CXFTest::FromBetween(double between, double total) const {
+    return (between / (Groups() - 1)) / ((total - between) / (Slides() - Groups()));
 }
 
 double CXFTest::ComputeStatistic(const CXSVector& values, const CXAssignment& a) const {
-    const auto value = [&values](int s) { return values.GetAt(s + 1); };
-    const int* const slides = a.Drawn();
-    return Statistic(SpreadOf(value), value, [slides](int p) { return slides[p] - 1; });
+    SlideValues x(Slides());
+    const double total = Centre([&values](int s) { return values.GetAt(s + 1); }, x.Data());
+    return FromBetween(SquaredGroupSums(a.Drawn(), 1, x.Data()), total);
 }
 
 double CXFTest::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
-                               double*) const {
+                               double* scratch) const {
     const double* const v = gene.values;
-    const auto value = [v](int s) { return v[s]; };
+    const double total = Centre([v](int s) { return v[s]; }, scratch);
     const int* const p = group.position + static_cast<std::size_t>(lane) * (group.mA + group.mB);
-    return Statistic(SpreadOf(value), value, [p](int i) { return p[i]; });
+    return FromBetween(SquaredGroupSums(p, 0, scratch), total);
 }
 
 void CXFTest::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
-                            double* bound, double*) const {
+                            double* bound, double* scratch) const {
     const double* const v = gene.values;
-    const auto at = [v](int s) { return v[s]; };
-    const Spread spread = SpreadOf(at);
-    for (int l = 0; l < group.lanes; ++l) {
-        const int* const p = group.position + static_cast<std::size_t>(l) * (group.mA + group.mB);
-        value[l] = Statistic(spread, at, [p](int i) { return p[i]; });
+    const double total = Centre([v](int s) { return v[s]; }, scratch);
+    double between[kLanes];
+    LaneSquaredGroupSums(group, scratch, between);
+    for (int l = 0; l < kLanes; ++l) {
+        value[l] = FromBetween(between[l], total);
         bound[l] = 0;
     }
 }

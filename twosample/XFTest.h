@@ -12,22 +12,16 @@ class CXFTest final : public CXGroupsTest {
     // mean: SSB from the group sums, SSW the rest of the total.
     double ComputeStatistic(const CXSVector& values, const CXAssignment& a) const override;
 
-    // The batched statistics are ComputeStatistic's to the last bit: the gene's mean and total
-    // once per lane group, then each lane's group sums.
-    bool EvaluatesInBatches() const override { return true; }
+    // The batched statistics are ComputeStatistic's to the last bit: the gene's centred values
+    // once per lane group, then every lane's group sums together.
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
     double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                           double* scratch) const override;
 
   private:
-    // What no assignment changes: the mean of the values and their total sum of squares about it.
-    struct Spread {
-        double mean = 0;
-        double total = 0;
-    };
-    // value(s) for the slides s from 0, in slide order.
-    template <class Value> Spread SpreadOf(Value value) const;
-    // The statistic of the assignment whose position p (from 0) holds the slide at(p) (from 0).
-    template <class Value, class At> double Statistic(const Spread& s, Value value, At at) const;
+    // The values of the slides (from 0) centred on their mean into x; returns the total sum of
+    // squares about the mean, which no assignment changes.
+    template <class Value> double Centre(Value value, double* x) const;
+    double FromBetween(double between, double total) const;
 };

@@ -2,8 +2,6 @@
 // ranks. The serial and batched statistics share every step.
 #include "XKruskalWallis.h"
 
-#include <vector>
-
 CXKruskalWallis::CXKruskalWallis(std::vector<int> sizes) : CXGroupsTest(std::move(sizes)) {
     sortData = 1;
 }
@@ -27,28 +25,17 @@ double CXKruskalWallis::CentredRanks(Sorted sorted, SlideOf slideOf, double* cen
     return ties;
 }
 
-template <class At>
-double CXKruskalWallis::Statistic(const double* centred, double ties, At at) const {
+double CXKruskalWallis::FromSquares(double squares, double ties) const {
     const double n = Slides();
-    const double squares = SquaredGroupSums([&](int p) { return centred[at(p)]; });
     return 12.0 / (n * (n + 1)) * squares / (1 - ties / (n * n * n - n));
 }
 
 double CXKruskalWallis::ComputeStatistic(const CXSVector& sorted, const CXAssignment& a) const {
-    const int n = Slides();
-    constexpr int kOnStack = 512;
-    double onStack[kOnStack];
-    std::vector<double> onHeap;
-    double* centred = onStack;
-    if (n > kOnStack) {
-        onHeap.resize(static_cast<std::size_t>(n));
-        centred = onHeap.data();
-    }
+    SlideValues centred(Slides());
     const double ties = CentredRanks([&sorted](int k) { return sorted[k + 1]; },
                                      [&sorted](int k) { return sorted.IndexAt(k + 1) - 1; },
-                                     centred);
-    const int* const slides = a.Drawn();
-    return Statistic(centred, ties, [slides](int p) { return slides[p] - 1; });
+                                     centred.Data());
+    return FromSquares(SquaredGroupSums(a.Drawn(), 1, centred.Data()), ties);
 }
 
 double CXKruskalWallis::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
@@ -56,16 +43,17 @@ double CXKruskalWallis::ExactStatistic(const CXGeneView& gene, const CXLaneGroup
     const double ties = CentredRanks([&gene](int k) { return gene.sorted[k]; },
                                      [&gene](int k) { return gene.order[k]; }, scratch);
     const int* const p = group.position + static_cast<std::size_t>(lane) * (group.mA + group.mB);
-    return Statistic(scratch, ties, [p](int i) { return p[i]; });
+    return FromSquares(SquaredGroupSums(p, 0, scratch), ties);
 }
 
 void CXKruskalWallis::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group,
                                     double* value, double* bound, double* scratch) const {
     const double ties = CentredRanks([&gene](int k) { return gene.sorted[k]; },
                                      [&gene](int k) { return gene.order[k]; }, scratch);
-    for (int l = 0; l < group.lanes; ++l) {
-        const int* const p = group.position + static_cast<std::size_t>(l) * (group.mA + group.mB);
-        value[l] = Statistic(scratch, ties, [p](int i) { return p[i]; });
+    double squares[kLanes];
+    LaneSquaredGroupSums(group, scratch, squares);
+    for (int l = 0; l < kLanes; ++l) {
+        value[l] = FromSquares(squares[l], ties);
         bound[l] = 0;
     }
 }

@@ -16,8 +16,7 @@ class CXKruskalWallis final : public CXGroupsTest {
     double ComputeStatistic(const CXSVector& sortedValues, const CXAssignment& a) const override;
 
     // The batched statistics are ComputeStatistic's to the last bit: the gene's centred ranks
-    // once per lane group, in the scratch, then each lane's group sums.
-    bool EvaluatesInBatches() const override { return true; }
+    // once per lane group, then every lane's group sums together.
     bool ReadsSortedGenes() const override { return true; }
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override;
@@ -29,6 +28,6 @@ class CXKruskalWallis final : public CXGroupsTest {
     // sorted(k) and its slide slideOf(k) (k from 0); returns sum (t^3 - t) over the runs.
     template <class Sorted, class SlideOf>
     double CentredRanks(Sorted sorted, SlideOf slideOf, double* centred) const;
-    // H of the assignment whose position p (from 0) holds the slide at(p) (from 0).
-    template <class At> double Statistic(const double* centred, double ties, At at) const;
+    // H from the sum of the squared centred rank sums.
+    double FromSquares(double squares, double ties) const;
 };

@@ -61,7 +61,8 @@ class IXUTSTest {
     // statistics are exact, the batch's lane.
     virtual double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                                   double* scratch) const;
-    int ScratchSize() const { return nA + nB; }
+    // Tests whose batches need more room than a double per slide say so.
+    virtual int ScratchSize() const { return nA + nB; }
 
     // Sizes of the groups in the data set (not those of a sample), and the slides of each that a
     // cross-validation sample leaves out.

@@ -228,7 +228,7 @@ TEST(GroupsTests, BatchedStatisticsAreTheSerialOnes) {
             view.values = values.data();
             view.order = order.data();
             view.sorted = ascending.data();
-            std::vector<double> scratch(12);
+            std::vector<double> scratch(static_cast<std::size_t>(f.ScratchSize()));
             for (const IXUTSTest* test : {static_cast<const IXUTSTest*>(&f),
                                           static_cast<const IXUTSTest*>(&h),
                                           static_cast<const IXUTSTest*>(&blockf)}) {
