@@ -4,31 +4,37 @@
 // within each block.
 #pragma once
 
-#include "XGroupsTest.h"
+#include "XGroupsStatistic.h"
 
-class CXBlockF final : public CXGroupsTest {
+// What no exchange within the blocks changes: the total sum of squares about the gene's mean and
+// the blocks' sum of squares.
+struct CXBlockSpread {
+    double total = 0;
+    double blocks = 0;
+};
+
+// (SST / (k - 1)) / (SSE / ((k - 1) (b - 1))) for the treatments' sum of squares SST and the
+// residual SSE, the total less the treatments' and the blocks' sums of squares.
+class CXBlockF final : public CXGroupsStatistic<CXBlockF, CXBlockSpread> {
   public:
     // sizes: k groups of b slides each.
-    explicit CXBlockF(std::vector<int> sizes) : CXGroupsTest(std::move(sizes)) {}
+    explicit CXBlockF(std::vector<int> sizes) : CXGroupsStatistic(std::move(sizes)) {}
 
-    // (SST / (k - 1)) / (SSE / ((k - 1) (b - 1))) for the treatments' sum of squares SST and the
-    // residual SSE, the total less the treatments' and the blocks' sums of squares.
-    double ComputeStatistic(const CXSVector& values, const CXAssignment& a) const override;
-
-    // The batched statistics are ComputeStatistic's to the last bit: the gene's centred values
-    // and blocks' sum of squares once per lane group, then every lane's treatment sums together.
-    void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
-                       double* bound, double* scratch) const override;
-    double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
-                          double* scratch) const override;
-
-  private:
-    // What no exchange within the blocks changes.
-    struct Spread {
-        double total = 0;
-        double blocks = 0;
-    };
-    // The values of the slides (from 0) centred on their mean into x, and their spread.
-    template <class Value> Spread Centre(Value value, double* x) const;
-    double FromTreatments(double treatments, const Spread& s) const;
+    // The values centred on their mean into x.
+    template <class Gene> CXBlockSpread Prepare(const Gene& gene, double* x) const;
+    double Finish(double treatments, const CXBlockSpread& s) const;
 };
+
+template <class Gene> CXBlockSpread CXBlockF::Prepare(const Gene& gene, double* x) const {
+    const int k = Groups();
+    const int blocks = Sizes()[0];
+    CXBlockSpread spread;
+    spread.total = Centre(gene, x);
+    for (int j = 0; j < blocks; ++j) {
+        double block = 0;
+        for (int g = 0; g < k; ++g)
+            block += x[g * blocks + j];
+        spread.blocks += block * block / k;
+    }
+    return spread;
+}

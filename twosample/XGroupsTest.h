@@ -16,6 +16,7 @@ class CXGroupsTest : public IXUTSTest {
     void CheckGroupSizes(const CXAssignment& a) const override;
     // The slide values of a gene, then the lanes' group sums.
     int ScratchSize() const override { return slides + kLanes * Groups(); }
+    // CXGroupsStatistic's batched statistics are the serial ones to the last bit.
     bool EvaluatesInBatches() const override { return true; }
 
     int Groups() const { return static_cast<int>(sizes.size()); }
