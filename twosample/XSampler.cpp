@@ -94,6 +94,9 @@ void CXSampler::SetReplacement(bool on) {
 
 void CXSampler::SetDesign(EDesign d) {
     design = d;
+    // Until told otherwise a design of several groups has groups A and B.
+    if ((d == EDesign::Groups || d == EDesign::Blocks) && groupSizes.empty())
+        groupSizes = {nA, nB};
     current.withReplacement = DrawsWithReplacement();
 }
 
