@@ -26,8 +26,17 @@ class CXKruskalWallis final : public CXGroupsStatistic<CXKruskalWallis, CXRankTi
 
 template <class Gene> CXRankTies CXKruskalWallis::Prepare(const Gene& gene, double* x) const {
     const int n = Slides();
-    // Runs of equal values take the mean of their ranks.
+    // Without ties every rank is its position: the same exact values as the walk below.
+    bool tied = false;
+    for (int k = 1; k < n; ++k)
+        tied |= gene.sorted(k) == gene.sorted(k - 1);
     CXRankTies t;
+    if (!tied) {
+        for (int k = 0; k < n; ++k)
+            x[gene.slideOf(k)] = k + 1 - 0.5 * (n + 1);
+        return t;
+    }
+    // Runs of equal values take the mean of their ranks.
     for (int p = 0; p < n;) {
         int q = p;
         while (q + 1 < n && gene.sorted(q + 1) == gene.sorted(p))
