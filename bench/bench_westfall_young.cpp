@@ -4,6 +4,7 @@
 //   bench_westfall_young --benchmark_filter='Tests/'    every test at 12,558 x (43 + 43)
 //   bench_westfall_young --benchmark_filter='Threads/'  1, 2, 4, 8, 15 threads
 //   bench_westfall_young --benchmark_filter='Genes/|Arrays/'  scaling
+//   bench_westfall_young --benchmark_filter='Paired/'  the paired tests' flips beside the t-test
 // Arguments of each case: test, threads, bootstrap, genes, arrays per group, null samples.
 #include "XCramer_vonMises.h"
 #include "XEuclidean.h"
@@ -11,7 +12,9 @@
 #include "XL2Test.h"
 #include "XLpTest.h"
 #include "XMicroArray.h"
+#include "XPairedT.h"
 #include "XRNG.h"
+#include "XSignedRank.h"
 #include "XTTest.h"
 #include "XWelch.h"
 #include "XWestfallYoungProc.h"
@@ -23,6 +26,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -71,23 +75,16 @@ CXMicroArray& Data(int genes, int arrays) {
     return *data;
 }
 
-void WestfallYoung(benchmark::State& state) {
-    const int kind = static_cast<int>(state.range(0));
-    const int threads = static_cast<int>(state.range(1));
-    const bool bootstrap = state.range(2) != 0;
-    const int genes = static_cast<int>(state.range(3));
-    const int arrays = static_cast<int>(state.range(4));
-    const int nullSamples = static_cast<int>(state.range(5));
-    state.SetLabel(kNames[kind]);
-    CXWorkerPool workers(threads);
-    CXMicroArray& data = Data(genes, arrays);
-    std::unique_ptr<IXUTSTest> test = MakeTest(kind, arrays, arrays);
-    CXSampler sampler(*test);
-    sampler.SetReplacement(bootstrap);
+// Times Westfall and Young's adjustment with the test and sampler given, the engine batched or
+// serial, and reports seconds per gene and null sample.
+void TimeAdjustment(benchmark::State& state, CXMicroArray& data, const IXUTSTest& test,
+                    CXSampler& sampler, int nullSamples, bool serial, CXWorkerPool& workers) {
+    const int genes = data.GetGenes();
     CXWestfallYoungProc proc(genes);
     proc.SetData(&data);
-    proc.SetTest(*test, sampler, DefaultRNG());
+    proc.SetTest(test, sampler, DefaultRNG());
     proc.SetNullSamples(nullSamples);
+    proc.SetSerialEvaluation(serial);
     proc.SetWorkers(workers);
     Srand(12, 34, 56, 78);
     proc.ComputeStatistics();
@@ -99,6 +96,52 @@ void WestfallYoung(benchmark::State& state) {
     // Seconds per gene and null sample, shown with its SI prefix: "103n" is 103 nanoseconds.
     state.counters["per_gene_and_sample"] = benchmark::Counter(
         evaluations, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void WestfallYoung(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const int threads = static_cast<int>(state.range(1));
+    const bool bootstrap = state.range(2) != 0;
+    const int genes = static_cast<int>(state.range(3));
+    const int arrays = static_cast<int>(state.range(4));
+    const int nullSamples = static_cast<int>(state.range(5));
+    state.SetLabel(kNames[kind]);
+    CXWorkerPool workers(threads);
+    std::unique_ptr<IXUTSTest> test = MakeTest(kind, arrays, arrays);
+    CXSampler sampler(*test);
+    sampler.SetReplacement(bootstrap);
+    TimeAdjustment(state, Data(genes, arrays), *test, sampler, nullSamples, false, workers);
+}
+
+// The paired tests over pairs of the same data, batched or serial, beside the t-test's
+// permutations. Arguments: test (0 t, 1 paired t, 2 signed rank), serial, genes, pairs, null
+// samples; one thread.
+void PairedFlips(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const bool serial = state.range(1) != 0;
+    const int genes = static_cast<int>(state.range(2));
+    const int pairs = static_cast<int>(state.range(3));
+    const int nullSamples = static_cast<int>(state.range(4));
+    const char* const names[] = {"t (permutations)", "paired t", "signed rank"};
+    state.SetLabel(std::string(names[kind]) + (serial ? ", serial" : ""));
+    CXWorkerPool workers(1);
+    std::unique_ptr<IXUTSTest> test;
+    if (kind == 1)
+        test = std::make_unique<CXPairedT>(pairs, pairs, 0, 0);
+    else if (kind == 2)
+        test = std::make_unique<CXSignedRank>(pairs, pairs, 0, 0);
+    else
+        test = MakeTest(0, pairs, pairs);
+    CXSampler sampler(*test);
+    if (kind != 0) sampler.SetDesign(EDesign::Paired);
+    TimeAdjustment(state, Data(genes, pairs), *test, sampler, nullSamples, serial, workers);
+}
+
+void PairedCases(benchmark::internal::Benchmark* b) {
+    for (const int pairs : {43, 10})
+        for (const int kind : {0, 1, 2})
+            for (const int serial : {0, 1})
+                if (kind != 0 || serial == 0) b->Args({kind, serial, 12558, pairs, 500});
 }
 
 void EveryTest(benchmark::internal::Benchmark* b) {
@@ -151,4 +194,9 @@ BENCHMARK(WestfallYoung)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+BENCHMARK(PairedFlips)
+    ->Name("Paired")
+    ->Apply(PairedCases)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_MAIN();

@@ -48,16 +48,6 @@ void AddCells(mp_limb_t* to, const mp_limb_t* from, std::size_t count, int limbs
     mpn_add_n(to, to, from, static_cast<mp_size_t>(count));
 }
 
-std::string Decimal(const std::vector<std::uint64_t>& limbs) {
-    mpz_t value;
-    mpz_init(value);
-    mpz_import(value, limbs.size(), -1, sizeof(std::uint64_t), 0, 0, limbs.data());
-    std::string text(mpz_sizeinbase(value, 10) + 2, '\0');
-    mpz_get_str(text.data(), 10, value);
-    mpz_clear(value);
-    text.resize(std::strlen(text.c_str()));
-    return text;
-}
 } // namespace
 
 CXRankSumDist::CXRankSumDist(const std::vector<int>& runSizes, int mA, int mB) {
@@ -127,7 +117,7 @@ std::vector<std::uint64_t> CXRankSumDist::Reaching(ESide side, std::int64_t obse
 }
 
 CXRankSumCounts CXRankSumDist::CountReaching(ESide side, std::int64_t observed) const {
-    return {Decimal(Reaching(side, observed)), Decimal(total)};
+    return {DecimalOfLimbs(Reaching(side, observed)), DecimalOfLimbs(total)};
 }
 
 double CXRankSumDist::TailShare(ESide side, std::int64_t observed) const {

@@ -429,3 +429,14 @@ double NearestShare(const std::string& numerator, const std::string& denominator
         Refuse("a share needs decimal counts 0 <= " + numerator + " <= " + denominator);
     return NearestQuotient(num.get(), den.get());
 }
+
+std::string DecimalOfLimbs(const std::vector<std::uint64_t>& limbs) {
+    mpz_t value;
+    mpz_init(value);
+    mpz_import(value, limbs.size(), -1, sizeof(std::uint64_t), 0, 0, limbs.data());
+    std::string text(mpz_sizeinbase(value, 10) + 2, '\0');
+    mpz_get_str(text.data(), 10, value);
+    mpz_clear(value);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}

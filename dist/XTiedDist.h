@@ -40,3 +40,5 @@ TiedSplitCounts CountTiedSplitsBelow(TiedStatistic kind, int power,
 // numerator / denominator (decimal integers, 0 <= numerator <= denominator, denominator > 0)
 // rounded to the nearest double, ties to even.
 double NearestShare(const std::string& numerator, const std::string& denominator);
+// A count held in 64-bit limbs, least significant first, in decimal.
+std::string DecimalOfLimbs(const std::vector<std::uint64_t>& limbs);

@@ -57,3 +57,14 @@ void CXGeneBlock::Build(const std::vector<const CXSVector*>& genes, bool withVal
                    ((values.empty() ? 0 : sizeof(double)) + (withOrder ? sizeof(int) : 0) +
                     (sorted.empty() ? 0 : sizeof(double)));
 }
+
+void CXGeneBlock::Prepare(const IXUTSTest& test) {
+    const std::size_t size = static_cast<std::size_t>(test.PreparedSize());
+    prepared.assign(size * views.size(), 0.0);
+    if (size == 0) return;
+    for (std::size_t e = 0; e < views.size(); ++e) {
+        test.PrepareGene(views[e], &prepared[e * size]);
+        views[e].prepared = &prepared[e * size];
+    }
+    bytesPerGene += size * sizeof(double);
+}

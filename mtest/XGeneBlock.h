@@ -4,6 +4,7 @@
 
 #include "XNullBatch.h"
 #include "XSVector.h"
+#include "XUTSTest.h"
 
 #include <cstddef>
 #include <vector>
@@ -17,6 +18,9 @@ class CXGeneBlock final {
     // The genes in the order given; values by slide unless withValues is false.
     void Build(const std::vector<const CXSVector*>& genes, bool withValues, Order order);
 
+    // Each gene's derived values for the test (IXUTSTest::PrepareGene), once the block is built.
+    void Prepare(const IXUTSTest& test);
+
     int Genes() const { return static_cast<int>(views.size()); }
     const CXGeneView& View(int slot) const { return views[static_cast<std::size_t>(slot)]; }
     // Bytes of the block that one gene's evaluation reads.
@@ -27,6 +31,7 @@ class CXGeneBlock final {
     std::vector<int> order;
     std::vector<double> sorted;
     std::vector<int> runEnds; // of the tied genes only, one after the other
+    std::vector<double> prepared;
     std::vector<CXGeneView> views;
     std::size_t bytesPerGene = 0;
 };

@@ -69,6 +69,7 @@ void CXNullEngine::SetGenes(const std::vector<const CXSVector*>& genes) {
     else if (test.ReadsSortedGenes())
         order = CXGeneBlock::Order::Sort;
     block.Build(genes, !test.UsesSlideWeights(), order);
+    block.Prepare(test);
 }
 
 void CXNullEngine::ResetWorkers(int slots) {

@@ -75,7 +75,9 @@ double CXTSMTest::UndefinedPValue() {
 }
 
 double CXTSMTest::ReachedFrom(double observed) const {
-    if (!sampler->IsEnumerating()) return observed;
+    // An infinite statistic (groups without spread) is reached only by that infinity; the margin
+    // would make it NaN, which nothing reaches.
+    if (!sampler->IsEnumerating() || std::isinf(observed)) return observed;
     return observed - 1e-10 * std::max(1.0, std::fabs(observed));
 }
 

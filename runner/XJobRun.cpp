@@ -55,18 +55,22 @@ void CXJobRun::Settle(CXJobSettings& settings, const CXJobMarks& marks, const CX
 void CXJobRun::CheckPairs(const CXJobSettings& settings, const CXMicroArray& data) {
     const int a = data.GetSlides_A();
     const int b = data.GetSlides_B();
+    const std::string name = "CXOmbrel::" + settings.testKind->SentenceName(settings.power);
     if (a != b)
-        throw CXException(("CXOmbrel::The paired t-test pairs the i-th arrays of the two groups; "
-                           "group A has " +
+        throw CXException((name + " pairs the i-th arrays of the two groups; group A has " +
                            std::to_string(a) + " arrays and group B " + std::to_string(b) + ".")
                               .c_str());
     if (a < settings.testKind->fewestArrays)
-        throw CXException("CXOmbrel::The paired t-test needs at least two pairs of arrays.");
+        throw CXException((name + " needs at least " +
+                           (settings.testKind->fewestArrays == 1 ? "one pair" : "two pairs") +
+                           " of arrays.")
+                              .c_str());
     if (settings.bootstrap)
-        throw CXException("CXOmbrel::The paired t-test takes random flips of its pairs or their "
-                          "complete enumeration ('all'), not bootstrap samples.");
+        throw CXException((name + " takes random flips of its pairs or their complete "
+                                  "enumeration ('all'), not bootstrap samples.")
+                              .c_str());
     if (settings.crossValidations > 0)
-        throw CXException("CXOmbrel::The paired t-test takes no cross-validation samples.");
+        throw CXException((name + " takes no cross-validation samples.").c_str());
 }
 
 std::vector<int> CXJobRun::GroupSizes(const CXJobSettings& settings, const CXMicroArray& data) {

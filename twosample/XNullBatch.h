@@ -22,6 +22,9 @@ struct CXGeneView {
     // a gene without ties, which the rank statistics walk position by position.
     int runs = 0;
     const int* runEnd = nullptr;
+    // What the test derived from the gene once for the pass (IXUTSTest::PrepareGene); null for a
+    // test that derives nothing, or a view built without it.
+    const double* prepared = nullptr;
 };
 
 // kLanes assignments of slides to groups; lanes beyond `lanes` repeat the last one in use, so

@@ -3,14 +3,15 @@
 #include "XPairedT.h"
 
 #include "XException.h"
+#include "XFlipEstimate.h"
 #include "XTTest.h"
 
 #include <cmath>
 
-double CXPairedT::ComputeStatistic(const CXSVector& values, const CXAssignment& a) const {
-    CheckGroupSizes(a);
-    const int n = a.SizeA();
-    const auto d = [&](int i) { return values.GetAt(a.X(i)) - values.GetAt(a.Y(i)); };
+namespace {
+// The statistic of the n differences d(1..n), shared by the serial statistic and the batch's
+// exact one so that both round alike.
+template <typename Difference> double PairedTOf(int n, Difference d, ESide side) {
     double sum = 0;
     for (int i = 1; i <= n; ++i)
         sum += d(i);
@@ -20,7 +21,31 @@ double CXPairedT::ComputeStatistic(const CXSVector& values, const CXAssignment& 
     for (int i = 1; i <= n; ++i)
         squares += (d(i) - mean) * (d(i) - mean);
     const double sd = std::sqrt(squares / (n - 1));
-    return Oriented(mean, Side()) / (sd / std::sqrt(static_cast<double>(n)));
+    return Oriented(mean, side) / (sd / std::sqrt(static_cast<double>(n)));
+}
+} // namespace
+
+double CXPairedT::ComputeStatistic(const CXSVector& values, const CXAssignment& a) const {
+    CheckGroupSizes(a);
+    return PairedTOf(a.SizeA(), AssignmentDifferences{values, a}, Side());
+}
+
+double CXPairedT::ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                                 double*) const {
+    return PairedTOf(group.mA, DifferencesOf(gene, group, lane), Side());
+}
+
+void CXPairedT::EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                              double* bound, double* scratch) const {
+    EstimatePairedT(gene, group, Side(), value, bound, scratch);
+}
+
+int CXPairedT::PreparedSize() const {
+    return GetSampleSize_A() == GetSampleSize_B() ? PairedTPreparedSize(GetSampleSize_A()) : 0;
+}
+
+void CXPairedT::PrepareGene(const CXGeneView& gene, double* out) const {
+    PreparePairedT(gene, GetSampleSize_A(), out);
 }
 
 void CXPairedT::CheckGroupSizes(const CXAssignment& a) const {

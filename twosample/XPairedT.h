@@ -2,12 +2,12 @@
 // exact p-value; its null samples flip pairs rather than exchange slides between the groups.
 #pragma once
 
-#include "XUTSTest.h"
+#include "XPairedTest.h"
 
-class CXPairedT final : public IXUTSTest {
+class CXPairedT final : public IXPairedTest {
   public:
     CXPairedT(int nA, int nB, int kA, int kB, ESide side = ESide::TwoSided)
-        : IXUTSTest(nA, nB, kA, kB, side) {}
+        : IXPairedTest(nA, nB, kA, kB, side) {}
 
     // The t statistic of the differences d_i = X(i) - Y(i), mean(d) / (sd(d) / sqrt(n)),
     // oriented to the side. Throws unless both groups hold the same number of slides, two or
@@ -17,4 +17,14 @@ class CXPairedT final : public IXUTSTest {
     // P(T >= t) for the oriented statistic, T with pairs - 1 degrees of freedom (|T| for two
     // sides).
     double ComputePValue(double t, const CXAssignment& a) const override;
+
+    // The flips of a batch against the gene's differences (XFlipEstimate), the serial statistic
+    // where the estimate's bound leaves a comparison open.
+    void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
+                       double* bound, double* scratch) const override;
+    // The differences and their two sums, once a pass (XFlipEstimate).
+    int PreparedSize() const override;
+    void PrepareGene(const CXGeneView& gene, double* out) const override;
+    double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
+                          double* scratch) const override;
 };

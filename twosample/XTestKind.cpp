@@ -11,6 +11,7 @@
 #include "XL2Test.h"
 #include "XLpTest.h"
 #include "XPairedT.h"
+#include "XSignedRank.h"
 #include "XString.h"
 #include "XTTest.h"
 #include "XWelch.h"
@@ -84,6 +85,13 @@ std::vector<CXTestKind> Rows() {
          "Paired t-test", "_P", "Paired t-test", "the paired t-test", "P",
          ESigned::ByUpperSide, true, true, false, 2, 0, K::PairedT, CreateSided<CXPairedT>, "pairt",
          EDesign::Paired},
+        // "Signed" begins with the Kolmogorov-Smirnov test's letter: the row takes V, the name of
+        // the statistic in R's wilcox.test. A single pair has its two flips.
+        {K::SignedRank, "V", {"v"},
+         "Wilcoxon signed-rank test", "_V", "Wilcoxon signed-rank test",
+         "the Wilcoxon signed-rank test", "V",
+         ESigned::ByUpperSide, true, true, false, 1, 0, K::SignedRank, CreateSided<CXSignedRank>,
+         "signedrank", EDesign::Paired},
         // The tests of several groups: their p-values come from null samples alone.
         {K::FTest, "F", {"f", "ftest"},
          "F test", "_F", "F test", "the F test", "F",

@@ -20,6 +20,7 @@ enum class ETestKind {
     L2,
     Wilcoxon,
     PairedT,
+    SignedRank,
     FTest,
     KruskalWallis,
     BlockF
@@ -94,7 +95,7 @@ struct CXTestKind {
     std::string Title(int power) const { return WithPower(title, power); }
     std::string ReportName(int power) const { return WithPower(reportName, power); }
     std::string ConsoleName(int power) const { return WithPower(consoleName, power); }
-    // The console name to begin a sentence, as "The t-test".
+    // The console name to begin a sentence with.
     std::string SentenceName(int power) const;
     // The word to write for this test: a power of one digit joins the letter, a longer one
     // follows a space, since "L12" reads as L with a power of 1.

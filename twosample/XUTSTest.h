@@ -63,6 +63,11 @@ class IXUTSTest {
                                   double* scratch) const;
     // Tests whose batches need more room than a double per slide say so.
     virtual int ScratchSize() const { return nA + nB; }
+    // What a batched statistic derives from a gene's values once a pass rather than once a lane
+    // group: PreparedSize() doubles that PrepareGene writes, read back through the gene view's
+    // `prepared`. None here.
+    virtual int PreparedSize() const { return 0; }
+    virtual void PrepareGene(const CXGeneView&, double*) const {}
 
     // Sizes of the groups in the data set (not those of a sample), and the slides of each that a
     // cross-validation sample leaves out.

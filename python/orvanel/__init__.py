@@ -1,7 +1,9 @@
-"""Orvanel: exact, reproducible multiple testing over many two-sample tests of gene expression.
+"""Orvanel: exact, reproducible multiple testing over many two-sample and paired tests of gene
+expression.
 
 Westfall and Young's step-down maxT (:func:`maxt`) and Bonferroni's adjustment
-(:func:`bonferroni`) over permutation or bootstrap null samples or complete enumeration, run by
+(:func:`bonferroni`) over permutation, pair-flip or bootstrap null samples or complete
+enumeration, run by
 the Orvanel C++ engine on every processor; :func:`run_jobs` runs a job file as the ``Orvanel``
 program does. The numbers are those of the program for the same job, bit for bit.
 """

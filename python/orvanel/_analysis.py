@@ -45,20 +45,25 @@ def maxt(
         unless ``axis`` says otherwise. A pandas DataFrame gives its gene names.
     groups : array_like, 1-D
         One label per sample, of exactly two distinct values; the first value met is group A.
-        Within each group the samples keep their order.
-    test : {"t", "welch", "wilcoxon", "ks", "cvm", "lp", "l2", "ntest", "ntest_normalized"}
-        The two-sample test: the pooled t-test (as ``scipy.stats.ttest_ind``), Welch's t-test,
-        the Wilcoxon rank-sum test (the standardized rank sum of group A, mid-ranks for ties,
-        without a tie correction of its variance), Kolmogorov-Smirnov, Cramer-von Mises, the Lp
-        test (power ``p``), the L2 test and the N-tests with a Euclidean kernel.
+        Within each group the samples keep their order; for the paired t-test the i-th sample
+        of group A and the i-th of group B are pair i.
+    test : {"t", "welch", "wilcoxon", "ks", "cvm", "lp", "l2", "ntest", "ntest_normalized", \
+"pairt"}
+        The test: the pooled t-test (as ``scipy.stats.ttest_ind``), Welch's t-test, the Wilcoxon
+        rank-sum test (the standardized rank sum of group A, mid-ranks for ties, without a tie
+        correction of its variance), Kolmogorov-Smirnov, Cramer-von Mises, the Lp test (power
+        ``p``), the L2 test, the N-tests with a Euclidean kernel, and the paired t-test of the
+        differences group A minus group B (as ``scipy.stats.ttest_rel``), whose null samples
+        flip pairs. Tests the engine gains later go by its names.
     alternative : {"two-sided", "greater", "less"}
         As in scipy: "greater" when group A's values tend to be larger than group B's, "less"
         when smaller. The one-sided alternatives run on the signed statistic (group A minus
-        group B) for "greater" and on its negative for "less", and are open to the t, Welch and
-        Wilcoxon tests only; the other tests refuse them.
+        group B) for "greater" and on its negative for "less", and are open to the t, Welch,
+        Wilcoxon and paired t-tests only; the other tests refuse them.
     n_resamples : int
         Null samples to draw; 0 takes every split of the samples into the two groups once
-        (complete enumeration, refused beyond 10^8 splits).
+        (complete enumeration, refused beyond 10^8 splits), for the paired t-test every one of
+        the 2^pairs flips of the pairs.
     random_state : None, int or sequence of four ints
         The seeds of the engine's generator. None takes :data:`DEFAULT_SEEDS`, those of a job
         file without a ``Seeds`` line; an int n takes ``(n, 34, 56, 78)``, as a job file's
@@ -69,7 +74,8 @@ def maxt(
     p : int
         The power of the Lp test, 1 to 61.
     bootstrap : bool
-        Draw bootstrap samples (with replacement) instead of permutations.
+        Draw bootstrap samples (with replacement) instead of permutations; not for the paired
+        t-test, which takes no cross-validation either.
     cv_samples : int
         Leave-k-out cross-validation samples to repeat the analysis on; 0 for none.
     cv_left_out : int or (int, int)
@@ -130,10 +136,10 @@ def bonferroni(
     method : {"exact", "resampled"}
         Unadjusted p-values from the test's exact null distribution, or from ``n_resamples``
         null samples (0: complete enumeration). Exact p-values are Student's tails for the
-        t-test (one or both, after ``alternative``), the share of all splits of the samples
-        into the two groups that reach the statistic for the Wilcoxon test (ties as they
-        stand), and the exact distributions of the KS, Cramer-von Mises, Lp and L2 tests; the
-        Welch test and the N-tests have none.
+        pooled and the paired t-test (one or both, after ``alternative``), the share of all
+        splits of the samples into the two groups that reach the statistic for the Wilcoxon
+        test (ties as they stand), and the exact distributions of the KS, Cramer-von Mises, Lp
+        and L2 tests; the Welch test and the N-tests have none.
 
     The other parameters are those of :func:`maxt`; with ``method="exact"``, ``n_resamples``,
     ``bootstrap`` and ``random_state`` play no part.

@@ -16,12 +16,12 @@ class MultipleTestResult:
     gene : ndarray of str
         Gene names (``"1"``, ``"2"``, ... when none were given).
     statistic : ndarray
-        The test statistic, for every ``alternative``; signed as group A minus group B for the t
-        and Welch tests, as the rank sum of group A less its mean for the Wilcoxon test (which
-        a far value can set against the means), for the other tests (which are not directed)
-        the statistic itself.
+        The test statistic, for every ``alternative``; signed as group A minus group B for the t,
+        Welch and paired t-tests, as the rank sum of group A less its mean for the Wilcoxon test
+        (which a far value can set against the means), for the other tests (which are not
+        directed) the statistic itself.
     abs_statistic : ndarray
-        The statistic the genes are ranked by: for the t, Welch and Wilcoxon tests its absolute
+        The statistic the genes are ranked by: for the tests that take an alternative its absolute
         value when two-sided, ``statistic`` itself for ``alternative="greater"`` and its
         negative for ``"less"``.
     pvalue : ndarray

@@ -110,6 +110,21 @@ CASES = {
     "int seed too large": (maxt(random_state=2**31), ValueError, "random_state must lie"),
     "seed too large": (maxt(random_state=[1, 2, 3, 2**31]), ValueError, "random_state must lie"),
     "no workers": (maxt(workers=0), ValueError, "workers must lie between 1"),
+    "unequal pairs": (
+        maxt(test="pairt"),
+        ValueError,
+        "pairs the i-th arrays of the two groups; group A has 6 arrays and group B 5",
+    ),
+    "one pair": (
+        maxt(X=VALUES[:, [0, 6]], groups=["a", "b"], test="pairt"),
+        ValueError,
+        "needs at least two pairs",
+    ),
+    "paired bootstrap": (
+        maxt(X=VALUES[:, 1:], groups=GROUPS[1:], test="pairt", bootstrap=True),
+        ValueError,
+        "not bootstrap samples",
+    ),
     "missing job file": (
         lambda: orvanel.run_jobs("no/such/jobs"),
         ValueError,

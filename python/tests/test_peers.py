@@ -150,6 +150,22 @@ def _every_split(values, a, test, alternative):
     return np.array(rows)  # splits x genes
 
 
+def _assert_maxt_over_every_assignment(result, null):
+    """A complete enumeration's p-values against a plain maxT loop over its null statistics
+    (assignments x genes, the data's own assignment first)."""
+    observed = result.abs_statistic
+    np.testing.assert_allclose(observed, null[0], rtol=1e-12)
+    # A null statistic reaches the observed one within the engine's documented 1e-10
+    # relative allowance, so that an assignment and its mirror image count alike.
+    reach = observed - 1e-10 * np.maximum(1.0, np.abs(observed))
+    assert result.null_samples == len(null)
+    np.testing.assert_array_equal(result.pvalue, (null >= reach).mean(0))
+    order = np.argsort(result.rank)
+    successive_max = np.maximum.accumulate(null[:, order[::-1]], axis=1)[:, ::-1]
+    stepdown = np.maximum.accumulate((successive_max >= reach[order]).mean(0))
+    np.testing.assert_allclose(result.adjusted_pvalue[order], stepdown, rtol=1e-15)
+
+
 @pytest.mark.parametrize(
     "test, alternative",
     [("t", "two-sided"), ("t", "greater"), ("t", "less"), ("wilcoxon", "less")],
@@ -161,14 +177,50 @@ def test_complete_enumeration_equals_a_maxt_loop_over_every_split(test, alternat
         values, ["A"] * a + ["B"] * b, test=test, alternative=alternative, n_resamples=0
     )
     null = _every_split(values, a, test, alternative)
-    observed = result.abs_statistic
-    np.testing.assert_allclose(observed, null[0], rtol=1e-12)  # the first split is the data's
-    # A null statistic reaches the observed one within the engine's documented 1e-10
-    # relative allowance, so that a split and its mirror image count alike.
-    reach = observed - 1e-10 * np.maximum(1.0, np.abs(observed))
-    assert result.null_samples == len(null) == 70
-    np.testing.assert_array_equal(result.pvalue, (null >= reach).mean(0))
-    order = np.argsort(result.rank)
-    successive_max = np.maximum.accumulate(null[:, order[::-1]], axis=1)[:, ::-1]
-    stepdown = np.maximum.accumulate((successive_max >= reach[order]).mean(0))
-    np.testing.assert_allclose(result.adjusted_pvalue[order], stepdown, rtol=1e-15)
+    assert len(null) == 70
+    _assert_maxt_over_every_assignment(result, null)
+
+
+# Pairs of one decimal: within a gene some differences are 0 and others tie in size, so that many
+# flips tie; group A's and B's samples interleave, the i-th of each being pair i.
+PAIR_GROUPS = ["A", "B", "B", "A", "A", "B", "B", "A", "A", "B", "B", "A"]
+
+
+def _pairs(genes, seed):
+    values = expression(genes=genes, a=6, b=6, decimals=1, seed=seed)
+    in_a = np.array(PAIR_GROUPS) == "A"
+    values[:, np.flatnonzero(~in_a)[:2]] = values[:, np.flatnonzero(in_a)[:2]]  # pairs 1, 2
+    values[:3, np.flatnonzero(~in_a)[2]] = values[:3, np.flatnonzero(in_a)[2]] + 0.5
+    return values, values[:, in_a], values[:, ~in_a]
+
+
+@pytest.mark.parametrize("alternative", ALTERNATIVES)
+def test_paired_t_equals_scipy_ttest_rel(alternative):
+    values, x, y = _pairs(genes=100, seed=21)
+    result = orvanel.bonferroni(values, PAIR_GROUPS, test="pairt", alternative=alternative)
+    expected = stats.ttest_rel(x, y, axis=1, alternative=alternative)
+    np.testing.assert_allclose(result.statistic, expected.statistic, rtol=1e-12)
+    np.testing.assert_allclose(result.pvalue, expected.pvalue, rtol=1e-11)
+    np.testing.assert_array_equal(result.abs_statistic, ORIENTED[alternative](result.statistic))
+
+
+def _every_flip(x, y, alternative):
+    """The ranking statistic of every gene for each of the 2^pairs flips, by scipy."""
+    rows = []
+    for flips in itertools.product([False, True], repeat=x.shape[1]):
+        swap = np.array(flips)
+        a = np.where(swap, y, x)
+        b = np.where(swap, x, y)
+        rows.append(ORIENTED[alternative](stats.ttest_rel(a, b, axis=1).statistic))
+    return np.array(rows)  # flips x genes
+
+
+@pytest.mark.parametrize("alternative", ALTERNATIVES)
+def test_paired_enumeration_equals_a_maxt_loop_over_every_flip(alternative):
+    values, x, y = _pairs(genes=20, seed=5)
+    result = orvanel.maxt(
+        values, PAIR_GROUPS, test="pairt", alternative=alternative, n_resamples=0
+    )
+    null = _every_flip(x, y, alternative)
+    assert len(null) == 64
+    _assert_maxt_over_every_assignment(result, null)

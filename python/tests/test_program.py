@@ -61,9 +61,23 @@ JOBS = [
         orvanel.bonferroni,
         dict(test="wilcoxon", alternative="less"),
     ),
+    (
+        "Test: P upper\nM: WY\nN: 100\n",
+        "P_upper.uwy",
+        orvanel.maxt,
+        dict(test="pairt", alternative="greater", n_resamples=100),
+    ),
 ]
 IDS = ["t", "enumerated", "ks_exact", "cvm_resampled", "welch_bootstrap", "lp_cv", "l2",
-       "ntest", "ntest_normalized", "t_upper", "wilcoxon", "wilcoxon_lower_exact"]
+       "ntest", "ntest_normalized", "t_upper", "wilcoxon", "wilcoxon_lower_exact", "pairt_upper"]
+
+# The data sets as (title, arrays of group A, columns of expression()): the paired job pairs the
+# first five arrays of each group.
+DATA = {False: ("d", 6, slice(None)), True: ("p", 5, [0, 1, 2, 3, 4, 6, 7, 8, 9, 10])}
+
+
+def _data(number):
+    return DATA[JOBS[number][3].get("test") == "pairt"]
 
 # The results table's columns and the result's arrays that hold them.
 COLUMNS = {
@@ -94,23 +108,28 @@ def _job_file():
     for number, (lines, _, _, options) in enumerate(JOBS):
         shares = "/0.5" if options.get("cv_samples") else ""
         seeds = " ".join(map(str, SEEDS))
-        jobs.append(f"Data: d\n{lines}S: {seeds} fresh\nR: 0.05{shares} j{number}\n;\n")
+        title = _data(number)[0]
+        jobs.append(f"Data: {title}\n{lines}S: {seeds} fresh\nR: 0.05{shares} j{number}\n;\n")
     return "".join(jobs)
 
 
 @pytest.fixture(scope="module")
 def job_folder(tmp_path_factory):
     folder = tmp_path_factory.mktemp("jobs")
-    (folder / "d.marr").write_text(_marr(expression(), 6, 5))
+    for title, a, columns in DATA.values():
+        values = expression()[:, columns]
+        (folder / f"{title}.marr").write_text(_marr(values, a, values.shape[1] - a))
     (folder / "jobs.txt").write_text(_job_file())
     return folder
 
 
 def _analysis(number):
     _, _, function, options = JOBS[number]
-    groups = ["Normal"] * 6 + ["Tumour"] * 5
+    _, a, columns = _data(number)
+    values = expression()[:, columns]
+    groups = ["Normal"] * a + ["Tumour"] * (values.shape[1] - a)
     names = [f"G{g + 1}" for g in range(30)]
-    return function(expression(), groups, random_state=SEEDS, gene_names=names, **options)
+    return function(values, groups, random_state=SEEDS, gene_names=names, **options)
 
 
 @pytest.fixture(scope="module")
@@ -148,7 +167,7 @@ def program_tables(tmp_path_factory, job_folder):
     if not exe:
         pytest.skip("ORVANEL_EXE does not name the Orvanel program")
     folder = tmp_path_factory.mktemp("program")
-    for name in ("d.marr", "jobs.txt"):
+    for name in ("d.marr", "p.marr", "jobs.txt"):
         (folder / name).write_bytes((job_folder / name).read_bytes())
     subprocess.run([exe, "-j", "3", "jobs"], cwd=folder, check=True, capture_output=True)
     return folder

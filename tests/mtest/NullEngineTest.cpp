@@ -2,6 +2,7 @@
 // test's own ComputeStatistic: every count, raw and adjusted p-value equal to the bit, for every
 // test, both kinds of null samples, cross-validation and deletion, and several thread counts.
 #include "../twosample/SampledTest.h"
+#include "EngineOutcome.h"
 #include "XBonferroniProc.h"
 #include "XCramer_vonMises.h"
 #include "XEuclidean.h"
@@ -147,17 +148,6 @@ CXMicroArray MakeData() {
 
 enum class Design { Full, CrossValidation, DeleteOne };
 
-struct Outcome {
-    std::vector<double> statistics;
-    std::vector<int> counts;
-    std::vector<double> raw;
-    std::vector<double> adjusted;
-};
-
-bool SameBits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 // One procedure run with the engine serial (the reference) or batched on `threads` threads.
 // threads 0: one thread, and the kernels' plain copies where the processor has AVX2.
 Outcome RunOnce(const TestKind& kind, bool westfallYoung, bool bootstrap, Design design,
@@ -172,40 +162,11 @@ Outcome RunOnce(const TestKind& kind, bool westfallYoung, bool bootstrap, Design
     RestartStream(11, 22, 33, 44);
     if (cv) test.SetCrossValidation();
     if (design == Design::DeleteOne) test.DeleteSlide(3);
-    std::unique_ptr<CXTSMTest> proc;
-    if (westfallYoung)
-        proc = std::make_unique<CXWestfallYoungProc>(data.GetGenes());
-    else
-        proc = std::make_unique<CXBonferroniProc>(data.GetGenes(), 1);
-    proc->SetData(&data);
-    proc->SetTest(*test.test, test.sampler, DefaultRNG());
-    proc->SetNullSamples(nullSamples > 0 ? nullSamples : westfallYoung ? 203 : 37);
-    proc->SetSerialEvaluation(serial);
-    proc->SetWorkers(workers);
-    proc->ComputeStatistics();
-    proc->ComputeAdjPVals();
-    Outcome out;
-    for (int i = 1; i <= proc->GetHypotheses(); ++i) {
-        out.statistics.push_back(proc->GetStatisticAt(i));
-        out.counts.push_back(proc->GetCountAt(i));
-        out.raw.push_back(proc->GetRawPValAt(i));
-        out.adjusted.push_back(proc->GetAdjPValAt(i));
-    }
-    // The next draw shows that both took the same number of random numbers.
-    out.raw.push_back(Drand());
-    return out;
-}
-
-void ExpectSame(const Outcome& batched, const Outcome& serial) {
-    ASSERT_EQ(batched.statistics.size(), serial.statistics.size());
-    for (std::size_t i = 0; i < serial.statistics.size(); ++i)
-        EXPECT_TRUE(SameBits(batched.statistics[i], serial.statistics[i])) << "statistic " << i;
-    ASSERT_EQ(batched.counts, serial.counts);
-    ASSERT_EQ(batched.raw.size(), serial.raw.size());
-    for (std::size_t i = 0; i < serial.raw.size(); ++i)
-        EXPECT_TRUE(SameBits(batched.raw[i], serial.raw[i])) << "raw p-value " << i;
-    for (std::size_t i = 0; i < serial.adjusted.size(); ++i)
-        EXPECT_TRUE(SameBits(batched.adjusted[i], serial.adjusted[i])) << "adjusted " << i;
+    return RunProcedure(westfallYoung, data, *test.test, test.sampler,
+                        nullSamples > 0 ? nullSamples
+                        : westfallYoung ? 203
+                                        : 37,
+                        serial, workers);
 }
 } // namespace
 

@@ -516,6 +516,7 @@ std::vector<std::pair<std::vector<int>, std::vector<int>>> AllSplits(int n, int 
 }
 
 bool Reaches(double t, double observed) {
+    if (std::isinf(observed)) return t >= observed;
     return t >= observed - 1e-10 * std::max(1.0, std::fabs(observed));
 }
 } // namespace
@@ -533,6 +534,7 @@ TEST(CompleteEnumerationTest, CountsEqualEveryDistinctSplitOnce) {
         {0.1, 0.4, 0.2, 0.3, 0.8, 0.9, 0.7, 1.6},
         {3.3, 2.9, 3.8, 3.1, 3.0, 3.6, 3.4, 2.7},
         {1, 2, 3, 4, 1, 2, 3, 4}, // a split and its mirror image tie exactly
+        {1, 1, 1, 1, 2, 2, 2, 2}, // groups without spread: an infinite statistic for 4 + 4
     };
     for (const auto& [nA, side] : {std::pair{4, ESide::TwoSided},
                                    {5, ESide::TwoSided},
@@ -592,6 +594,7 @@ TEST(CompleteEnumerationTest, PairedCountsEqualEveryFlipOnce) {
         {1.2, 2.3, 1.9, 2.8, 2.1, 2.2, 3.0, 3.9}, {0.3, 1.1, 0.7, 0.2, 0.9, 1.4, 0.5, 1.0},
         {5.5, 4.1, 6.2, 5.0, 4.8, 5.9, 5.1, 4.3}, {0.1, 0.4, 0.2, 0.3, 0.8, 0.9, 0.7, 1.6},
         {3.3, 2.9, 3.8, 3.1, 3.0, 3.6, 3.4, 2.7},
+        {1.0, 2.0, 3.0, 4.0, 0.5, 1.5, 2.5, 3.5}, // equal differences: an infinite statistic
     };
     const int pairs = 4;
     const int total = 1 << pairs;

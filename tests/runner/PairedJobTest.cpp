@@ -84,3 +84,47 @@ TEST_F(RunnerTest, PairedTTestEnumerationIsMtMaxT) {
     }
     EXPECT_FALSE(std::getline(table, line));
 }
+
+// The signed-rank test through the program: the exact p-values given ties and zeros of a
+// Bonferroni job equal the shares of the 64 flips that Westfall and Young's complete enumeration
+// counts, and the untied gene's is scipy's wilcoxon(method = "exact"), 0.4375. Its refusals name
+// the test.
+TEST_F(RunnerTest, SignedRankExactPValuesAreTheEnumeratedFlips) {
+    Write("pr.marr", "6 A 6 B\n"
+                     "GU 2.1 0.4 3.3 1.9 2.6 0.7 1.0 0.9 1.2 2.2 0.1 1.5\n"
+                     "GT 3 1 4 1 5 9 2 1 3 2 5 7\n"
+                     "GZ 1 2 3 4 5 6 1 2 2 3 5 8\n"
+                     "GE 1 1 1 1 1 1 1 1 1 1 1 1\n");
+    const std::string log = RunJobs("Data: pr\nTest method: V\nAdjustment: Bonferroni\n;\n"
+                                    "Data: pr\nTest method: V\nM: WY\nN: all\n;\n");
+    ASSERT_EQ(log.find("Exception"), std::string::npos) << log;
+    const auto rawP = [this](const std::string& file) {
+        std::istringstream table(Read(file));
+        std::string line;
+        std::getline(table, line);
+        std::vector<std::pair<std::string, std::string>> p;
+        while (std::getline(table, line)) {
+            const std::vector<std::string> f = TabFields(line);
+            p.emplace_back(f.at(2), f.at(8));
+        }
+        return p;
+    };
+    const auto exact = rawP("pr_V.ub.tsv");
+    EXPECT_EQ(exact, rawP("pr_V.uwy.tsv"));
+    ASSERT_EQ(exact.size(), 4u);
+    for (const auto& gene : exact) {
+        if (gene.first == "GU") {
+            EXPECT_EQ(gene.second, "0.4375");
+        }
+    }
+
+    Write("uneven.marr", "3 A 2 B\ng 1 2 3 4 5\nh 2 1 4 3 6\n");
+    CXOmbrel fresh;
+    EXPECT_EQ(SetUpFirstJob(fresh, "Data: uneven\nT: V\nM: WY\nN: 10\n;\n"),
+              "CXOmbrel::The Wilcoxon signed-rank test pairs the i-th arrays of the two groups; "
+              "group A has 3 arrays and group B 2.");
+    CXOmbrel again;
+    EXPECT_EQ(SetUpFirstJob(again, "Data: small\nT: V lower\nM: WY\nN: 10 R\n;\n"),
+              "CXOmbrel::The Wilcoxon signed-rank test takes random flips of its pairs or their "
+              "complete enumeration ('all'), not bootstrap samples.");
+}

@@ -47,6 +47,8 @@ const KindCase* CaseOf(ETestKind kind) {
          "Wilcoxon rank-sum test", "R", true},
         {K::PairedT, "P", "small_P.uwy", "Test method: Paired t-test\r\n\r\n", "Paired t-test", "P",
          true},
+        {K::SignedRank, "V", "small_V.uwy", "Test method: Wilcoxon signed-rank test\r\n\r\n",
+         "Wilcoxon signed-rank test", "V", true},
         {K::FTest, "F", "small_F.uwy", "Test method: F test\r\n\r\n", "F test", "F", false},
         {K::KruskalWallis, "H", "small_H.uwy", "Test method: Kruskal-Wallis test\r\n\r\n",
          "Kruskal-Wallis test", "H", false},
@@ -109,6 +111,8 @@ TEST_F(RunnerTest, OneSidedJobsNameTheirSide) {
          "Alternative: one-sided, lower (group A below group B)\r\n"},
         {"R lower", "small_R_lower.uwy", "Wilcoxon rank-sum test (lower)", "R_lower", "lower",
          "Alternative: one-sided, lower (group A below group B)\r\n"},
+        {"V upper", "small_V_upper.uwy", "Wilcoxon signed-rank test (upper)", "V_upper", "upper",
+         "Alternative: one-sided, upper (group A above group B)\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.test);

@@ -9,3 +9,7 @@
     .Call(`_orvanel_JobFile`, title, threads, progress)
 }
 
+.engineTests <- function() {
+    .Call(`_orvanel_EngineTests`)
+}
+

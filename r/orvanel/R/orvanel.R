@@ -1,11 +1,12 @@
 # The R face of the Orvanel engine: the caller's matrix and labels become one analysis request
 # to the C++ entry, and the engine's record becomes a data frame in mt.maxT's form.
 
-# The tests by the names callers give them (mt.maxT's where multtest has the test) and the
-# engine's names. mt.maxT's "t" is Welch's statistic and "t.equalvar" the pooled one.
+# The names R gives the engine's tests where they differ from the engine's own: mt.maxT's "t" is
+# Welch's statistic and "t.equalvar" the pooled one, and R writes names with a dot. Every other
+# test, those to come included, goes by the engine's name.
 .tests <- data.frame(
-    name = c("t", "t.equalvar", "wilcoxon", "ks", "cvm", "lp", "l2", "ntest", "ntest.normalized"),
-    engine = c("welch", "t", "wilcoxon", "ks", "cvm", "lp", "l2", "ntest", "ntest_normalized"),
+    name = c("t", "t.equalvar", "ntest.normalized"),
+    engine = c("welch", "t", "ntest_normalized"),
     stringsAsFactors = FALSE
 )
 
@@ -41,7 +42,7 @@
 }
 
 # Class 1 becomes the engine's first group: mt.maxT's statistic is class 1 minus class 0.
-.groups <- function(classlabel, arrays) {
+.classOne <- function(classlabel, arrays) {
     if (length(classlabel) != arrays)
         .fail(sprintf("classlabel has %d labels for the %d columns of X", length(classlabel), arrays))
     if (is.factor(classlabel)) {
@@ -49,24 +50,70 @@
         if (anyNA(classlabel) || nlevels(classlabel) != 2)
             .fail("classlabel must hold exactly two groups: this factor has ",
                   nlevels(classlabel), " levels in use", if (anyNA(classlabel)) " and NA labels")
-        names <- levels(classlabel)
-        one <- classlabel == names[2]
-    } else {
-        if (!is.numeric(classlabel) || anyNA(classlabel) || !all(classlabel %in% c(0, 1)) ||
-            length(unique(classlabel)) != 2)
-            .fail("classlabel must hold exactly two groups, labelled 0 and 1 (or a factor of two levels)")
-        names <- c("0", "1")
-        one <- classlabel == 1
+        return(list(one = classlabel == levels(classlabel)[2], names = rev(levels(classlabel))))
     }
-    list(order = c(which(one), which(!one)), arraysA = sum(one), names = rev(names))
+    if (!is.numeric(classlabel) || anyNA(classlabel) || !all(classlabel %in% c(0, 1)) ||
+        length(unique(classlabel)) != 2)
+        .fail("classlabel must hold exactly two groups, labelled 0 and 1 (or a factor of two levels)")
+    list(one = classlabel == 1, names = c("1", "0"))
+}
+
+# The columns of X in the engine's order, group A (class 1) first, the size of group A, the
+# group names and how many null assignments a complete enumeration runs through.
+.split <- function(classes, assignments) {
+    one <- classes$one
+    list(order = c(which(one), which(!one)), arraysA = sum(one), names = classes$names,
+         assignments = assignments)
+}
+
+.twoGroups <- function(classlabel, arrays, test) {
+    classes <- .classOne(classlabel, arrays)
+    .split(classes, choose(arrays, sum(classes$one)))
+}
+
+# mt.maxT's pairs: columns 2i - 1 and 2i of X are pair i, one array of each class. Class 1's
+# arrays, then class 0's, each in pair order, put pair i at position i of both groups, as the
+# engine pairs them; the null samples flip pairs, 2^pairs ways.
+.pairs <- function(classlabel, arrays, test) {
+    classes <- .classOne(classlabel, arrays)
+    if (arrays %% 2 != 0)
+        .fail(sprintf(paste('test = "%s" pairs columns 2i - 1 and 2i of X, as mt.maxT does; X has',
+                            '%d columns'), test, arrays))
+    pairs <- matrix(classes$one, nrow = 2)
+    same <- which(pairs[1, ] == pairs[2, ])
+    if (length(same) > 0)
+        .fail(sprintf(paste('test = "%s" pairs columns 2i - 1 and 2i of X, one of class 1 and one',
+                            'of class 0, as mt.maxT does; columns %d and %d are both of class %s'),
+                      test, 2 * same[1] - 1, 2 * same[1], classes$names[2 - pairs[1, same[1]]]))
+    .split(classes, 2^(arrays / 2))
+}
+
+# How each of the engine's designs takes classlabel, by the words of .engineTests().
+.designs <- list("two groups" = .twoGroups, pairs = .pairs)
+
+.groups <- function(classlabel, arrays, test) {
+    design <- .designs[[test$design]]
+    if (is.null(design))
+        .fail(sprintf('classlabel for test = "%s", whose arrays stand as %s, is not yet supported',
+                      test$name, test$design))
+    design(classlabel, arrays, test$name)
+}
+
+# The engine's tests under the names R gives them, with the design of each.
+.testTable <- function() {
+    tests <- .engineTests()
+    row <- match(tests$engine, .tests$engine)
+    tests$name <- ifelse(is.na(row), tests$engine, .tests$name[row])
+    tests
 }
 
 .engineTest <- function(test) {
-    row <- if (is.character(test) && length(test) == 1) match(test, .tests$name) else NA
+    tests <- .testTable()
+    row <- if (is.character(test) && length(test) == 1) match(test, tests$name) else NA
     if (is.na(row))
         .fail(sprintf("no test is named %s; the tests are %s", deparse(test),
-                      paste(.tests$name, collapse = ", ")))
-    .tests$engine[row]
+                      paste(tests$name, collapse = ", ")))
+    as.list(tests[row, ])
 }
 
 .engineSide <- function(side) {
@@ -77,12 +124,12 @@
 }
 
 # mt.maxT's B counts the observed labelling among its permutations, and B = 0 or a B beyond
-# the number of splits asks for every split once; the engine draws B - 1 null samples beside
-# the observed one, or enumerates with 0.
-.nullSamples <- function(B, arraysA, arraysB, bootstrap) {
+# the number of assignments (splits, or flips of pairs) asks for every one once; the engine
+# draws B - 1 null samples beside the observed one, or enumerates with 0.
+.nullSamples <- function(B, assignments, bootstrap) {
     if (!.isWhole(B) || B < 0)
         .fail("B must be one whole number: 0 for every split once, else the number of permutations")
-    if (B == 0 || (!bootstrap && B > choose(arraysA + arraysB, arraysA))) return(0L)
+    if (B == 0 || (!bootstrap && B > assignments)) return(0L)
     if (B == 1)
         .fail("B counts the observed labelling: give 0 for every split once, or at least 2")
     as.integer(B - 1)
@@ -161,16 +208,16 @@
 .run <- function(X, classlabel, test, side, B, power, bootstrap, crossValidation, leftOut,
                  levels, shares, seeds, threads, progress, bonferroni, exact) {
     X <- .values(X)
-    groups <- .groups(classlabel, ncol(X))
+    test <- .engineTest(test)
+    groups <- .groups(classlabel, ncol(X), test)
     if (!.isWhole(power) || !.isWhole(crossValidation) || !.isWhole(threads) || threads < 0)
         .fail("power, crossValidation and threads must be whole numbers, threads from 0 on")
     if (!is.logical(bootstrap) || length(bootstrap) != 1 || is.na(bootstrap))
         .fail("bootstrap must be TRUE or FALSE")
-    arraysB <- ncol(X) - groups$arraysA
     options <- list(
-        test = .engineTest(test), side = .engineSide(side), power = as.integer(power),
+        test = test$engine, side = .engineSide(side), power = as.integer(power),
         bonferroni = bonferroni, exact = exact,
-        nullSamples = .nullSamples(B, groups$arraysA, arraysB, bootstrap),
+        nullSamples = .nullSamples(B, groups$assignments, bootstrap),
         bootstrap = bootstrap, crossValidations = as.integer(crossValidation),
         leftOut = .leftOut(leftOut), levels = .levelText(levels, "levels"),
         proportions = rep_len(.levelText(shares, "shares"), length(levels)),

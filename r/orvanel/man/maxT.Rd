@@ -1,7 +1,8 @@
 \name{maxT}
 \alias{maxT}
 \alias{bonferroni}
-\title{Westfall and Young maxT and Bonferroni adjusted p-values for two-group expression data}
+\title{Westfall and Young maxT and Bonferroni adjusted p-values for two-group and paired
+  expression data}
 \description{
   For every gene (row of \code{X}) a two-sample statistic, its unadjusted p-value and the
   p-value adjusted for multiplicity: by the Westfall and Young step-down maxT procedure over
@@ -26,26 +27,34 @@ bonferroni(X, classlabel, test = "t", side = "abs",
   \item{X}{a numeric matrix or data frame, genes in rows and arrays in columns, on the log2
     scale, without missing or non-finite values.}
   \item{classlabel}{one label per column of \code{X}: 0 and 1, or a factor of two levels (the
-    first level is class 0).}
+    first level is class 0). For \code{test = "pairt"}, as in \code{mt.maxT}: columns
+    \code{2i - 1} and \code{2i} of \code{X} are pair \code{i}, one labelled 0 and the other 1,
+    in either order (\code{rep(0:1, n)} for n pairs side by side); any other labelling is
+    refused.}
   \item{test}{\code{"t"} (Welch's statistic, as in \code{mt.maxT}), \code{"t.equalvar"} (the
     pooled t), \code{"wilcoxon"} (the standardized rank sum of class 1, with mid-ranks for ties,
     as in \code{mt.maxT}), \code{"ks"} (Kolmogorov-Smirnov), \code{"cvm"} (Cramer-von Mises), \code{"lp"}
     (Lp test, with \code{power}), \code{"l2"}, \code{"ntest"} and \code{"ntest.normalized"}
-    (N-tests with a Euclidean kernel).}
+    (N-tests with a Euclidean kernel), \code{"pairt"} (the paired t-test of the differences
+    class 1 minus class 0, as in \code{mt.maxT}, whose null samples flip pairs). Tests the
+    engine gains later go by its names.}
   \item{side}{as in \code{mt.maxT}: \code{"abs"}, two-sided; \code{"upper"}, rejecting for
     large values of the statistic (class 1 above class 0); \code{"lower"}, for small ones. The
-    one-sided forms are for \code{"t"}, \code{"t.equalvar"} and \code{"wilcoxon"}; the other
-    tests refuse them.}
+    one-sided forms are for \code{"t"}, \code{"t.equalvar"}, \code{"wilcoxon"} and
+    \code{"pairt"}; the other tests refuse them.}
   \item{B}{the number of permutations, the observed labelling counted among them as
     \code{mt.maxT} counts it: \code{B - 1} null samples are drawn and \code{rawp} is
-    (count + 1) / B. \code{B = 0}, or a \code{B} beyond the number of splits of the arrays,
-    uses every split once (complete enumeration; refused beyond 10^8 splits).}
+    (count + 1) / B. \code{B = 0}, or a \code{B} beyond the number of splits of the arrays
+    (for \code{"pairt"}, of the 2^n flips of n pairs), uses every split once (complete
+    enumeration; refused beyond 10^8 splits). The paired t-test takes no bootstrap samples and
+    no cross-validation.}
   \item{power}{the power p of the Lp test, 1 to 61.}
   \item{bootstrap}{draw bootstrap null samples (with replacement) instead of permutations.}
   \item{pvalues}{\code{"resampled"}: unadjusted p-values from the null samples;
     \code{"exact"}: from the test's exact distribution (not for Welch's t and the N-tests;
-    Student's tail, one or both, for the pooled t; for the Wilcoxon test the share of all splits
-    of the arrays, ties as they stand, whose statistic reaches the observed one).}
+    Student's tail, one or both, for the pooled and the paired t; for the Wilcoxon test the
+    share of all splits of the arrays, ties as they stand, whose statistic reaches the
+    observed one).}
   \item{crossValidation}{the number of cross-validation samples, 0 for none.}
   \item{leftOut}{arrays each cross-validation sample leaves out: one number for both groups,
     or \code{c(class 0, class 1)}.}
@@ -67,7 +76,8 @@ bonferroni(X, classlabel, test = "t", side = "abs",
   \code{"lower"}; tied statistics in the engine's own order), row names those of \code{X}
   (or the gene numbers), and the columns
   \item{index}{the gene's row in \code{X}.}
-  \item{teststat}{the statistic; for the t tests class 1 minus class 0 and for the Wilcoxon
+  \item{teststat}{the statistic; for the t tests (the paired one too) class 1 minus class 0
+    and for the Wilcoxon
     test the sign of class 1's rank sum less its mean, as in \code{mt.maxT}, for every side.}
   \item{rawp, adjp}{the unadjusted and the adjusted p-value (capped at 1).}
   \item{logFC}{mean log2 value of class 1 minus that of class 0.}
@@ -89,4 +99,6 @@ X[1:5, cl == 1] <- X[1:5, cl == 1] + 3
 head(maxT(X, cl, B = 0, threads = 1))
 head(bonferroni(X, cl, test = "ks", pvalues = "exact", threads = 1))
 head(maxT(X, cl, test = "wilcoxon", side = "upper", B = 0, threads = 1))
+# Four pairs, each pair's class 0 array beside its class 1 array: all 16 flips.
+head(maxT(X, rep(0:1, 4), test = "pairt", side = "upper", B = 0, threads = 1))
 }

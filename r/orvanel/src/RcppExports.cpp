@@ -39,10 +39,21 @@ BEGIN_RCPP
     return rcpp_result_gen;
 END_RCPP
 }
+// EngineTests
+Rcpp::DataFrame EngineTests();
+RcppExport SEXP _orvanel_EngineTests() {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    rcpp_result_gen = Rcpp::wrap(EngineTests());
+    return rcpp_result_gen;
+END_RCPP
+}
 
 static const R_CallMethodDef CallEntries[] = {
     {"_orvanel_Analysis", (DL_FUNC) &_orvanel_Analysis, 6},
     {"_orvanel_JobFile", (DL_FUNC) &_orvanel_JobFile, 3},
+    {"_orvanel_EngineTests", (DL_FUNC) &_orvanel_EngineTests, 0},
     {NULL, NULL, 0}
 };
 

@@ -2,11 +2,13 @@
 // lets Ctrl-C stop it and feeds R's progress bar, and each job's record as a list of columns.
 #include "XAnalysis.h"
 #include "XSide.h"
+#include "XTestKind.h"
 
 #include <Rcpp.h>
 
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,17 @@ CXAnalysisOptions OptionsOf(const Rcpp::List& o) {
     return options;
 }
 
+// The word by which the R side reads a test's classlabel: how its arrays stand to each other.
+const char* DesignWord(EDesign design) {
+    switch (design) {
+    case EDesign::TwoSample:
+        return "two groups";
+    case EDesign::Paired:
+        return "pairs";
+    }
+    throw std::logic_error("a design without a word");
+}
+
 // The engine's refusal as a plain R error, its message without the C++ call that raised it.
 [[noreturn]] void Refuse(const CXAnalysisError& e) {
     throw Rcpp::exception(e.what(), false);
@@ -195,4 +208,17 @@ Rcpp::List JobFile(const std::string& title, int threads, Rcpp::Nullable<Rcpp::F
     } catch (const CXAnalysisError& e) {
         Refuse(e);
     }
+}
+
+// The engine's tests by their package names, with the design each takes its classlabel in.
+// [[Rcpp::export(name = ".engineTests")]]
+Rcpp::DataFrame EngineTests() {
+    std::vector<std::string> names;
+    std::vector<std::string> designs;
+    for (const CXTestKind& row : TestKinds()) {
+        names.emplace_back(row.packageName);
+        designs.emplace_back(DesignWord(row.design));
+    }
+    return Rcpp::DataFrame::create(Rcpp::Named("engine") = names, Rcpp::Named("design") = designs,
+                                   Rcpp::Named("stringsAsFactors") = false);
 }

@@ -10,6 +10,19 @@ design <- function(genes, labels, seed, digits = 12, shifted = 2) {
     X
 }
 
+# Pairs as mt.maxT takes them, columns 2i - 1 and 2i, one of each class in either order; values
+# of one decimal tie within and across genes. Gene 3 has a pair without a difference, gene 4
+# the same differences as gene 5 flipped in sign, and gene 6 is gene 7.
+pairedDesign <- function(labels, seed) {
+    X <- design(8, labels, seed = seed, digits = 1)
+    X[3, 1:2] <- X[3, 1]
+    X[4, ] <- X[5, ] # with the classes' columns exchanged below
+    X[4, labels == 1] <- X[5, labels == 0]
+    X[4, labels == 0] <- X[5, labels == 1]
+    X[6, ] <- X[7, ]
+    X
+}
+
 # mt.maxT prints a line per 10 permutations; the tests want its numbers only.
 mtMaxT <- function(...) {
     utils::capture.output(res <- multtest::mt.maxT(...))

@@ -67,6 +67,29 @@ test_that("with ties each gene's numbers equal mt.maxT's", {
     }
 })
 
+# The paired t-test flips pairs: all 2^5 flips with B = 0, or with a B beyond their number.
+pairLabels <- c(1, 0, 0, 1, 1, 0, 0, 1, 0, 1)
+
+test_that("paired t: every flip once equals mt.maxT on every side, with ties and zero differences", {
+    X <- pairedDesign(pairLabels, seed = 4)
+    for (side in sides) for (B in c(0, 33)) {
+        theirs <- mtMaxT(X, pairLabels, test = "pairt", side = side, B = B)
+        ours <- maxT(X, pairLabels, test = "pairt", side = side, B = B, threads = 2)
+        expect_as_mt_maxt(ours, theirs, side, paste("pairt", side, "B =", B))
+    }
+})
+
+# mt.maxT has no number for a gene whose differences are all 0, and two-sided it adjusts the
+# others as if the gene were not there.
+test_that("paired t: a gene without differences has no statistic or p-value, as in mt.maxT", {
+    X <- pairedDesign(pairLabels, seed = 4)
+    X[8, pairLabels == 1] <- X[8, pairLabels == 0]
+    theirs <- mtMaxT(X, pairLabels, test = "pairt", B = 0)
+    ours <- maxT(X, pairLabels, test = "pairt", B = 0)
+    expect_true(all(is.na(ours["g08", c("teststat", "rawp", "adjp")])))
+    expect_as_mt_maxt(ours[ours$index != 8, ], theirs[theirs$index != 8, ], "abs", "pairt")
+})
+
 test_that("random permutations agree with mt.maxT on golub within 4 standard errors", {
     env <- new.env()
     utils::data("golub", package = "multtest", envir = env)

@@ -114,3 +114,18 @@ test_that("one seed stands for a job file's Seeds line with one number", {
     record <- runIn(dir, runJobs("seed", threads = 1))[[1]]
     expect_identical(maxT(X, labels, "t.equalvar", B = 50, seeds = 9)$adjp, record$adjP)
 })
+
+# mt.maxT's pairs, columns 2i - 1 and 2i in either class order, are the i-th arrays of a data
+# file's two groups.
+test_that("paired random flips are a paired job's", {
+    pairLabels <- c(0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1)
+    Xp <- pairedDesign(pairLabels, seed = 8)
+    writeMarr(file.path(dir, "p.marr"), Xp, pairLabels)
+    writeLines("Data: p\nTest: P lower\nM: WY\nN: 99\nS: 5 6 7 8 fresh\nR: 0.05 p\n;",
+               file.path(dir, "paired.txt"))
+    record <- runIn(dir, runJobs("paired", threads = 1))[[1]]
+    ours <- maxT(Xp, pairLabels, "pairt", "lower", B = 100, seeds = seeds, threads = 3)
+    for (k in seq_len(nrow(columns)))
+        expect_identical(ours[[columns$ours[k]]], record[[columns$record[k]]],
+                         info = columns$ours[k])
+})
