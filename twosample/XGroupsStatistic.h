@@ -5,6 +5,9 @@
 
 #include "XGroupsTest.h"
 
+#include <cstring>
+#include <type_traits>
+
 // Test provides `template <class Gene> Spread Prepare(const Gene& gene, double* x) const`, which
 // writes the value of every slide (from 0) into x and returns what the statistic needs besides,
 // and `double Finish(double squares, const Spread& s) const`. A Gene gives value(s) for the
@@ -21,21 +24,30 @@ template <class Test, class Spread> class CXGroupsStatistic : public CXGroupsTes
     }
     double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                           double* scratch) const override {
-        const Spread s = Self().Prepare(ViewGene{gene}, scratch);
+        Spread s;
+        const double* const x = Prepared(gene, scratch, s);
         const int* const p =
             group.position + static_cast<std::size_t>(lane) * (group.mA + group.mB);
-        return Self().Finish(SquaredGroupSums(p, 0, scratch), s);
+        return Self().Finish(SquaredGroupSums(p, 0, x), s);
     }
     // Every lane exact: the bounds are 0.
     void EstimateBatch(const CXGeneView& gene, const CXLaneGroup& group, double* value,
                        double* bound, double* scratch) const override {
-        const Spread s = Self().Prepare(ViewGene{gene}, scratch);
+        Spread s;
+        const double* const x = Prepared(gene, scratch, s);
         double squares[kLanes];
-        LaneSquaredGroupSums(group, scratch, squares);
+        LaneSquaredGroupSums(group, x, scratch + Slides(), squares);
         for (int l = 0; l < kLanes; ++l) {
             value[l] = Self().Finish(squares[l], s);
             bound[l] = 0;
         }
+    }
+
+    // The slide values and the spread once a pass: the values, then the spread's doubles.
+    int PreparedSize() const override { return Slides() + kSpreadDoubles; }
+    void PrepareGene(const CXGeneView& gene, double* out) const override {
+        const Spread s = Self().Prepare(ViewGene{gene}, out);
+        std::memcpy(out + Slides(), &s, sizeof s);
     }
 
   protected:
@@ -49,6 +61,21 @@ template <class Test, class Spread> class CXGroupsStatistic : public CXGroupsTes
     }
 
   private:
+    static_assert(std::is_trivially_copyable_v<Spread> && sizeof(Spread) % sizeof(double) == 0,
+                  "a spread of doubles");
+    static constexpr int kSpreadDoubles = static_cast<int>(sizeof(Spread) / sizeof(double));
+
+    // The gene's slide values and spread: those of the pass where the gene view has them, else
+    // derived into the scratch.
+    const double* Prepared(const CXGeneView& gene, double* scratch, Spread& s) const {
+        if (!gene.prepared) {
+            s = Self().Prepare(ViewGene{gene}, scratch);
+            return scratch;
+        }
+        std::memcpy(static_cast<void*>(&s), gene.prepared + Slides(), sizeof s);
+        return gene.prepared;
+    }
+
     // A gene of the data set, sorted where the test reads the ascending order.
     struct SerialGene {
         const CXSVector& gene;

@@ -87,11 +87,10 @@ double CXGroupsTest::SquaredGroupSums(const int* drawn, int first, const double*
     return AscendingSum(sums, k);
 }
 
-void CXGroupsTest::LaneSquaredGroupSums(const CXLaneGroup& group, double* scratch,
+void CXGroupsTest::LaneSquaredGroupSums(const CXLaneGroup& group, const double* x, double* sums,
                                         double* out) const {
-    double* const sums = scratch + slides;
-    (BatchKernelsUseAvx2() ? LaneSumsAvx2 : LaneSumsPlain)(scratch, group.position, sizes.data(),
-                                                           slides, Groups(), sums);
+    (BatchKernelsUseAvx2() ? LaneSumsAvx2 : LaneSumsPlain)(x, group.position, sizes.data(), slides,
+                                                           Groups(), sums);
     const int k = Groups();
     for (int g = 0; g < k; ++g)
         for (int l = 0; l < kLanes; ++l)

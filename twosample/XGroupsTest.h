@@ -34,9 +34,10 @@ class CXGroupsTest : public IXUTSTest {
     // order. The terms are added from the smallest, so that arrangements that only exchange whole
     // groups of one size, their slides in the same order, give the very same sum.
     double SquaredGroupSums(const int* drawn, int first, const double* x) const;
-    // The same for all kLanes lanes of the group into out[l], to the last bit; x at
-    // scratch[0..n), the rest of the scratch its own.
-    void LaneSquaredGroupSums(const CXLaneGroup& group, double* scratch, double* out) const;
+    // The same for all kLanes lanes of the group into out[l], to the last bit; sums takes room
+    // for kLanes x k doubles.
+    void LaneSquaredGroupSums(const CXLaneGroup& group, const double* x, double* sums,
+                              double* out) const;
     // Room for the k terms of a sum, on the stack for a few groups.
     static constexpr int kFewGroups = 32;
 

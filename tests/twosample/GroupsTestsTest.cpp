@@ -60,14 +60,16 @@ TEST(GroupsTests, StatisticsAreMulttestsAndKruskalTests) {
         double h;      // the same groups
         double blockf; // 3 treatments of 3 arrays, the j-th array of each in block j
     } cases[] = {
-        {{6.12, 6.47, 5.83, 8.91, 9.36, 8.64, 7.10, 7.52, 7.70}, 1.40842113789309575,
-         2.3777777777777800, 70.96149312377210094},
-        {{5, 6, 5, 6, 5, 6, 5, 7, 6}, 2.53846153846153877, 3.2333333333333312,
-         0.50000000000000056},
-        {{9.83, 10.21, 9.56, 7.62, 8.04, 7.35, 5.11, 5.90, 6.30}, 6.03118718008154975,
-         5.0777777777777757, 66.15045176333435961},
-        {{1, 2, 3, 1, 2, 3, 2, 2, 1}, 0.74468085106382997, 1.6571428571428564,
-         0.14285714285714277},
+        {{6.12, 6.47, 5.83, 8.91, 9.36, 8.64, 7.10, 7.52, 7.70},
+         1.40842113789309575,
+         2.3777777777777800,
+         70.96149312377210094},
+        {{5, 6, 5, 6, 5, 6, 5, 7, 6}, 2.53846153846153877, 3.2333333333333312, 0.50000000000000056},
+        {{9.83, 10.21, 9.56, 7.62, 8.04, 7.35, 5.11, 5.90, 6.30},
+         6.03118718008154975,
+         5.0777777777777757,
+         66.15045176333435961},
+        {{1, 2, 3, 1, 2, 3, 2, 2, 1}, 0.74468085106382997, 1.6571428571428564, 0.14285714285714277},
     };
     const CXFTest f({4, 3, 2});
     const CXKruskalWallis h({4, 3, 2});
@@ -77,8 +79,7 @@ TEST(GroupsTests, StatisticsAreMulttestsAndKruskalTests) {
         SCOPED_TRACE(c.f);
         CXSVector gene = Gene(c.values);
         EXPECT_NEAR(f.ComputeStatistic(gene, observed), c.f, 1e-13 * c.f);
-        EXPECT_NEAR(blockf.ComputeStatistic(gene, CXAssignment(3, 6)), c.blockf,
-                    1e-12 * c.blockf);
+        EXPECT_NEAR(blockf.ComputeStatistic(gene, CXAssignment(3, 6)), c.blockf, 1e-12 * c.blockf);
         gene.AscSort();
         EXPECT_NEAR(h.ComputeStatistic(gene, observed), c.h, 1e-13 * c.h);
     }
@@ -229,22 +230,28 @@ TEST(GroupsTests, BatchedStatisticsAreTheSerialOnes) {
             view.order = order.data();
             view.sorted = ascending.data();
             std::vector<double> scratch(static_cast<std::size_t>(f.ScratchSize()));
-            for (const IXUTSTest* test : {static_cast<const IXUTSTest*>(&f),
-                                          static_cast<const IXUTSTest*>(&h),
-                                          static_cast<const IXUTSTest*>(&blockf)}) {
+            for (const IXUTSTest* test :
+                 {static_cast<const IXUTSTest*>(&f), static_cast<const IXUTSTest*>(&h),
+                  static_cast<const IXUTSTest*>(&blockf)}) {
                 if (test == &blockf && design != EDesign::Blocks) continue;
-                double value[kLanes];
-                double bound[kLanes];
-                test->EstimateBatch(view, group, value, bound, scratch.data());
-                for (int l = 0; l < kLanes; ++l) {
-                    std::vector<int> drawn;
-                    for (int p = 0; p < 12; ++p)
-                        drawn.push_back(positions[static_cast<std::size_t>(l * 12 + p)] + 1);
-                    const double serial = test->ComputeStatistic(
-                        test->NeedSortData() ? sorted : gene, CXAssignment(12, 4, drawn));
-                    EXPECT_EQ(value[l], serial) << l;
-                    EXPECT_EQ(bound[l], 0);
-                    EXPECT_EQ(test->ExactStatistic(view, group, l, scratch.data()), serial);
+                // Without and with what the pass prepares of the gene.
+                std::vector<double> prepared(static_cast<std::size_t>(test->PreparedSize()));
+                test->PrepareGene(view, prepared.data());
+                for (const bool fromPass : {false, true}) {
+                    view.prepared = fromPass ? prepared.data() : nullptr;
+                    double value[kLanes];
+                    double bound[kLanes];
+                    test->EstimateBatch(view, group, value, bound, scratch.data());
+                    for (int l = 0; l < kLanes; ++l) {
+                        std::vector<int> drawn;
+                        for (int p = 0; p < 12; ++p)
+                            drawn.push_back(positions[static_cast<std::size_t>(l * 12 + p)] + 1);
+                        const double serial = test->ComputeStatistic(
+                            test->NeedSortData() ? sorted : gene, CXAssignment(12, 4, drawn));
+                        EXPECT_EQ(value[l], serial) << l;
+                        EXPECT_EQ(bound[l], 0);
+                        EXPECT_EQ(test->ExactStatistic(view, group, l, scratch.data()), serial);
+                    }
                 }
             }
         }
