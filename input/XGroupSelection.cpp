@@ -95,8 +95,9 @@ void CXGroupSelection::PlaceSamples(const std::vector<std::string>& header,
     use.moreNames.assign(named.begin() + 2, named.end());
     use.moreGroups.assign(named.size() - 2, {});
     for (std::size_t g = 0; g < named.size(); ++g) {
-        std::vector<std::string>& list =
-            g == 0 ? use.groupA : g == 1 ? use.groupB : use.moreGroups[g - 2];
+        std::vector<std::string>& list = g == 0   ? use.groupA
+                                         : g == 1 ? use.groupB
+                                                  : use.moreGroups[g - 2];
         for (const std::size_t c : columns[g]) {
             arrays[c] = next++;
             list.push_back(header[c]);

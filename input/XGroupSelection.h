@@ -44,8 +44,10 @@ class CXGroupSelection {
     std::size_t GeneColumn() const { return geneColumn; }
     int ArraysA() const { return static_cast<int>(use.groupA.size()); }
     int ArraysB() const { return static_cast<int>(use.groupB.size()); }
-    int Arrays() const { return static_cast<int>(std::count_if(
-        arrays.begin(), arrays.end(), [](int a) { return a >= 0; })); }
+    int Arrays() const {
+        return static_cast<int>(
+            std::count_if(arrays.begin(), arrays.end(), [](int a) { return a >= 0; }));
+    }
     // Unknown columns are annotations when they hold text, and samples the sheet forgot when
     // they hold only numbers: the reader tells which after the last line.
     void Settle(std::size_t column, bool numbers);
@@ -59,7 +61,7 @@ class CXGroupSelection {
     // A's arrays meet them, and returns that order. Throws for a block that misses a group or
     // holds two arrays of one.
     std::vector<std::string> OrderByBlock(const CXSampleGroups& groups,
-                      std::vector<std::vector<std::size_t>>& columns) const;
+                                          std::vector<std::vector<std::size_t>>& columns) const;
     // Names of the groups a job compares, group A first.
     std::vector<std::string> named;
 

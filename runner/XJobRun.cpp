@@ -37,8 +37,7 @@ void CXJobRun::Settle(CXJobSettings& settings, const CXJobMarks& marks, const CX
     if (paired) CheckPairs(settings, data);
     const int arrangements = groups ? CheckGroups(settings, data) : 0;
     if (!groups && settings.testKind && GroupSizes(settings, data).size() > 2)
-        throw CXException(("CXOmbrel::" +
-                           settings.testKind->SentenceName(settings.power) +
+        throw CXException(("CXOmbrel::" + settings.testKind->SentenceName(settings.power) +
                            " compares two groups; the Groups line names " +
                            std::to_string(GroupSizes(settings, data).size()) + ".")
                               .c_str());
@@ -105,10 +104,9 @@ int CXJobRun::CheckGroups(const CXJobSettings& settings, const CXMicroArray& dat
     if (!settings.enumerate || !settings.DrawsNullSamples()) return 0;
     const long long all = CXSampler::CountArrangements(kind.design, sizes, kMaxSplits);
     if (all < 0)
-        throw CXException(("CXOmbrel::Complete enumeration of " +
-                           std::to_string(sizes.size()) + (blocks ? " groups in " +
-                           std::to_string(sizes[0]) + " blocks" : " groups of " +
-                           std::to_string(data.GetSlides()) + " arrays") +
+        throw CXException(("CXOmbrel::Complete enumeration of " + std::to_string(sizes.size()) +
+                           (blocks ? " groups in " + std::to_string(sizes[0]) + " blocks"
+                                   : " groups of " + std::to_string(data.GetSlides()) + " arrays") +
                            " needs more than 100000000 arrangements; give a number of null "
                            "samples instead.")
                               .c_str());

@@ -95,8 +95,7 @@ void CXSampler::SetReplacement(bool on) {
 void CXSampler::SetDesign(EDesign d) {
     design = d;
     // Until told otherwise a design of several groups has groups A and B.
-    if ((d == EDesign::Groups || d == EDesign::Blocks) && groupSizes.empty())
-        groupSizes = {nA, nB};
+    if ((d == EDesign::Groups || d == EDesign::Blocks) && groupSizes.empty()) groupSizes = {nA, nB};
     current.withReplacement = DrawsWithReplacement();
 }
 
@@ -346,9 +345,9 @@ unsigned long long CXSampler::DrawsPerNullSample() const {
     case ENullScheme::PairFlips:
         return static_cast<unsigned long long>(SizeA());
     case ENullScheme::BlockShuffles:
-        return groupSizes.size() < 2 ? 0
-                                     : static_cast<unsigned long long>(groupSizes[0]) *
-                                           (groupSizes.size() - 1);
+        return groupSizes.size() < 2
+                   ? 0
+                   : static_cast<unsigned long long>(groupSizes[0]) * (groupSizes.size() - 1);
     case ENullScheme::Enumeration:
         break;
     }
@@ -462,7 +461,8 @@ long long CXSampler::CountArrangements(EDesign design, const std::vector<int>& s
 }
 
 void CXSampler::NextArrangement() {
-    const long long all = CountArrangements(design, groupSizes, std::numeric_limits<long long>::max() / 1024);
+    const long long all =
+        CountArrangements(design, groupSizes, std::numeric_limits<long long>::max() / 1024);
     ChooseArrangement(all > 0 && arrangementRank + 1 < all ? arrangementRank + 1 : 0);
 }
 
@@ -533,8 +533,7 @@ void CXSampler::ShuffleBlocks(CXRNG& rng) {
     for (int i = 1; i <= k * blocks; ++i)
         pool.GetAt(i) = i;
     for (int j = 1; j <= blocks; ++j)
-        Shuffle(k, rng, [this, blocks, j](int g) -> int& {
-            return pool.GetAt((g - 1) * blocks + j);
-        });
+        Shuffle(k, rng,
+                [this, blocks, j](int g) -> int& { return pool.GetAt((g - 1) * blocks + j); });
     TakePool();
 }

@@ -489,15 +489,12 @@ TEST(NullEngineTest, ParallelDrawingGivesTheSerialStream) {
         threshold.push_back(0.4 * static_cast<double>(genes.size() % 5));
     }
     std::vector<DrawCase> cases;
-    const std::pair<Scheme, EDesign> schemes[] = {{Scheme::Permutation, EDesign::TwoSample},
-                                                  {Scheme::Replacement, EDesign::TwoSample},
-                                                  {Scheme::Enumeration, EDesign::TwoSample},
-                                                  {Scheme::PairFlips, EDesign::Paired},
-                                                  {Scheme::Enumeration, EDesign::Paired},
-                                                  {Scheme::Permutation, EDesign::Groups},
-                                                  {Scheme::Enumeration, EDesign::Groups},
-                                                  {Scheme::BlockShuffles, EDesign::Blocks},
-                                                  {Scheme::Enumeration, EDesign::Blocks}};
+    const std::pair<Scheme, EDesign> schemes[] = {
+        {Scheme::Permutation, EDesign::TwoSample}, {Scheme::Replacement, EDesign::TwoSample},
+        {Scheme::Enumeration, EDesign::TwoSample}, {Scheme::PairFlips, EDesign::Paired},
+        {Scheme::Enumeration, EDesign::Paired},    {Scheme::Permutation, EDesign::Groups},
+        {Scheme::Enumeration, EDesign::Groups},    {Scheme::BlockShuffles, EDesign::Blocks},
+        {Scheme::Enumeration, EDesign::Blocks}};
     for (const auto& [scheme, design] : schemes)
         for (const bool westfallYoung : {true, false})
             for (const int threads : {2, 3, 8})

@@ -45,8 +45,8 @@ std::vector<std::vector<std::string>> Rows(const std::string& table, std::vector
     const std::vector<std::string> header = TabFields(line);
     at.clear();
     for (const char* name : {"gene", "statistic", "raw_p", "adj_p"})
-        at.push_back(static_cast<int>(std::find(header.begin(), header.end(), name) -
-                                      header.begin()));
+        at.push_back(
+            static_cast<int>(std::find(header.begin(), header.end(), name) - header.begin()));
     std::vector<std::vector<std::string>> rows;
     while (std::getline(in, line))
         rows.push_back(TabFields(line));
@@ -92,8 +92,7 @@ TEST_F(RunnerTest, SeveralGroupsEnumerationIsMtMaxT) {
     EXPECT_EQ(table.substr(0, table.find('\n')),
               "rank\tindex\tgene\tmean_a\tmean_b\tmean_c\tlog2_fold_change\tstatistic\t"
               "signed_statistic\traw_p\tadj_p\tholm\tbh\tby\tcount\tnull_samples");
-    EXPECT_NE(table.find("\tGE\t4.666666666666667\t4.666666666666667\t4\t0\t"),
-              std::string::npos);
+    EXPECT_NE(table.find("\tGE\t4.666666666666667\t4.666666666666667\t4\t0\t"), std::string::npos);
     const std::string record = Read("expr_F.uwy.json");
     EXPECT_NE(record.find("\"group_b\": {\"name\": \"b\", \"arrays\": 3}, \"more_groups\": "
                           "[{\"name\": \"c\", \"arrays\": 2}]"),
@@ -113,11 +112,10 @@ TEST_F(RunnerTest, BlockEnumerationIsMtMaxT) {
     const std::string log =
         RunJobs("Data file: expr.csv\nGroups: sheet.csv a b c\nTest: G\nM: WY\nN: all\n;\n");
     ASSERT_EQ(log.find("Exception"), std::string::npos) << log;
-    ExpectTable(Read("expr_G.uwy.tsv"),
-                {{"GB", 4.4305534610164559, 126 / 1296.0, 354 / 1296.0},
-                 {"GC", 2.0995999865541690, 228 / 1296.0, 450 / 1296.0},
-                 {"GA", 1.4036281179138259, 372 / 1296.0, 624 / 1296.0},
-                 {"GD", 1.1739130434782608, 672 / 1296.0, 672 / 1296.0}});
+    ExpectTable(Read("expr_G.uwy.tsv"), {{"GB", 4.4305534610164559, 126 / 1296.0, 354 / 1296.0},
+                                         {"GC", 2.0995999865541690, 228 / 1296.0, 450 / 1296.0},
+                                         {"GA", 1.4036281179138259, 372 / 1296.0, 624 / 1296.0},
+                                         {"GD", 1.1739130434782608, 672 / 1296.0, 672 / 1296.0}});
     EXPECT_NE(Read("expr_G.uwy.json").find("\"blocks\": [\"s1\", \"s2\", \"s3\", \"s4\"]"),
               std::string::npos);
 }
@@ -141,20 +139,21 @@ TEST_F(RunnerTest, SheetPairsThePairedTTest) {
 TEST_F(RunnerTest, RandomNullSamplesApproachTheEnumeration) {
     Write("expr.csv", kBlocks);
     Write("sheet.csv", kBlocksSheet);
-    const std::string log = RunJobs("Data file: expr.csv\nGroups: sheet.csv a b c\nTest: F\n"
-                                    "M: WY\nN: all\n;\nTest: F\nM: WY\nN: 4000\nR: r\n;\n"
-                                    "Test: G\nM: WY\nN: all\n;\nTest: G\nM: WY\nN: 4000\nR: q\n;\n");
+    const std::string log =
+        RunJobs("Data file: expr.csv\nGroups: sheet.csv a b c\nTest: F\n"
+                "M: WY\nN: all\n;\nTest: F\nM: WY\nN: 4000\nR: r\n;\n"
+                "Test: G\nM: WY\nN: all\n;\nTest: G\nM: WY\nN: 4000\nR: q\n;\n");
     ASSERT_EQ(log.find("Exception"), std::string::npos) << log;
-    for (const auto& [exact, random] : {std::pair{"expr_F.uwy.tsv", "r_F.uwy.tsv"},
-                                        std::pair{"expr_G.uwy.tsv", "q_G.uwy.tsv"}}) {
+    for (const auto& [exact, random] :
+         {std::pair{"expr_F.uwy.tsv", "r_F.uwy.tsv"}, std::pair{"expr_G.uwy.tsv", "q_G.uwy.tsv"}}) {
         SCOPED_TRACE(random);
         std::vector<int> at;
         const auto all = Rows(Read(exact), at);
         const auto drawn = Rows(Read(random), at);
         ASSERT_EQ(all.size(), drawn.size());
         for (std::size_t i = 0; i < all.size(); ++i)
-            for (const std::size_t c : {static_cast<std::size_t>(at[2]),
-                                        static_cast<std::size_t>(at[3])}) {
+            for (const std::size_t c :
+                 {static_cast<std::size_t>(at[2]), static_cast<std::size_t>(at[3])}) {
                 const double p = std::stod(all[i][c]);
                 const double se = std::sqrt(p * (1 - p) / 4000) + 1.0 / 4000;
                 EXPECT_NEAR(std::stod(drawn[i][c]), p, 4 * se) << all[i][0];
