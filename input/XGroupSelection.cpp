@@ -111,6 +111,10 @@ CXGroupSelection::OrderByBlock(const CXSampleGroups& groups,
     std::map<std::string, std::string> blockOf;
     for (std::size_t i = 0; i < groups.Samples().size(); ++i)
         blockOf[groups.Samples()[i]] = groups.Blocks()[i];
+    for (const std::vector<std::size_t>& group : columns)
+        for (const std::size_t c : group)
+            if (blockOf[header[c]].empty())
+                throw Refused("Sample " + header[c] + " of the sample sheet has no block.");
     // The blocks in the order group A's arrays meet them.
     std::vector<std::string> order;
     for (const std::size_t c : columns[0]) {

@@ -91,11 +91,10 @@ CXSampleGroups CXSampleGroups::ReadSheet(std::istream& is, char delimiter) {
             throw Refused("Sample " + sample + " is named twice in the sample sheet.");
         result.samples.push_back(sample);
         result.groups.push_back(group);
-        if (blockColumn == kNone) continue;
-        if (blockColumn >= fields.size() || fields[blockColumn].empty())
-            throw Refused("Line " + line + " of the sample sheet lacks the block of sample " +
-                          sample + ".");
-        result.blocks.emplace_back(fields[blockColumn]);
+        // A missing block matters only to a design that reads the blocks.
+        if (blockColumn != kNone)
+            result.blocks.emplace_back(blockColumn < fields.size() ? fields[blockColumn]
+                                                                   : std::string_view());
     }
     if (result.samples.empty()) throw Refused("The sample sheet names no sample.");
     return result;

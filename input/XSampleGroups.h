@@ -24,7 +24,8 @@ class CXSampleGroups {
     bool ByPosition() const { return samples.empty(); }
     const std::vector<std::string>& Samples() const { return samples; }
     const std::vector<std::string>& Groups() const { return groups; }
-    // The block of each sample, beside Samples(); empty for a sheet without a block column.
+    // The block of each sample, beside Samples(), empty where the sheet gives none; no blocks
+    // for a sheet without a block column.
     const std::vector<std::string>& Blocks() const { return blocks; }
 
   private:
