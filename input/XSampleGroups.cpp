@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace {
 std::string Lower(std::string_view text) {
@@ -97,6 +98,16 @@ CXSampleGroups CXSampleGroups::ReadSheet(std::istream& is, char delimiter) {
                                                                    : std::string_view());
     }
     if (result.samples.empty()) throw Refused("The sample sheet names no sample.");
+    return result;
+}
+
+CXSampleGroups CXSampleGroups::FromLists(std::vector<std::string> samples,
+                                         std::vector<std::string> groups,
+                                         std::vector<std::string> blocks) {
+    CXSampleGroups result;
+    result.samples = std::move(samples);
+    result.groups = std::move(groups);
+    result.blocks = std::move(blocks);
     return result;
 }
 

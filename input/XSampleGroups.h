@@ -19,6 +19,11 @@ class CXSampleGroups {
     // "n k 1", then "# name ...", then one label per sample; the labels, names or numbers, take
     // the class names in the order they first occur.
     static CXSampleGroups ReadClassFile(std::istream& is);
+    // The sheet of a caller that holds the lists already: a sample, its group and its block at
+    // each place; no blocks, or one per sample.
+    static CXSampleGroups FromLists(std::vector<std::string> samples,
+                                    std::vector<std::string> groups,
+                                    std::vector<std::string> blocks);
 
     // A class file names no samples: its groups go to the matrix's sample columns in order.
     bool ByPosition() const { return samples.empty(); }

@@ -5,6 +5,7 @@
 #include "XCommandLine.h"
 #include "XConsole.h"
 #include "XException.h"
+#include "XGroupSelection.h"
 #include "XJobReader.h"
 #include "XJobRun.h"
 #include "XMicroArray.h"
@@ -14,6 +15,7 @@
 #include "XTestKind.h"
 #include "XWorkerPool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <fstream>
@@ -53,12 +55,40 @@ std::string TestNames() {
     return names;
 }
 
+// The arrays of every group in order, and the groups' names.
+std::vector<int> GroupSizes(const CXAnalysisData& d) {
+    std::vector<int> sizes{d.arraysA, d.arraysB};
+    sizes.insert(sizes.end(), d.moreArrays.begin(), d.moreArrays.end());
+    return sizes;
+}
+
+std::vector<std::string> GroupNames(const CXAnalysisData& d) {
+    std::vector<std::string> names{d.groupA, d.groupB};
+    names.insert(names.end(), d.moreGroups.begin(), d.moreGroups.end());
+    return names;
+}
+
+std::size_t Width(const CXAnalysisData& d) {
+    std::size_t width = 0;
+    for (const int size : GroupSizes(d))
+        width += static_cast<std::size_t>(std::max(size, 0));
+    return width;
+}
+
 void CheckShape(const CXAnalysisData& d) {
     if (d.genes < 1) Refuse("the data hold no gene");
-    if (d.arraysA < 1 || d.arraysB < 1)
-        Refuse("each group needs at least one array; the groups have " + std::to_string(d.arraysA) +
-               " and " + std::to_string(d.arraysB));
-    const std::size_t width = static_cast<std::size_t>(d.arraysA) + d.arraysB;
+    if (d.moreArrays.size() != d.moreGroups.size())
+        Refuse("there are " + std::to_string(d.moreGroups.size()) + " names for " +
+               std::to_string(d.moreArrays.size()) + " groups after the second");
+    const std::vector<int> sizes = GroupSizes(d);
+    if (std::any_of(sizes.begin(), sizes.end(), [](int size) { return size < 1; })) {
+        std::string list;
+        for (std::size_t g = 0; g < sizes.size(); ++g)
+            list += (g == 0 ? "" : g + 1 == sizes.size() ? " and " : ", ") +
+                    std::to_string(sizes[g]);
+        Refuse("each group needs at least one array; the groups have " + list);
+    }
+    const std::size_t width = Width(d);
     if (d.values.size() != static_cast<std::size_t>(d.genes) * width)
         Refuse("the data hold " + std::to_string(d.values.size()) +
                " values, not genes x arrays = " + std::to_string(d.genes) + " x " +
@@ -66,20 +96,53 @@ void CheckShape(const CXAnalysisData& d) {
     if (!d.geneNames.empty() && d.geneNames.size() != static_cast<std::size_t>(d.genes))
         Refuse("there are " + std::to_string(d.geneNames.size()) + " gene names for " +
                std::to_string(d.genes) + " genes");
+    if (!d.blocks.empty() && d.blocks.size() != width)
+        Refuse("there are " + std::to_string(d.blocks.size()) + " blocks for " +
+               std::to_string(width) + " arrays");
     for (std::size_t k = 0; k < d.values.size(); ++k)
         if (!std::isfinite(d.values[k]))
             Refuse("the value of gene " + std::to_string(k / width + 1) + ", array " +
                    std::to_string(k % width + 1) + " is missing or not finite");
 }
 
-CXMicroArray DataSet(const CXAnalysisData& d, bool takeLog2, std::vector<std::string>& warnings) {
-    CXMicroArray data(d.genes, d.arraysA, d.arraysB);
-    const std::size_t width = static_cast<std::size_t>(d.arraysA) + d.arraysB;
+// The arrays as an expression matrix and its sample sheet would give them to a job whose Groups
+// line names the groups in order: array s (from 1) is the matrix column and sample "s", so that
+// the paired and block designs order them by block as a job does, with its refusals.
+CXGroupSelection Selection(const CXAnalysisData& d, const CXJobSettings& settings) {
+    const CXTestKind& kind = *settings.testKind;
+    std::vector<std::string> header{"gene"};
+    std::vector<std::string> groups;
+    const std::vector<int> sizes = GroupSizes(d);
+    const std::vector<std::string> names = GroupNames(d);
+    for (std::size_t g = 0; g < sizes.size(); ++g)
+        for (int s = 0; s < sizes[g]; ++s) {
+            header.push_back(std::to_string(header.size()));
+            groups.push_back(names[g]);
+        }
+    CXMatrixOptions options;
+    options.groupA = d.groupA;
+    options.groupB = d.groupB;
+    options.moreGroups = d.moreGroups;
+    options.byBlock = kind.design == EDesign::Paired || kind.design == EDesign::Blocks;
+    if (!d.blocks.empty() && !options.byBlock)
+        Refuse(kind.SentenceName(settings.power) + " takes no blocks; the paired and block designs do");
+    if (!kind.TakesGroups() && sizes.size() > 2)
+        Refuse(kind.SentenceName(settings.power) + " compares two groups; the data hold " +
+               std::to_string(sizes.size()));
+    const std::vector<std::string> samples(header.begin() + 1, header.end());
+    return CXGroupSelection(header, CXSampleGroups::FromLists(samples, groups, d.blocks), options,
+                            -1);
+}
+
+CXMicroArray DataSet(const CXAnalysisData& d, const CXGroupSelection& selection, bool takeLog2,
+                     std::vector<std::string>& warnings) {
+    CXMicroArray data(d.genes, d.arraysA, static_cast<int>(Width(d)) - d.arraysA);
+    const std::size_t width = Width(d);
     for (int g = 1; g <= d.genes; ++g) {
         const std::size_t row = static_cast<std::size_t>(g - 1);
         if (!d.geneNames.empty()) data.GetGeneNameAt(g) = CXString(d.geneNames[row].c_str());
-        for (int s = 1; s <= data.GetSlides(); ++s)
-            data.Expression(g, s) = d.values[row * width + static_cast<std::size_t>(s - 1)];
+        for (std::size_t c = 1; c <= width; ++c)
+            data.Expression(g, selection.ArrayOf(c) + 1) = d.values[row * width + c - 1];
     }
     data.SetGroupNames(CXString(d.groupA.c_str()), CXString(d.groupB.c_str()));
     if (!takeLog2) return data;
@@ -154,7 +217,9 @@ CXAnalysisOutcome RunAnalysis(const CXAnalysisData& d, const CXAnalysisOptions& 
     CXAnalysisOutcome outcome;
     try {
         CXJobSettings settings = Settings(o);
-        CXMicroArray data = DataSet(d, o.takeLog2, outcome.warnings);
+        const CXGroupSelection selection = Selection(d, settings);
+        settings.sampleUse = selection.Use();
+        CXMicroArray data = DataSet(d, selection, o.takeLog2, outcome.warnings);
         CXJobMarks marks;
         marks.data = marks.test = marks.procedure = marks.nullSamples = marks.keyword = true;
         CXJobRun::Settle(settings, marks, data);

@@ -17,17 +17,26 @@ class CXAnalysisError : public std::invalid_argument {
     using std::invalid_argument::invalid_argument;
 };
 
-// The data of an analysis: genes x arrays, group A's arrays first.
+// The data of an analysis: genes x arrays, group A's arrays first, then group B's and those of
+// the groups after it.
 struct CXAnalysisData {
     int genes = 0;
     int arraysA = 0;
     int arraysB = 0;
-    // Gene after gene: values[g * (arraysA + arraysB) + s] for gene g and array s, from 0. On the
-    // log2 scale unless the options take them to it.
+    // Gene after gene: values[g * arrays + s] for gene g and array s, from 0, arrays being those
+    // of every group. On the log2 scale unless the options take them to it.
     std::vector<double> values;
     std::vector<std::string> geneNames; // one per gene, or none for the default names
     std::string groupA = "A";
     std::string groupB = "B";
+    // The groups after the first two, for the tests of several groups: their names and arrays,
+    // as a job's Groups line names them after groups A and B.
+    std::vector<std::string> moreGroups;
+    std::vector<int> moreArrays;
+    // The block (or pair) of every array, in the order of the values, for the paired and block
+    // designs, which order each group's arrays by block as a sample sheet's block column does;
+    // none: the i-th array of every group forms block i.
+    std::vector<std::string> blocks;
 };
 
 struct CXAnalysisOptions {

@@ -58,12 +58,12 @@
     list(one = classlabel == 1, names = c("1", "0"))
 }
 
-# The columns of X in the engine's order, group A (class 1) first, the size of group A, the
-# group names and how many null assignments a complete enumeration runs through.
+# The columns of X in the engine's order, group A (class 1) first, the arrays and names of the
+# groups and how many null assignments a complete enumeration runs through.
 .split <- function(classes, assignments) {
     one <- classes$one
-    list(order = c(which(one), which(!one)), arraysA = sum(one), names = classes$names,
-         assignments = assignments)
+    list(order = c(which(one), which(!one)), sizes = c(sum(one), sum(!one)),
+         names = classes$names, assignments = assignments)
 }
 
 .twoGroups <- function(classlabel, arrays, test) {
@@ -88,8 +88,62 @@
     .split(classes, 2^(arrays / 2))
 }
 
+# mt.maxT's classes of several groups: 0, 1, ..., k - 1, every one with a column (or the levels
+# of a factor), each class number from 0 on as an index `labels`.
+.classes <- function(classlabel, arrays, test) {
+    if (length(classlabel) != arrays)
+        .fail(sprintf("classlabel has %d labels for the %d columns of X", length(classlabel), arrays))
+    if (is.factor(classlabel)) {
+        classlabel <- droplevels(classlabel)
+        if (anyNA(classlabel)) .fail("classlabel holds NA labels")
+        classes <- list(labels = as.integer(classlabel) - 1L, names = levels(classlabel))
+    } else {
+        if (!.isWhole(classlabel, arrays) || any(classlabel < 0))
+            .fail(sprintf('test = "%s" takes the classes 0, 1, ..., k - 1, as mt.maxT does', test))
+        k <- max(classlabel) + 1
+        missing <- setdiff(seq_len(k) - 1, classlabel)
+        if (length(missing) > 0)
+            .fail(sprintf(paste('test = "%s" takes the classes 0, 1, ..., k - 1, as mt.maxT does;',
+                                'class %d has no column'), test, missing[1]))
+        classes <- list(labels = as.integer(classlabel), names = as.character(seq_len(k) - 1))
+    }
+    if (length(classes$names) < 2) .fail("classlabel must hold at least two classes")
+    classes
+}
+
+# Class 0 is the engine's first group, then class 1 and so on, each class's columns in column
+# order, as a job's Groups line naming the classes in order takes them; the statistics of
+# several groups are unsigned. The null samples permute the columns across the classes.
+.severalGroups <- function(classlabel, arrays, test) {
+    classes <- .classes(classlabel, arrays, test)
+    sizes <- tabulate(classes$labels + 1L, length(classes$names))
+    list(order = order(classes$labels), sizes = sizes, names = classes$names,
+         assignments = exp(lfactorial(arrays) - sum(lfactorial(sizes))))
+}
+
+# mt.maxT's blocks: the columns stand block after block, k consecutive ones, one of every class
+# in each, in any order. Each class's columns in column order put block i at place i of every
+# group, as the engine's blocks stand; the null samples exchange the classes within each block,
+# (k!)^blocks ways.
+.blocks <- function(classlabel, arrays, test) {
+    classes <- .classes(classlabel, arrays, test)
+    k <- length(classes$names)
+    rule <- sprintf(paste('test = "%s" takes blocks of %d consecutive columns of X, one of each',
+                          'class, as mt.maxT does'), test, k)
+    if (arrays %% k != 0) .fail(sprintf("%s; X has %d columns", rule, arrays))
+    blocks <- matrix(classes$labels, nrow = k)
+    bad <- which(apply(blocks, 2, anyDuplicated) > 0)
+    if (length(bad) > 0)
+        .fail(sprintf("%s; block %d, columns %d to %d, holds the classes %s", rule, bad[1],
+                      k * (bad[1] - 1) + 1, k * bad[1],
+                      paste(classes$names[blocks[, bad[1]] + 1], collapse = ", ")))
+    list(order = order(classes$labels), sizes = rep(arrays %/% k, k), names = classes$names,
+         assignments = factorial(k)^(arrays %/% k))
+}
+
 # How each of the engine's designs takes classlabel, by the words of .engineTests().
-.designs <- list("two groups" = .twoGroups, pairs = .pairs)
+.designs <- list("two groups" = .twoGroups, pairs = .pairs, groups = .severalGroups,
+                 blocks = .blocks)
 
 .groups <- function(classlabel, arrays, test) {
     design <- .designs[[test$design]]
@@ -194,12 +248,21 @@
 }
 
 # A job's record as a data frame, in report order; the cross-validation rejections get a
-# column per level.
+# column per level, and the groups after the second a column mean_<group> each after meanB.
 .recordFrame <- function(columns) {
     job <- attr(columns, "job")
     rejects <- columns$rejects
     columns$rejects <- NULL
+    means <- columns$moreMeans
+    columns$moreMeans <- NULL
     frame <- as.data.frame(columns[names(columns)], stringsAsFactors = FALSE)
+    if (!is.null(means)) {
+        after <- match("meanB", names(frame))
+        labels <- paste0("mean_", colnames(means))
+        means <- as.data.frame(means)
+        names(means) <- labels
+        frame <- cbind(frame[seq_len(after)], means, frame[-seq_len(after)])
+    }
     if (!is.null(rejects)) frame[paste0("rejects_", job$levels)] <- as.data.frame(rejects)
     attr(frame, "job") <- job
     frame
@@ -225,7 +288,7 @@
     )
     genes <- rownames(X, do.NULL = FALSE, prefix = "")
     columns <- .engine(function(update) {
-        .analysis(X[, groups$order, drop = FALSE], groups$arraysA, genes, groups$names,
+        .analysis(X[, groups$order, drop = FALSE], groups$sizes, genes, groups$names,
                   options, update)
     }, progress)
     for (w in attr(columns, "warnings")) warning(w, call. = FALSE)

@@ -11,18 +11,18 @@ Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 #endif
 
 // Analysis
-Rcpp::List Analysis(const Rcpp::NumericMatrix& values, int arraysA, const Rcpp::CharacterVector& genes, const Rcpp::CharacterVector& groups, const Rcpp::List& options, Rcpp::Nullable<Rcpp::Function> progress);
-RcppExport SEXP _orvanel_Analysis(SEXP valuesSEXP, SEXP arraysASEXP, SEXP genesSEXP, SEXP groupsSEXP, SEXP optionsSEXP, SEXP progressSEXP) {
+Rcpp::List Analysis(const Rcpp::NumericMatrix& values, const Rcpp::IntegerVector& arrays, const Rcpp::CharacterVector& genes, const Rcpp::CharacterVector& groups, const Rcpp::List& options, Rcpp::Nullable<Rcpp::Function> progress);
+RcppExport SEXP _orvanel_Analysis(SEXP valuesSEXP, SEXP arraysSEXP, SEXP genesSEXP, SEXP groupsSEXP, SEXP optionsSEXP, SEXP progressSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
     Rcpp::traits::input_parameter< const Rcpp::NumericMatrix& >::type values(valuesSEXP);
-    Rcpp::traits::input_parameter< int >::type arraysA(arraysASEXP);
+    Rcpp::traits::input_parameter< const Rcpp::IntegerVector& >::type arrays(arraysSEXP);
     Rcpp::traits::input_parameter< const Rcpp::CharacterVector& >::type genes(genesSEXP);
     Rcpp::traits::input_parameter< const Rcpp::CharacterVector& >::type groups(groupsSEXP);
     Rcpp::traits::input_parameter< const Rcpp::List& >::type options(optionsSEXP);
     Rcpp::traits::input_parameter< Rcpp::Nullable<Rcpp::Function> >::type progress(progressSEXP);
-    rcpp_result_gen = Rcpp::wrap(Analysis(values, arraysA, genes, groups, options, progress));
+    rcpp_result_gen = Rcpp::wrap(Analysis(values, arrays, genes, groups, options, progress));
     return rcpp_result_gen;
 END_RCPP
 }

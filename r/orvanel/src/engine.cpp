@@ -55,8 +55,12 @@ Rcpp::List JobOf(const CXJobResults& r) {
     Rcpp::List job;
     job["jobNumber"] = r.jobNumber;
     job["dataFile"] = r.dataFile;
-    job["groups"] = Rcpp::CharacterVector::create(r.groupA, r.groupB);
-    job["arrays"] = Rcpp::IntegerVector::create(r.arraysA, r.arraysB);
+    std::vector<std::string> groups{r.groupA, r.groupB};
+    groups.insert(groups.end(), r.moreGroups.begin(), r.moreGroups.end());
+    std::vector<int> arrays{r.arraysA, r.arraysB};
+    arrays.insert(arrays.end(), r.moreArrays.begin(), r.moreArrays.end());
+    job["groups"] = groups;
+    job["arrays"] = arrays;
     job["test"] = r.test;
     job["side"] = r.side;
     job["procedure"] = r.procedure;
@@ -101,6 +105,16 @@ Rcpp::List ColumnsOf(const CXJobResults& r) {
     const bool counted = r.HasNullSamples();
     columns["count"] = Column<Rcpp::IntegerVector>(
         rows, [counted](const Row& g) { return counted ? g.count : NA_INTEGER; });
+    // The means of the groups after the second, a column each, named by the group.
+    if (!r.moreGroups.empty()) {
+        Rcpp::NumericMatrix means(static_cast<int>(rows.size()),
+                                  static_cast<int>(r.moreGroups.size()));
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            for (std::size_t g = 0; g < rows[i].moreMeans.size(); ++g)
+                means(static_cast<int>(i), static_cast<int>(g)) = rows[i].moreMeans[g];
+        Rcpp::colnames(means) = Rcpp::wrap(r.moreGroups);
+        columns["moreMeans"] = means;
+    }
     if (r.crossValidated) {
         Rcpp::IntegerMatrix rejects(static_cast<int>(rows.size()),
                                     static_cast<int>(r.levels.size()));
@@ -113,20 +127,24 @@ Rcpp::List ColumnsOf(const CXJobResults& r) {
     return columns;
 }
 
-CXAnalysisData DataOf(const Rcpp::NumericMatrix& values, int arraysA,
+// `arrays` and `groups`: the arrays and names of every group, in the order of the columns.
+CXAnalysisData DataOf(const Rcpp::NumericMatrix& values, const Rcpp::IntegerVector& arrays,
                       const Rcpp::CharacterVector& genes, const Rcpp::CharacterVector& groups) {
     CXAnalysisData d;
     d.genes = values.nrow();
-    d.arraysA = arraysA;
-    d.arraysB = values.ncol() - arraysA;
+    d.arraysA = arrays[0];
+    d.arraysB = arrays[1];
+    d.moreArrays.assign(arrays.begin() + 2, arrays.end());
     // R keeps a matrix array after array; the engine takes it gene after gene.
     d.values.reserve(static_cast<std::size_t>(values.nrow()) * values.ncol());
     for (int g = 0; g < values.nrow(); ++g)
         for (int s = 0; s < values.ncol(); ++s)
             d.values.push_back(values(g, s));
     d.geneNames = Rcpp::as<std::vector<std::string>>(genes);
-    d.groupA = Rcpp::as<std::string>(groups[0]);
-    d.groupB = Rcpp::as<std::string>(groups[1]);
+    const std::vector<std::string> names = Rcpp::as<std::vector<std::string>>(groups);
+    d.groupA = names[0];
+    d.groupB = names[1];
+    d.moreGroups.assign(names.begin() + 2, names.end());
     return d;
 }
 
@@ -168,6 +186,10 @@ const char* DesignWord(EDesign design) {
         return "two groups";
     case EDesign::Paired:
         return "pairs";
+    case EDesign::Groups:
+        return "groups";
+    case EDesign::Blocks:
+        return "blocks";
     }
     throw std::logic_error("a design without a word");
 }
@@ -182,13 +204,13 @@ const char* DesignWord(EDesign design) {
 // around these entries, which turns them into R conditions.
 
 // [[Rcpp::export(name = ".analysis")]]
-Rcpp::List Analysis(const Rcpp::NumericMatrix& values, int arraysA,
+Rcpp::List Analysis(const Rcpp::NumericMatrix& values, const Rcpp::IntegerVector& arrays,
                     const Rcpp::CharacterVector& genes, const Rcpp::CharacterVector& groups,
                     const Rcpp::List& options, Rcpp::Nullable<Rcpp::Function> progress) {
     CRPoll poll(progress);
     try {
         CXAnalysisOutcome outcome =
-            RunAnalysis(DataOf(values, arraysA, genes, groups), OptionsOf(options), PollOf(poll));
+            RunAnalysis(DataOf(values, arrays, genes, groups), OptionsOf(options), PollOf(poll));
         Rcpp::List columns = ColumnsOf(outcome.results);
         columns.attr("warnings") = outcome.warnings;
         return columns;
