@@ -35,6 +35,7 @@ def maxt(
     take_log2=False,
     workers=None,
     gene_names=None,
+    blocks=None,
 ):
     """Westfall and Young's step-down maxT adjustment of a two-sample test on every gene.
 
@@ -44,9 +45,11 @@ def maxt(
         Expression values on the log2 scale (or raw, with ``take_log2=True``), genes x samples
         unless ``axis`` says otherwise. A pandas DataFrame gives its gene names.
     groups : array_like, 1-D
-        One label per sample, of exactly two distinct values; the first value met is group A.
-        Within each group the samples keep their order; for the paired t-test the i-th sample
-        of group A and the i-th of group B are pair i.
+        One label per sample, of two distinct values, or more for the tests of several groups
+        ("f", "kruskal", "blockf"); the groups stand in the order their labels are first met,
+        the first being group A. Within each group the samples keep their order, unless
+        ``blocks`` orders them; for the paired tests the i-th sample of group A and the i-th of
+        group B are pair i, for the block F test the i-th sample of every group forms block i.
     test : {"t", "welch", "wilcoxon", "ks", "cvm", "lp", "l2", "ntest", "ntest_normalized", \
 "pairt"}
         The test: the pooled t-test (as ``scipy.stats.ttest_ind``), Welch's t-test, the Wilcoxon
@@ -54,7 +57,11 @@ def maxt(
         correction of its variance), Kolmogorov-Smirnov, Cramer-von Mises, the Lp test (power
         ``p``), the L2 test, the N-tests with a Euclidean kernel, and the paired t-test of the
         differences group A minus group B (as ``scipy.stats.ttest_rel``), whose null samples
-        flip pairs. Tests the engine gains later go by its names.
+        flip pairs. The tests of several groups are "f" (the one-way analysis of variance F, as
+        ``scipy.stats.f_oneway``), "kruskal" (as ``scipy.stats.kruskal``), whose null samples
+        permute the samples across the groups, and "blockf" (the F of the treatments in a
+        randomized block design), whose null samples permute each block's samples; their
+        statistics are unsigned and two-sided. Tests the engine gains later go by its names.
     alternative : {"two-sided", "greater", "less"}
         As in scipy: "greater" when group A's values tend to be larger than group B's, "less"
         when smaller. The one-sided alternatives run on the signed statistic (group A minus
@@ -92,6 +99,11 @@ def maxt(
         use. The results are the same for any number.
     gene_names : sequence, optional
         One name per gene.
+    blocks : array_like, 1-D, optional
+        For the paired tests and the block F test: the pair or block of every sample, beside
+        ``groups``. Each group's samples are then ordered by block, in the order the samples of
+        group A meet the blocks, as a sample sheet's block column orders them for a job; every
+        block must hold one sample of every group.
 
     Returns
     -------
@@ -128,6 +140,7 @@ def bonferroni(
     take_log2=False,
     workers=None,
     gene_names=None,
+    blocks=None,
 ):
     """Bonferroni's adjustment of a two-sample test on every gene.
 
@@ -186,8 +199,8 @@ def run_jobs(path, workers=None):
 # The arguments of maxt and bonferroni, checked and made into the engine's request.
 def _analyse(procedure, exact, X, groups, test, alternative, n_resamples, random_state, *, axis,
              p, bootstrap, cv_samples, cv_left_out, levels, cv_shares, take_log2, workers,
-             gene_names):
-    values, arrays_a, group_names = _design(X, groups, axis)
+             gene_names, blocks):
+    values, sizes, group_names, block_names = _design(X, groups, axis, blocks)
     if gene_names is None:
         gene_names = _frame_gene_names(X, axis)
     request = dict(
@@ -204,15 +217,17 @@ def _analyse(procedure, exact, X, groups, test, alternative, n_resamples, random
         **_cross_validation(cv_samples, cv_left_out, levels, cv_shares),
     )
     names = [] if gene_names is None else [str(name) for name in gene_names]
-    record = _engine.analyse(values, arrays_a, names, *group_names, request)
+    record = _engine.analyse(values, sizes[0], names, *group_names[:2], request,
+                             more_arrays=sizes[2:], more_groups=group_names[2:],
+                             blocks=block_names)
     for text in record["warnings"]:
         warnings.warn(text, RuntimeWarning, stacklevel=3)
     return MultipleTestResult.from_record(record)
 
 
-def _design(X, groups, axis):
-    """The values as genes x samples with group A's samples first, group A's size and the two
-    group names."""
+def _design(X, groups, axis, blocks):
+    """The values as genes x samples with each group's samples together, group A's first, the
+    group sizes and names, and the block of each sample in that order (none without blocks)."""
     values = np.asarray(X)
     if values.ndim != 2:
         raise ValueError(f"X must be 2-D (genes x samples), not {values.ndim}-D")
@@ -222,11 +237,23 @@ def _design(X, groups, axis):
     _check_finite(values)
     values = np.moveaxis(values, axis, 1)
     labels = _labels(groups, values.shape[1])
-    first, second = dict.fromkeys(labels)
-    in_a = np.fromiter((label == first for label in labels), dtype=bool, count=len(labels))
-    columns = np.concatenate([np.flatnonzero(in_a), np.flatnonzero(~in_a)])
+    distinct = list(dict.fromkeys(labels))
+    if len(distinct) < 2:
+        raise ValueError(f"groups must hold at least two distinct labels, not 1 ({distinct[0]!r})")
+    members = [[i for i, label in enumerate(labels) if label == group] for group in distinct]
+    columns = np.array([i for member in members for i in member], dtype=np.intp)
     ordered = np.ascontiguousarray(values[:, columns], dtype=np.float64)
-    return ordered, int(in_a.sum()), (str(first), str(second))
+    block_names = _block_names(blocks, len(labels))
+    return (
+        ordered,
+        [len(member) for member in members],
+        [str(group) for group in distinct],
+        [block_names[i] for i in columns] if block_names else [],
+    )
+
+
+def _block_names(blocks, samples):
+    return [] if blocks is None else [str(block) for block in _labels(blocks, samples, "blocks")]
 
 
 def _real(values):
@@ -253,20 +280,13 @@ def _check_finite(values):
     )
 
 
-def _labels(groups, samples):
+def _labels(groups, samples, name="groups"):
     labels = np.asarray(groups)
     if labels.ndim != 1:
-        raise ValueError(f"groups must be 1-D, one label per sample, not {labels.ndim}-D")
+        raise ValueError(f"{name} must be 1-D, one label per sample, not {labels.ndim}-D")
     if len(labels) != samples:
-        raise ValueError(f"groups has {len(labels)} labels for {samples} samples")
-    labels = labels.tolist()
-    distinct = list(dict.fromkeys(labels))
-    if len(distinct) != 2:
-        shown = ", ".join(repr(label) for label in distinct[:5])
-        raise ValueError(
-            f"groups must hold exactly two distinct labels, not {len(distinct)} ({shown})"
-        )
-    return labels
+        raise ValueError(f"{name} has {len(labels)} labels for {samples} samples")
+    return labels.tolist()
 
 
 def _frame_gene_names(X, axis):

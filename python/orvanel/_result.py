@@ -36,6 +36,9 @@ class MultipleTestResult:
         Mean of group A's log2 values minus group B's.
     mean_a, mean_b : ndarray
         The group means 2^x averaged over the group's log2 values x.
+    means : dict
+        Every group's means, by group name in the groups' order; for the tests of several
+        groups those after the second too (``mean_a`` and ``mean_b`` are the first two).
     rank : ndarray of int
         Each gene's place in the report, 1 for the most significant.
     count : ndarray of int or None
@@ -78,10 +81,12 @@ class MultipleTestResult:
     seeds: Tuple[int, int, int, int]
     group_a: str
     group_b: str
-    arrays: Tuple[int, int]
+    arrays: Tuple[int, ...]
     wall_seconds: float
     table: str = ""
     warnings: Tuple[str, ...] = field(default_factory=tuple)
+    groups: Tuple[str, ...] = ()
+    means: dict = field(default_factory=dict)
 
     @classmethod
     def from_record(cls, record):
@@ -94,6 +99,11 @@ class MultipleTestResult:
             seeds=tuple(record["seeds"]),
             arrays=tuple(record["arrays"]),
             warnings=tuple(record.get("warnings", ())),
+            groups=tuple(record["groups"]),
+        )
+        more = list(record["more_means"].T)
+        values["means"] = dict(
+            zip(values["groups"], [record["mean_a"], record["mean_b"], *more])
         )
         if not record["has_null_samples"]:
             values.update(count=None, null_samples=0)
@@ -130,6 +140,7 @@ class MultipleTestResult:
             "rank": self.rank,
             "mean_a": self.mean_a,
             "mean_b": self.mean_b,
+            **{f"mean_{group}": self.means[group] for group in self.groups[2:]},
             "log2_fold_change": self.log2_fold_change,
             "statistic": self.statistic,
             "pvalue": self.pvalue,

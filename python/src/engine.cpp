@@ -12,6 +12,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace py = pybind11;
@@ -134,6 +135,18 @@ py::array_t<int> Rejects(const CXJobResults& r) {
     return rejects;
 }
 
+// The means of the groups after the second: genes x those groups.
+py::array_t<double> MoreMeans(const CXJobResults& r) {
+    const std::size_t groups = r.moreGroups.size();
+    py::array_t<double> means(
+        {static_cast<py::ssize_t>(r.rows.size()), static_cast<py::ssize_t>(groups)});
+    auto out = means.mutable_unchecked<2>();
+    for (const CXGeneResult& g : r.rows)
+        for (std::size_t k = 0; k < groups; ++k)
+            out(static_cast<py::ssize_t>(Place(g)), static_cast<py::ssize_t>(k)) = g.moreMeans[k];
+    return means;
+}
+
 py::dict GeneColumns(const CXJobResults& r) {
     py::dict d;
     std::vector<std::string> names(r.rows.size());
@@ -163,7 +176,13 @@ py::dict Record(const CXJobResults& r) {
     d["levels"] = r.levels;
     d["group_a"] = r.groupA;
     d["group_b"] = r.groupB;
-    d["arrays"] = py::make_tuple(r.arraysA, r.arraysB);
+    std::vector<std::string> groups{r.groupA, r.groupB};
+    groups.insert(groups.end(), r.moreGroups.begin(), r.moreGroups.end());
+    std::vector<int> arrays{r.arraysA, r.arraysB};
+    arrays.insert(arrays.end(), r.moreArrays.begin(), r.moreArrays.end());
+    d["groups"] = py::tuple(py::cast(groups));
+    d["arrays"] = py::tuple(py::cast(arrays));
+    d["more_means"] = MoreMeans(r);
     d["taken_to_log2"] = r.takenToLog2;
     d["job_number"] = r.jobNumber;
     d["job_file"] = r.jobFile;
@@ -175,14 +194,26 @@ py::dict Record(const CXJobResults& r) {
 
 using Values = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
-// values: genes x arrays, group A's arrays first.
+// The groups after the first two and the block of every array, beside the values.
+struct MoreDesign {
+    std::vector<int> arrays;
+    std::vector<std::string> groups;
+    std::vector<std::string> blocks;
+};
+
+// values: genes x arrays, group A's arrays first, then group B's and those of the groups after.
 CXAnalysisData Data(const Values& values, int arraysA, std::vector<std::string> geneNames,
-                    std::string groupA, std::string groupB) {
+                    std::string groupA, std::string groupB, MoreDesign more) {
     if (values.ndim() != 2) throw py::value_error("the values must be genes x arrays");
     CXAnalysisData d;
     d.genes = static_cast<int>(values.shape(0));
     d.arraysA = arraysA;
     d.arraysB = static_cast<int>(values.shape(1)) - arraysA;
+    for (const int arrays : more.arrays)
+        d.arraysB -= arrays;
+    d.moreArrays = std::move(more.arrays);
+    d.moreGroups = std::move(more.groups);
+    d.blocks = std::move(more.blocks);
     d.values.assign(values.data(), values.data() + values.size());
     d.geneNames = std::move(geneNames);
     d.groupA = std::move(groupA);
@@ -214,9 +245,12 @@ CXAnalysisOptions Options(const py::dict& o) {
 }
 
 py::dict Analyse(const Values& values, int arraysA, std::vector<std::string> geneNames,
-                 std::string groupA, std::string groupB, const py::dict& options) {
+                 std::string groupA, std::string groupB, const py::dict& options,
+                 std::vector<int> moreArrays, std::vector<std::string> moreGroups,
+                 std::vector<std::string> blocks) {
     const CXAnalysisData data =
-        Data(values, arraysA, std::move(geneNames), std::move(groupA), std::move(groupB));
+        Data(values, arraysA, std::move(geneNames), std::move(groupA), std::move(groupB),
+             {std::move(moreArrays), std::move(moreGroups), std::move(blocks)});
     const CXAnalysisOptions o = Options(options);
     const CXAnalysisOutcome outcome = Guarded([&] { return RunAnalysis(data, o, SignalPoll()); });
     py::dict record = Record(outcome.results);
@@ -242,7 +276,10 @@ py::tuple DefaultSeeds() {
 PYBIND11_MODULE(_engine, m) {
     m.doc() = "The Orvanel analysis engine; use the functions of the orvanel package.";
     m.def("analyse", &Analyse, py::arg("values"), py::arg("arrays_a"), py::arg("gene_names"),
-          py::arg("group_a"), py::arg("group_b"), py::arg("options"));
+          py::arg("group_a"), py::arg("group_b"), py::arg("options"),
+          py::arg("more_arrays") = std::vector<int>(),
+          py::arg("more_groups") = std::vector<std::string>(),
+          py::arg("blocks") = std::vector<std::string>());
     m.def("run_job_file", &JobFile, py::arg("title"), py::arg("threads"));
     m.attr("DEFAULT_SEEDS") = DefaultSeeds();
     m.attr("VERSION") = ORVANEL_VERSION;

@@ -47,12 +47,43 @@ CASES = {
         ValueError,
         "groups has 10 labels for 11 samples",
     ),
-    "three groups": (
+    "three groups for a two-group test": (
         maxt(groups=GROUPS[:-1] + ["Other"]),
         ValueError,
-        r"exactly two distinct labels, not 3 \('Normal', 'Tumour', 'Other'\)",
+        "The t-test compares two groups; the data hold 3",
     ),
-    "one group": (maxt(groups=["x"] * 11), ValueError, "exactly two distinct labels, not 1"),
+    "one group": (maxt(groups=["x"] * 11), ValueError, "at least two distinct labels, not 1"),
+    "blocks for a two-group test": (
+        maxt(blocks=range(11)),
+        ValueError,
+        "The t-test takes no blocks; the paired and block designs do",
+    ),
+    "blocks too few": (
+        maxt(test="blockf", blocks=range(10)),
+        ValueError,
+        "blocks has 10 labels for 11 samples",
+    ),
+    "a block without every group": (
+        maxt(X=VALUES[:, :9], test="blockf", groups=["a", "b", "c"] * 3,
+             blocks=[1, 1, 1, 2, 2, 2, 3, 3, 4]),
+        ValueError,
+        "Block 4 has no array of group a",
+    ),
+    "a block with two of a group": (
+        maxt(X=VALUES[:, :6], test="pairt", groups=["a", "b"] * 3, blocks=[1, 1, 2, 2, 3, 2]),
+        ValueError,
+        "Block 2 has two arrays of group b",
+    ),
+    "blocks of unequal groups": (
+        maxt(test="blockf", groups=["a", "b", "c"] * 3 + ["a", "b"]),
+        ValueError,
+        "needs one array of every group in every block; group 3 has 3 arrays",
+    ),
+    "few arrays for several groups": (
+        maxt(test="kruskal", X=VALUES[:, :3], groups=["a", "b", "c"]),
+        ValueError,
+        "needs more arrays than groups",
+    ),
     "2-D labels": (maxt(groups=[GROUPS]), ValueError, "groups must be 1-D"),
     "no gene": (maxt(X=np.empty((0, 11))), ValueError, "the data hold no gene"),
     "gene names": (

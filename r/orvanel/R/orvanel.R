@@ -41,10 +41,14 @@
     X
 }
 
-# Class 1 becomes the engine's first group: mt.maxT's statistic is class 1 minus class 0.
-.classOne <- function(classlabel, arrays) {
+.oneLabelPerColumn <- function(classlabel, arrays) {
     if (length(classlabel) != arrays)
         .fail(sprintf("classlabel has %d labels for the %d columns of X", length(classlabel), arrays))
+}
+
+# Class 1 becomes the engine's first group: mt.maxT's statistic is class 1 minus class 0.
+.classOne <- function(classlabel, arrays) {
+    .oneLabelPerColumn(classlabel, arrays)
     if (is.factor(classlabel)) {
         classlabel <- droplevels(classlabel)
         if (anyNA(classlabel) || nlevels(classlabel) != 2)
@@ -91,8 +95,7 @@
 # mt.maxT's classes of several groups: 0, 1, ..., k - 1, every one with a column (or the levels
 # of a factor), each class number from 0 on as an index `labels`.
 .classes <- function(classlabel, arrays, test) {
-    if (length(classlabel) != arrays)
-        .fail(sprintf("classlabel has %d labels for the %d columns of X", length(classlabel), arrays))
+    .oneLabelPerColumn(classlabel, arrays)
     if (is.factor(classlabel)) {
         classlabel <- droplevels(classlabel)
         if (anyNA(classlabel)) .fail("classlabel holds NA labels")
