@@ -30,14 +30,21 @@ bonferroni(X, classlabel, test = "t", side = "abs",
     first level is class 0). For \code{test = "pairt"}, as in \code{mt.maxT}: columns
     \code{2i - 1} and \code{2i} of \code{X} are pair \code{i}, one labelled 0 and the other 1,
     in either order (\code{rep(0:1, n)} for n pairs side by side); any other labelling is
-    refused.}
+    refused. For \code{"f"} and \code{"kruskal"}, as in \code{mt.maxT}: the classes 0, 1,
+    ..., k - 1, every one with a column (or a factor's levels, in order); class 0 is the
+    engine's first group. For \code{"blockf"}, as in \code{mt.maxT}: the columns stand in
+    blocks of k consecutive columns, one of every class 0 to k - 1 in each, in any order.}
   \item{test}{\code{"t"} (Welch's statistic, as in \code{mt.maxT}), \code{"t.equalvar"} (the
     pooled t), \code{"wilcoxon"} (the standardized rank sum of class 1, with mid-ranks for ties,
     as in \code{mt.maxT}), \code{"ks"} (Kolmogorov-Smirnov), \code{"cvm"} (Cramer-von Mises), \code{"lp"}
     (Lp test, with \code{power}), \code{"l2"}, \code{"ntest"} and \code{"ntest.normalized"}
     (N-tests with a Euclidean kernel), \code{"pairt"} (the paired t-test of the differences
-    class 1 minus class 0, as in \code{mt.maxT}, whose null samples flip pairs). Tests the
-    engine gains later go by its names.}
+    class 1 minus class 0, as in \code{mt.maxT}, whose null samples flip pairs),
+    \code{"signedrank"} (the Wilcoxon signed-rank test of the same pairs), \code{"f"} (the
+    one-way F, as in \code{mt.maxT}) and \code{"kruskal"} (the statistic of
+    \code{kruskal.test}), whose null samples permute the columns across the classes, and
+    \code{"blockf"} (the block F, as in \code{mt.maxT}), whose null samples permute the
+    classes within each block. Tests the engine gains later go by its names.}
   \item{side}{as in \code{mt.maxT}: \code{"abs"}, two-sided; \code{"upper"}, rejecting for
     large values of the statistic (class 1 above class 0); \code{"lower"}, for small ones. The
     one-sided forms are for \code{"t"}, \code{"t.equalvar"}, \code{"wilcoxon"} and
@@ -45,7 +52,9 @@ bonferroni(X, classlabel, test = "t", side = "abs",
   \item{B}{the number of permutations, the observed labelling counted among them as
     \code{mt.maxT} counts it: \code{B - 1} null samples are drawn and \code{rawp} is
     (count + 1) / B. \code{B = 0}, or a \code{B} beyond the number of splits of the arrays
-    (for \code{"pairt"}, of the 2^n flips of n pairs), uses every split once (complete
+    (for \code{"pairt"}, of the 2^n flips of n pairs, for \code{"f"} and \code{"kruskal"} of
+    the n! / (n_1! ... n_k!) arrangements, for \code{"blockf"} of the (k!)^b exchanges within
+    b blocks), uses every split once (complete
     enumeration; refused beyond 10^8 splits). The paired t-test takes no bootstrap samples and
     no cross-validation.}
   \item{power}{the power p of the Lp test, 1 to 61.}
@@ -101,4 +110,7 @@ head(bonferroni(X, cl, test = "ks", pvalues = "exact", threads = 1))
 head(maxT(X, cl, test = "wilcoxon", side = "upper", B = 0, threads = 1))
 # Four pairs, each pair's class 0 array beside its class 1 array: all 16 flips.
 head(maxT(X, rep(0:1, 4), test = "pairt", side = "upper", B = 0, threads = 1))
+# Four classes of two, and four treatments in two blocks of four columns.
+head(maxT(X, rep(0:3, 2), test = "f", B = 0, threads = 1))
+head(maxT(X, c(0, 1, 2, 3, 3, 2, 1, 0), test = "blockf", B = 0, threads = 1))
 }
