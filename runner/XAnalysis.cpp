@@ -83,9 +83,10 @@ void CheckShape(const CXAnalysisData& d) {
     const std::vector<int> sizes = GroupSizes(d);
     if (std::any_of(sizes.begin(), sizes.end(), [](int size) { return size < 1; })) {
         std::string list;
-        for (std::size_t g = 0; g < sizes.size(); ++g)
-            list += (g == 0 ? "" : g + 1 == sizes.size() ? " and " : ", ") +
-                    std::to_string(sizes[g]);
+        for (std::size_t g = 0; g < sizes.size(); ++g) {
+            const char* before = g == 0 ? "" : g + 1 == sizes.size() ? " and " : ", ";
+            list += before + std::to_string(sizes[g]);
+        }
         Refuse("each group needs at least one array; the groups have " + list);
     }
     const std::size_t width = Width(d);
@@ -125,7 +126,8 @@ CXGroupSelection Selection(const CXAnalysisData& d, const CXJobSettings& setting
     options.moreGroups = d.moreGroups;
     options.byBlock = kind.design == EDesign::Paired || kind.design == EDesign::Blocks;
     if (!d.blocks.empty() && !options.byBlock)
-        Refuse(kind.SentenceName(settings.power) + " takes no blocks; the paired and block designs do");
+        Refuse(kind.SentenceName(settings.power) +
+               " takes no blocks; the paired and block designs do");
     if (!kind.TakesGroups() && sizes.size() > 2)
         Refuse(kind.SentenceName(settings.power) + " compares two groups; the data hold " +
                std::to_string(sizes.size()));

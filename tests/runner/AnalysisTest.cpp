@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -136,6 +137,90 @@ TEST_F(AnalysisTest, GivesTheTableOfTheSameJobInAJobFile) {
     }
 }
 
+// The data as an expression matrix and its sample sheet: array s is sample "s<s>" of its group,
+// with its block when the data give them.
+std::pair<std::string, std::string> MatrixAndSheet(const CXAnalysisData& d) {
+    std::vector<std::string> groups(static_cast<std::size_t>(d.arraysA), d.groupA);
+    groups.resize(groups.size() + static_cast<std::size_t>(d.arraysB), d.groupB);
+    for (std::size_t g = 0; g < d.moreGroups.size(); ++g)
+        groups.resize(groups.size() + static_cast<std::size_t>(d.moreArrays[g]), d.moreGroups[g]);
+    std::string matrix = "gene";
+    std::string sheet = d.blocks.empty() ? "sample,group\n" : "sample,group,block\n";
+    for (std::size_t s = 0; s < groups.size(); ++s) {
+        matrix += ",s" + std::to_string(s + 1);
+        sheet += "s" + std::to_string(s + 1) + "," + groups[s] +
+                 (d.blocks.empty() ? "" : "," + d.blocks[s]) + "\n";
+    }
+    for (std::size_t g = 0; g < d.geneNames.size(); ++g) {
+        matrix += "\n" + d.geneNames[g];
+        for (std::size_t s = 0; s < groups.size(); ++s) {
+            char text[32];
+            std::snprintf(text, sizeof text, ",%.17g", d.values[g * groups.size() + s]);
+            matrix += text;
+        }
+    }
+    return {matrix + "\n", sheet};
+}
+
+// Groups after the second and blocks out of order within the groups: the analysis orders them
+// as the job's sample sheet does.
+TEST_F(AnalysisTest, GivesTheTableOfAJobWithAGroupsLineAndABlockColumn) {
+    struct Design {
+        const char* name;
+        const char* test;
+        const char* word;
+        const char* table;
+        std::vector<int> sizes;
+        std::vector<std::string> blocks;
+    };
+    const std::vector<Design> designs = {
+        {"f", "f", "F", "j_F.uwy.tsv", {4, 4, 3}, {}},
+        {"blockf",
+         "blockf",
+         "G",
+         "j_G.uwy.tsv",
+         {3, 3, 3, 3},
+         {"x", "y", "z", "z", "x", "y", "y", "z", "x", "x", "z", "y"}},
+        {"pairt",
+         "pairt",
+         "P",
+         "j_P.uwy.tsv",
+         {5, 5},
+         {"1", "2", "3", "4", "5", "5", "3", "1", "4", "2"}},
+    };
+    for (const Design& design : designs) {
+        SCOPED_TRACE(design.name);
+        CXAnalysisData data = Data();
+        const int width = kA + kB;
+        data.arraysA = design.sizes[0];
+        data.arraysB = design.sizes[1];
+        std::string names = "Normal Tumour";
+        for (std::size_t g = 2; g < design.sizes.size(); ++g) {
+            data.moreGroups.push_back("Group" + std::to_string(g + 1));
+            data.moreArrays.push_back(design.sizes[g]);
+            names += " " + data.moreGroups.back();
+        }
+        data.blocks = design.blocks;
+        // The values of Data(), the arrays past its 11 raised by 1.
+        const int used = static_cast<int>(data.blocks.empty() ? 11 : data.blocks.size());
+        std::vector<double> values;
+        for (int g = 0; g < kGenes; ++g)
+            for (int s = 0; s < used; ++s)
+                values.push_back(data.values[static_cast<std::size_t>(g * width + s % width)] +
+                                 s / width);
+        data.values = values;
+        const auto [matrix, sheet] = MatrixAndSheet(data);
+        Write("m.csv", matrix);
+        Write("sheet.csv", sheet);
+        Write("jobs.txt", std::string("Data: m.csv\nGroups: sheet.csv ") + names + "\nTest: " +
+                              design.word + "\nM: WY\nN: 99\nS: 5 6 7 8\nR: 0.05 j\n;\n");
+        ASSERT_EQ(Run("-j 2 jobs"), 0) << errors << output;
+        const CXAnalysisOutcome outcome = RunAnalysis(
+            data, Options(design.test, EProcedure::kWestfallYoung, EPValues::kEstimated, 99));
+        EXPECT_EQ(Table(outcome.results), Read(design.table));
+    }
+}
+
 TEST_F(AnalysisTest, RunsAJobFileAndReturnsEveryRecord) {
     Write("d.marr", MarrText(Data()));
     Write("jobs.txt", "Data: d\nTest: t\nM: WY\nN: 50\nR: 0.05 a\n;\nTest: KS\nM: B\nR: 0.05 b\n;\n"
@@ -210,6 +295,25 @@ TEST(AnalysisRefusals, TellWhatCannotRun) {
          },
          "Complete enumeration of 20 and 20 arrays needs more than 100000000 splits; give a "
          "number of permutations instead."},
+        {"more groups for a two-group test",
+         [](CXAnalysisData& d, CXAnalysisOptions&) {
+             d.arraysB = 3;
+             d.moreGroups = {"Other"};
+             d.moreArrays = {2};
+         },
+         "The t-test compares two groups; the data hold 3"},
+        {"names of the groups after the second",
+         [](CXAnalysisData& d, CXAnalysisOptions&) { d.moreArrays = {2}; },
+         "there are 0 names for 1 groups after the second"},
+        {"blocks for a two-group test",
+         [](CXAnalysisData& d, CXAnalysisOptions&) { d.blocks.assign(11, "b"); },
+         "The t-test takes no blocks; the paired and block designs do"},
+        {"blocks too few",
+         [](CXAnalysisData& d, CXAnalysisOptions& o) {
+             o.test = "pairt";
+             d.blocks.assign(10, "b");
+         },
+         "there are 10 blocks for 11 arrays"},
         {"bootstrap splits",
          [](CXAnalysisData&, CXAnalysisOptions& o) {
              o.nullSamples = 0;
