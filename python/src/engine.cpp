@@ -123,28 +123,28 @@ void AddColumns(py::dict& d, const CXJobResults& r, const GeneColumn<T>* begin,
     }
 }
 
+// Genes x `columns` numbers of the record, get(row, column) giving each.
+template <class T, class Get>
+py::array_t<T> GeneMatrix(const CXJobResults& r, std::size_t columns, Get get) {
+    py::array_t<T> matrix(
+        {static_cast<py::ssize_t>(r.rows.size()), static_cast<py::ssize_t>(columns)});
+    auto out = matrix.template mutable_unchecked<2>();
+    for (const CXGeneResult& g : r.rows)
+        for (std::size_t k = 0; k < columns; ++k)
+            out(static_cast<py::ssize_t>(Place(g)), static_cast<py::ssize_t>(k)) = get(g, k);
+    return matrix;
+}
+
 // Per level, the cross-validation samples that rejected each gene: genes x levels.
 py::array_t<int> Rejects(const CXJobResults& r) {
-    const std::size_t levels = r.crossValidated ? r.levels.size() : 0;
-    py::array_t<int> rejects(
-        {static_cast<py::ssize_t>(r.rows.size()), static_cast<py::ssize_t>(levels)});
-    auto out = rejects.mutable_unchecked<2>();
-    for (const CXGeneResult& g : r.rows)
-        for (std::size_t v = 0; v < levels; ++v)
-            out(static_cast<py::ssize_t>(Place(g)), static_cast<py::ssize_t>(v)) = g.rejects[v];
-    return rejects;
+    return GeneMatrix<int>(r, r.crossValidated ? r.levels.size() : 0,
+                           [](const CXGeneResult& g, std::size_t v) { return g.rejects[v]; });
 }
 
 // The means of the groups after the second: genes x those groups.
 py::array_t<double> MoreMeans(const CXJobResults& r) {
-    const std::size_t groups = r.moreGroups.size();
-    py::array_t<double> means(
-        {static_cast<py::ssize_t>(r.rows.size()), static_cast<py::ssize_t>(groups)});
-    auto out = means.mutable_unchecked<2>();
-    for (const CXGeneResult& g : r.rows)
-        for (std::size_t k = 0; k < groups; ++k)
-            out(static_cast<py::ssize_t>(Place(g)), static_cast<py::ssize_t>(k)) = g.moreMeans[k];
-    return means;
+    return GeneMatrix<double>(r, r.moreGroups.size(),
+                              [](const CXGeneResult& g, std::size_t k) { return g.moreMeans[k]; });
 }
 
 py::dict GeneColumns(const CXJobResults& r) {

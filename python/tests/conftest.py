@@ -1,5 +1,7 @@
 """Small data sets for the tests of the orvanel package."""
 
+import csv
+
 import numpy as np
 import pytest
 
@@ -20,3 +22,18 @@ def data():
     values = expression()
     groups = ["Normal"] * 6 + ["Tumour"] * 5
     return values, groups
+
+
+def read_table(path):
+    """A results table as arrays by name, in gene order."""
+    with open(path, newline="") as f:
+        rows = list(csv.DictReader(f, delimiter="\t"))
+    order = np.array([int(r["index"]) - 1 for r in rows])
+    columns = {}
+    for name in rows[0]:
+        column = [r[name] for r in rows]
+        if name != "gene":
+            column = [float("nan") if v == "NA" else float(v) for v in column]
+        columns[name] = np.empty(len(rows), dtype=object if name == "gene" else float)
+        columns[name][order] = column
+    return columns

@@ -2,7 +2,6 @@
 over every arrangement, blocks that order the samples as a sample sheet's block column does, and
 random null samples against a job with a Groups line and a block column."""
 
-import csv
 import itertools
 import os
 import subprocess
@@ -12,6 +11,7 @@ import pytest
 from scipy import stats
 
 import orvanel
+from conftest import read_table
 
 SEEDS = (5, 6, 7, 8)
 
@@ -136,19 +136,6 @@ def test_blocks_order_the_samples_as_a_sheet(test, groups, blocks, order):
         assert np.array_equal(getattr(by_blocks, name), getattr(in_order, name), equal_nan=True)
 
 
-def _read_table(path):
-    with open(path, newline="") as f:
-        rows = list(csv.DictReader(f, delimiter="\t"))
-    order = np.array([int(r["index"]) - 1 for r in rows])
-    columns = {}
-    for name in rows[0]:
-        if name == "gene":
-            continue
-        columns[name] = np.empty(len(rows))
-        columns[name][order] = [float("nan") if r[name] == "NA" else float(r[name]) for r in rows]
-    return columns
-
-
 # The same design as a matrix and a sample sheet, the sheet's rows in another order than the
 # matrix's columns; the Groups line names the groups in the order the package meets them.
 JOBS = [
@@ -191,7 +178,7 @@ def test_random_null_samples_are_the_programs(tmp_path, word, test, groups, bloc
         pytest.skip("ORVANEL_EXE does not name the Orvanel program")
     subprocess.run([exe, "job"], cwd=tmp_path, check=True, capture_output=True)
     (table,) = tmp_path.glob("j_*.tsv")
-    table = _read_table(table)
+    table = read_table(table)
     assert np.array_equal(table["adj_p"], ours.adjusted_pvalue)
     frame = ours.to_frame()
     for column in [c for c in table if c.startswith("mean_")][2:]:

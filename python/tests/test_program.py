@@ -1,7 +1,6 @@
 """maxt and bonferroni give the numbers of the same job run from a job file, bit for bit: through
 run_jobs, and through the Orvanel program's results tables when ORVANEL_EXE names it."""
 
-import csv
 import os
 import subprocess
 
@@ -9,7 +8,7 @@ import numpy as np
 import pytest
 
 import orvanel
-from conftest import expression
+from conftest import expression, read_table
 
 # Too few null samples for a rejection is what some of these small jobs are meant to have.
 pytestmark = pytest.mark.filterwarnings("ignore:no gene can be rejected")
@@ -173,23 +172,9 @@ def program_tables(tmp_path_factory, job_folder):
     return folder
 
 
-def _read_table(path):
-    with open(path, newline="") as f:
-        rows = list(csv.DictReader(f, delimiter="\t"))
-    order = np.array([int(r["index"]) - 1 for r in rows])
-    columns = {}
-    for name in rows[0]:
-        column = [r[name] for r in rows]
-        if name != "gene":
-            column = [float("nan") if v == "NA" else float(v) for v in column]
-        columns[name] = np.empty(len(rows), dtype=object if name == "gene" else float)
-        columns[name][order] = column
-    return columns
-
-
 @pytest.mark.parametrize("number", range(len(JOBS)), ids=IDS)
 def test_analysis_equals_the_program_table(program_tables, number):
-    table = _read_table(program_tables / f"j{number}_{JOBS[number][1]}.tsv")
+    table = read_table(program_tables / f"j{number}_{JOBS[number][1]}.tsv")
     analysis = _analysis(number)
     assert _same(table["gene"], analysis.gene)
     for column, name in COLUMNS.items():
