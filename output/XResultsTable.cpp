@@ -45,15 +45,22 @@ std::vector<std::string> Unique(const std::vector<std::string>& names) {
     return out;
 }
 
-void WriteHeader(std::ostream& out, const CXJobResults& r) {
+// The names of the means before they are made unique, which only the other means can repeat.
+std::vector<std::string> MeanNames(const CXJobResults& r) {
     const std::string a = SnakeCase(r.groupA);
     const std::string b = SnakeCase(r.groupB);
-    std::vector<std::string> names = {"rank", "index", "gene",
-                                      "mean_" + (a.empty() ? std::string("a") : a),
+    std::vector<std::string> names = {"mean_" + (a.empty() ? std::string("a") : a),
                                       "mean_" + (b.empty() ? std::string("b") : b)};
     // The groups after the second of a design of several groups follow group B's mean.
     for (const std::string& group : r.moreGroups)
         names.push_back("mean_" + SnakeCase(group));
+    return names;
+}
+
+void WriteHeader(std::ostream& out, const CXJobResults& r) {
+    std::vector<std::string> names = {"rank", "index", "gene"};
+    for (const std::string& name : MeanNames(r))
+        names.push_back(name);
     for (const char* name : {"log2_fold_change", "statistic", "signed_statistic", "raw_p", "adj_p",
                              "holm", "bh", "by"})
         names.emplace_back(name);
@@ -72,6 +79,10 @@ void WriteHeader(std::ostream& out, const CXJobResults& r) {
     out << '\n';
 }
 } // namespace
+
+std::vector<std::string> MeanColumns(const CXJobResults& r) {
+    return Unique(MeanNames(r));
+}
 
 void WriteResultsTable(std::ostream& out, const CXJobResults& r) {
     WriteHeader(out, r);

@@ -5,5 +5,10 @@
 #include "XJobResults.h"
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 void WriteResultsTable(std::ostream& out, const CXJobResults& results);
+// The table's columns of the group means, mean_<group> for every group in order, as its header
+// names them: for the packages, whose records name the means alike.
+std::vector<std::string> MeanColumns(const CXJobResults& results);

@@ -37,8 +37,12 @@ class MultipleTestResult:
     mean_a, mean_b : ndarray
         The group means 2^x averaged over the group's log2 values x.
     means : dict
-        Every group's means, by group name in the groups' order; for the tests of several
-        groups those after the second too (``mean_a`` and ``mean_b`` are the first two).
+        Every group's means in the groups' order, under the results table's names for them
+        (``mean_<group>``, the group name in lower case, other characters ``_``); for the tests
+        of several groups those after the second too (``mean_a`` and ``mean_b`` are the first
+        two).
+    groups : tuple of str
+        The names of the groups in order, group A first.
     rank : ndarray of int
         Each gene's place in the report, 1 for the most significant.
     count : ndarray of int or None
@@ -103,7 +107,7 @@ class MultipleTestResult:
         )
         more = list(record["more_means"].T)
         values["means"] = dict(
-            zip(values["groups"], [record["mean_a"], record["mean_b"], *more])
+            zip(record["mean_columns"], [record["mean_a"], record["mean_b"], *more])
         )
         if not record["has_null_samples"]:
             values.update(count=None, null_samples=0)
@@ -140,7 +144,7 @@ class MultipleTestResult:
             "rank": self.rank,
             "mean_a": self.mean_a,
             "mean_b": self.mean_b,
-            **{f"mean_{group}": self.means[group] for group in self.groups[2:]},
+            **dict(list(self.means.items())[2:]),
             "log2_fold_change": self.log2_fold_change,
             "statistic": self.statistic,
             "pvalue": self.pvalue,

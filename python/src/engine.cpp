@@ -1,6 +1,7 @@
 // orvanel._engine: the boundary between Python and the analysis entry. It copies the caller's
 // values into an analysis request, runs it without the GIL and hands the record back as a dict.
 #include "XAnalysis.h"
+#include "XResultsTable.h"
 #include "XSide.h"
 
 #include <pybind11/numpy.h>
@@ -183,6 +184,7 @@ py::dict Record(const CXJobResults& r) {
     d["groups"] = py::tuple(py::cast(groups));
     d["arrays"] = py::tuple(py::cast(arrays));
     d["more_means"] = MoreMeans(r);
+    d["mean_columns"] = MeanColumns(r);
     d["taken_to_log2"] = r.takenToLog2;
     d["job_number"] = r.jobNumber;
     d["job_file"] = r.jobFile;

@@ -97,7 +97,8 @@ def test_several_groups_enumerated_equal_a_numpy_loop(test, statistic):
     np.testing.assert_allclose(result.pvalue, rawp, rtol=1e-12)
     np.testing.assert_allclose(result.adjusted_pvalue, adjp, rtol=1e-12)
     for group in result.groups:
-        np.testing.assert_allclose(result.means[group], (2 ** values[:, GROUPS == group]).mean(1))
+        mean = (2 ** values[:, GROUPS == group]).mean(axis=1)
+        np.testing.assert_allclose(result.means[f"mean_{group}"], mean, rtol=1e-14)
 
 
 # Three treatments in four blocks, the samples in no order of either.

@@ -251,7 +251,8 @@
 }
 
 # A job's record as a data frame, in report order; the cross-validation rejections get a
-# column per level, and the groups after the second a column mean_<group> each after meanB.
+# column per level, and the groups after the second a column each after meanB, named as the
+# results table names it (mean_<group>).
 .recordFrame <- function(columns) {
     job <- attr(columns, "job")
     rejects <- columns$rejects
@@ -261,9 +262,7 @@
     frame <- as.data.frame(columns[names(columns)], stringsAsFactors = FALSE)
     if (!is.null(means)) {
         after <- match("meanB", names(frame))
-        labels <- paste0("mean_", colnames(means))
-        means <- as.data.frame(means)
-        names(means) <- labels
+        means <- as.data.frame(means, optional = TRUE)
         frame <- cbind(frame[seq_len(after)], means, frame[-seq_len(after)])
     }
     if (!is.null(rejects)) frame[paste0("rejects_", job$levels)] <- as.data.frame(rejects)

@@ -1,6 +1,7 @@
 // The R side of the Orvanel engine: an analysis request built from R's values, a run whose poll
 // lets Ctrl-C stop it and feeds R's progress bar, and each job's record as a list of columns.
 #include "XAnalysis.h"
+#include "XResultsTable.h"
 #include "XSide.h"
 #include "XTestKind.h"
 
@@ -105,14 +106,17 @@ Rcpp::List ColumnsOf(const CXJobResults& r) {
     const bool counted = r.HasNullSamples();
     columns["count"] = Column<Rcpp::IntegerVector>(
         rows, [counted](const Row& g) { return counted ? g.count : NA_INTEGER; });
-    // The means of the groups after the second, a column each, named by the group.
+    // The means of the groups after the second, a column each, named as the results table names
+    // them.
     if (!r.moreGroups.empty()) {
         Rcpp::NumericMatrix means(static_cast<int>(rows.size()),
                                   static_cast<int>(r.moreGroups.size()));
         for (std::size_t i = 0; i < rows.size(); ++i)
             for (std::size_t g = 0; g < rows[i].moreMeans.size(); ++g)
                 means(static_cast<int>(i), static_cast<int>(g)) = rows[i].moreMeans[g];
-        Rcpp::colnames(means) = Rcpp::wrap(r.moreGroups);
+        const std::vector<std::string> names = MeanColumns(r);
+        Rcpp::colnames(means) =
+            Rcpp::wrap(std::vector<std::string>(names.begin() + 2, names.end()));
         columns["moreMeans"] = means;
     }
     if (r.crossValidated) {
