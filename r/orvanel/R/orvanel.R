@@ -121,7 +121,7 @@
     classes <- .classes(classlabel, arrays, test)
     sizes <- tabulate(classes$labels + 1L, length(classes$names))
     list(order = order(classes$labels), sizes = sizes, names = classes$names,
-         assignments = exp(lfactorial(arrays) - sum(lfactorial(sizes))))
+         assignments = round(exp(lfactorial(arrays) - sum(lfactorial(sizes)))))
 }
 
 # mt.maxT's blocks: the columns stand block after block, k consecutive ones, one of every class

@@ -16,7 +16,9 @@ runJobs(file, threads = 0, progress = interactive())
 \value{
   A list with a data frame per job that ran (a failed job is in the run log only), rows in
   the report's order, with the columns of the results table: \code{rank}, \code{index},
-  \code{gene}, \code{meanA}, \code{meanB}, \code{log2FoldChange}, \code{statistic},
+  \code{gene}, \code{meanA}, \code{meanB} (with more than two groups a column of the results
+  table's name, \code{mean_<group>}, for each group after the second), \code{log2FoldChange},
+  \code{statistic},
   \code{signedStatistic} (first group minus second), \code{rawP}, \code{adjP}, \code{holm},
   \code{bh}, \code{by}, \code{count} and, with cross-validation, \code{rejects_<level>}; the
   attribute \code{"job"} holds the job's settings and file names.
