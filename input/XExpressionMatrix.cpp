@@ -111,7 +111,7 @@ CXExpressionMatrix CXExpressionMatrix::Read(std::istream& is, Format format,
 
     CXGroupSelection selection(header, groups, options, format == Format::Gct ? 1 : -1);
     CXExpressionMatrix matrix;
-    matrix.slides = selection.ArraysA() + selection.ArraysB();
+    matrix.slides = selection.Arrays();
     matrix.nameA = DataFileName(options.groupA);
     matrix.nameB = DataFileName(options.groupB);
     if (more) matrix.ReadRows(reader, selection, fields, options.dropMissing);
@@ -183,8 +183,8 @@ void CXExpressionMatrix::ReadRows(CXDelimitedReader& reader, CXGroupSelection& s
 
 CXMicroArray CXExpressionMatrix::DataSet() const {
     const int genes = Genes();
-    CXMicroArray data(genes, static_cast<int>(use.groupA.size()),
-                      static_cast<int>(use.groupB.size()));
+    const int arraysA = static_cast<int>(use.groupA.size());
+    CXMicroArray data(genes, arraysA, slides - arraysA);
     const std::size_t width = static_cast<std::size_t>(slides);
     for (int g = 1; g <= genes; ++g) {
         const std::size_t row = static_cast<std::size_t>(g - 1);

@@ -75,6 +75,8 @@ CXSampleGroups CXSampleGroups::ReadSheet(std::istream& is, char delimiter) {
     const std::size_t sampleColumn = ColumnHeaded(fields, {"sample", "samples"}, 0);
     std::size_t groupColumn =
         ColumnHeaded(fields, {"group", "groups", "class", "condition"}, sampleColumn == 0 ? 1 : 0);
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const std::size_t blockColumn = ColumnHeaded(fields, {"block", "pair", "subject"}, kNone);
     CXSampleGroups result;
     std::set<std::string> seen;
     while (reader.Next(fields)) {
@@ -89,6 +91,10 @@ CXSampleGroups CXSampleGroups::ReadSheet(std::istream& is, char delimiter) {
             throw Refused("Sample " + sample + " is named twice in the sample sheet.");
         result.samples.push_back(sample);
         result.groups.push_back(group);
+        // A missing block matters only to a design that reads the blocks.
+        if (blockColumn != kNone)
+            result.blocks.emplace_back(blockColumn < fields.size() ? fields[blockColumn]
+                                                                   : std::string_view());
     }
     if (result.samples.empty()) throw Refused("The sample sheet names no sample.");
     return result;

@@ -13,7 +13,8 @@ class CXSampleGroups {
     // opened or read.
     static CXSampleGroups ReadFile(const std::string& fileName);
     // The sample column is the one headed "sample" or "samples" (in any case), else the first;
-    // the group column the one headed "group", "groups", "class" or "condition", else the second.
+    // the group column the one headed "group", "groups", "class" or "condition", else the second;
+    // a column headed "block", "pair" or "subject" gives each sample its block (or pair).
     static CXSampleGroups ReadSheet(std::istream& is, char delimiter);
     // "n k 1", then "# name ...", then one label per sample; the labels, names or numbers, take
     // the class names in the order they first occur.
@@ -23,8 +24,12 @@ class CXSampleGroups {
     bool ByPosition() const { return samples.empty(); }
     const std::vector<std::string>& Samples() const { return samples; }
     const std::vector<std::string>& Groups() const { return groups; }
+    // The block of each sample, beside Samples(), empty where the sheet gives none; no blocks
+    // for a sheet without a block column.
+    const std::vector<std::string>& Blocks() const { return blocks; }
 
   private:
     std::vector<std::string> samples;
     std::vector<std::string> groups;
+    std::vector<std::string> blocks;
 };

@@ -133,6 +133,7 @@ void CXNullEngine::Locate(const std::vector<unsigned long long>& offsets, unsign
     }
     case CXSampler::ENullScheme::Replacement:
     case CXSampler::ENullScheme::PairFlips:
+    case CXSampler::ENullScheme::BlockShuffles:
         workers.Start(static_cast<int>(count), [&](int k, int) {
             Start& s = starts[static_cast<std::size_t>(k)];
             s.sampler.SkipNullSamples(s.rng, offsets[static_cast<std::size_t>(k)]);

@@ -52,7 +52,17 @@ std::string QuotedList(const std::vector<std::string>& names) {
 // Which samples of a matrix went where; only data sets read from a matrix have it.
 void WriteSamples(std::ostream& out, const CXSampleUse& s) {
     out << "  \"samples\": {\"group_a\": " << QuotedList(s.groupA)
-        << ", \"group_b\": " << QuotedList(s.groupB) << ", \"left_out\": " << QuotedList(s.leftOut)
+        << ", \"group_b\": " << QuotedList(s.groupB);
+    // Designs of several groups or of blocks add their keys, so that other records keep their
+    // bytes.
+    if (!s.moreGroups.empty()) {
+        out << ", \"more_groups\": [";
+        for (std::size_t g = 0; g < s.moreGroups.size(); ++g)
+            out << (g > 0 ? ", " : "") << QuotedList(s.moreGroups[g]);
+        out << "]";
+    }
+    if (!s.blocks.empty()) out << ", \"blocks\": " << QuotedList(s.blocks);
+    out << ", \"left_out\": " << QuotedList(s.leftOut)
         << ", \"columns_left_out\": " << QuotedList(s.columnsLeftOut)
         << ", \"genes_dropped_for_missing_values\": " << s.droppedGenes << "},\n";
 }
@@ -79,7 +89,16 @@ void WriteJobRecord(std::ostream& out, const CXJobResults& r) {
     out << "  \"data\": {\"file\": " << Quoted(r.dataFile) << ", \"genes\": " << r.genes
         << ", \"group_a\": {\"name\": " << Quoted(r.groupA) << ", \"arrays\": " << r.arraysA
         << "}, \"group_b\": {\"name\": " << Quoted(r.groupB) << ", \"arrays\": " << r.arraysB
-        << "}, \"taken_to_log2\": " << Bool(r.takenToLog2) << "},\n";
+        << "}";
+    if (!r.moreArrays.empty()) {
+        out << ", \"more_groups\": [";
+        for (std::size_t g = 0; g < r.moreArrays.size(); ++g)
+            out << (g > 0 ? ", " : "") << "{\"name\": "
+                << Quoted(g < r.moreGroups.size() ? r.moreGroups[g] : std::string())
+                << ", \"arrays\": " << r.moreArrays[g] << "}";
+        out << "]";
+    }
+    out << ", \"taken_to_log2\": " << Bool(r.takenToLog2) << "},\n";
     if (r.samples) WriteSamples(out, *r.samples);
     // Only a one-sided test names its side, so that the records of two-sided jobs keep their bytes.
     out << "  \"test\": {\"name\": " << Quoted(r.test) << ", \"code\": " << Quoted(r.testCode);

@@ -15,6 +15,7 @@ struct CXGeneResult {
     std::string gene;
     double meanA = 0; // 2^x averaged over the group's log2 values x, as in the report
     double meanB = 0;
+    std::vector<double> moreMeans; // of the groups after the second, as meanA
     double log2FoldChange = 0; // mean of group A's log2 values minus mean of group B's
     double statistic = 0;
     double signedStatistic = 0;
@@ -40,6 +41,9 @@ struct CXJobResults {
     std::string groupB;
     int arraysA = 0;
     int arraysB = 0;
+    // The groups after the second of a design of several groups, and their arrays.
+    std::vector<std::string> moreGroups;
+    std::vector<int> moreArrays;
     bool takenToLog2 = false;
     std::optional<CXSampleUse> samples; // for a data set read from an expression matrix
     std::string test;                   // its name, such as "t-test" or "L_3 test"

@@ -48,19 +48,15 @@ std::vector<std::string> Unique(const std::vector<std::string>& names) {
 void WriteHeader(std::ostream& out, const CXJobResults& r) {
     const std::string a = SnakeCase(r.groupA);
     const std::string b = SnakeCase(r.groupB);
-    std::vector<std::string> names = {"rank",
-                                      "index",
-                                      "gene",
+    std::vector<std::string> names = {"rank", "index", "gene",
                                       "mean_" + (a.empty() ? std::string("a") : a),
-                                      "mean_" + (b.empty() ? std::string("b") : b),
-                                      "log2_fold_change",
-                                      "statistic",
-                                      "signed_statistic",
-                                      "raw_p",
-                                      "adj_p",
-                                      "holm",
-                                      "bh",
-                                      "by"};
+                                      "mean_" + (b.empty() ? std::string("b") : b)};
+    // The groups after the second of a design of several groups follow group B's mean.
+    for (const std::string& group : r.moreGroups)
+        names.push_back("mean_" + SnakeCase(group));
+    for (const char* name : {"log2_fold_change", "statistic", "signed_statistic", "raw_p", "adj_p",
+                             "holm", "bh", "by"})
+        names.emplace_back(name);
     if (r.HasNullSamples()) {
         names.push_back("count");
         names.push_back("null_samples");
@@ -81,10 +77,13 @@ void WriteResultsTable(std::ostream& out, const CXJobResults& r) {
     WriteHeader(out, r);
     for (const CXGeneResult& g : r.rows) {
         out << g.rank << '\t' << g.index << '\t' << Field(g.gene) << '\t' << PlainNumber(g.meanA)
-            << '\t' << PlainNumber(g.meanB) << '\t' << PlainNumber(g.log2FoldChange) << '\t'
-            << PlainNumber(g.statistic) << '\t' << PlainNumber(g.signedStatistic) << '\t'
-            << PlainNumber(g.rawP) << '\t' << PlainNumber(g.adjP) << '\t' << PlainNumber(g.holm)
-            << '\t' << PlainNumber(g.bh) << '\t' << PlainNumber(g.by);
+            << '\t' << PlainNumber(g.meanB);
+        for (const double mean : g.moreMeans)
+            out << '\t' << PlainNumber(mean);
+        out << '\t' << PlainNumber(g.log2FoldChange) << '\t' << PlainNumber(g.statistic) << '\t'
+            << PlainNumber(g.signedStatistic) << '\t' << PlainNumber(g.rawP) << '\t'
+            << PlainNumber(g.adjP) << '\t' << PlainNumber(g.holm) << '\t' << PlainNumber(g.bh)
+            << '\t' << PlainNumber(g.by);
         if (r.HasNullSamples()) out << '\t' << g.count << '\t' << r.nullSamples;
         if (r.crossValidated)
             for (const int rejects : g.rejects)

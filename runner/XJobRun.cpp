@@ -33,11 +33,19 @@ long long CXJobRun::StepTotal(int nullSamples, int crossValidations) {
 
 void CXJobRun::Settle(CXJobSettings& settings, const CXJobMarks& marks, const CXMicroArray& data) {
     const bool paired = settings.testKind && settings.testKind->design == EDesign::Paired;
+    const bool groups = settings.testKind && settings.testKind->TakesGroups();
     if (paired) CheckPairs(settings, data);
+    const int arrangements = groups ? CheckGroups(settings, data) : 0;
+    if (!groups && settings.testKind && GroupSizes(settings, data).size() > 2)
+        throw CXException(("CXOmbrel::" + settings.testKind->SentenceName(settings.power) +
+                           " compares two groups; the Groups line names " +
+                           std::to_string(GroupSizes(settings, data).size()) + ".")
+                              .c_str());
     if (settings.enumerate && settings.DrawsNullSamples())
         settings.nullSamples =
-            paired ? CountFlips(data.GetSlides_A())
-                   : CountSplits(settings.bootstrap, data.GetSlides_A(), data.GetSlides_B());
+            groups   ? arrangements
+            : paired ? CountFlips(data.GetSlides_A())
+                     : CountSplits(settings.bootstrap, data.GetSlides_A(), data.GetSlides_B());
     Check(settings, marks, data);
     if (settings.outputTitle.GetLength() == 0) settings.outputTitle = settings.dataTitle;
     settings.outputTitle += settings.TestSuffix();
@@ -62,6 +70,47 @@ void CXJobRun::CheckPairs(const CXJobSettings& settings, const CXMicroArray& dat
                               .c_str());
     if (settings.crossValidations > 0)
         throw CXException((name + " takes no cross-validation samples.").c_str());
+}
+
+std::vector<int> CXJobRun::GroupSizes(const CXJobSettings& settings, const CXMicroArray& data) {
+    if (settings.sampleUse && !settings.sampleUse->moreGroups.empty())
+        return settings.sampleUse->GroupSizes();
+    return {data.GetSlides_A(), data.GetSlides_B()};
+}
+
+int CXJobRun::CheckGroups(const CXJobSettings& settings, const CXMicroArray& data) {
+    const CXTestKind& kind = *settings.testKind;
+    const std::string name = kind.SentenceName(settings.power);
+    const std::vector<int> sizes = GroupSizes(settings, data);
+    const bool blocks = kind.design == EDesign::Blocks;
+    const auto refuse = [&name](const std::string& text) {
+        return CXException(("CXOmbrel::" + name + text).c_str());
+    };
+    if (blocks) {
+        for (std::size_t g = 1; g < sizes.size(); ++g)
+            if (sizes[g] != sizes[0])
+                throw refuse(" needs one array of every group in every block; group " +
+                             std::to_string(g + 1) + " has " + std::to_string(sizes[g]) +
+                             " arrays and the first group " + std::to_string(sizes[0]) + ".");
+        if (sizes[0] < 2) throw refuse(" needs at least two blocks.");
+    } else if (data.GetSlides() <= static_cast<int>(sizes.size())) {
+        throw refuse(" needs more arrays than groups.");
+    }
+    if (settings.bootstrap)
+        throw refuse(std::string(" takes permutations of the arrays") +
+                     (blocks ? " within their blocks" : "") +
+                     " or their complete enumeration ('all'), not bootstrap samples.");
+    if (settings.crossValidations > 0) throw refuse(" takes no cross-validation samples.");
+    if (!settings.enumerate || !settings.DrawsNullSamples()) return 0;
+    const long long all = CXSampler::CountArrangements(kind.design, sizes, kMaxSplits);
+    if (all < 0)
+        throw CXException(("CXOmbrel::Complete enumeration of " + std::to_string(sizes.size()) +
+                           (blocks ? " groups in " + std::to_string(sizes[0]) + " blocks"
+                                   : " groups of " + std::to_string(data.GetSlides()) + " arrays") +
+                           " needs more than 100000000 arrangements; give a number of null "
+                           "samples instead.")
+                              .c_str());
+    return static_cast<int>(all);
 }
 
 void CXJobRun::Check(const CXJobSettings& settings, const CXJobMarks& marks,
@@ -110,6 +159,7 @@ CXJobRun::CXJobRun(const CXJobSettings& jobSpec, CXMicroArray& dataSet, Place wh
     CreateProcedure();
     sampler = std::make_unique<CXSampler>(*test);
     sampler->SetDesign(settings.testKind->design);
+    if (settings.testKind->TakesGroups()) sampler->SetGroupSizes(GroupSizes(settings, data));
     sampler->SetReplacement(settings.bootstrap);
     sampler->SetCompleteEnumeration(settings.enumerate);
     procedure->SetData(&data);
@@ -133,6 +183,7 @@ void CXJobRun::CreateTest() {
     shape.power = settings.power;
     shape.prebuild = settings.IsBonferroni();
     shape.side = settings.side;
+    if (settings.testKind->TakesGroups()) shape.groups = GroupSizes(settings, data);
     test = settings.testKind->create(shape);
     // A two-sided test whose sign is its own takes it from its upper form.
     if (settings.testKind->sign == ESigned::ByUpperSide && settings.side == ESide::TwoSided) {
@@ -211,20 +262,31 @@ CXJobRun::GeneMeans CXJobRun::ComputeMeans() const {
     m.a.resize(n);
     m.b.resize(n);
     m.ratio.resize(n);
+    // Group B's mean is that of the second group alone in a data set of several.
+    const std::vector<int> sizes = GroupSizes(settings, data);
+    m.more.assign(sizes.size() - 2, std::vector<double>(n));
     for (int g = 1; g <= data.GetGenes(); ++g) {
         double sumA = 0;
         for (int j = 1; j <= data.GetSlides_A(); ++j)
             sumA += std::pow(2.0, data.Expression_A(g, j));
         double sumB = 0;
-        for (int j = 1; j <= data.GetSlides_B(); ++j)
+        for (int j = 1; j <= sizes[1]; ++j)
             sumB += std::pow(2.0, data.Expression_B(g, j));
         const std::size_t i = static_cast<std::size_t>(g);
         m.a[i] = sumA / data.GetSlides_A();
-        m.b[i] = sumB / data.GetSlides_B();
+        m.b[i] = sumB / sizes[1];
         m.ratio[i] = m.a[i] / m.b[i];
         if (m.a[i] > m.largestA) m.largestA = m.a[i];
         if (m.b[i] > m.largestB) m.largestB = m.b[i];
         if (m.ratio[i] > m.largestRatio) m.largestRatio = m.ratio[i];
+        int first = sizes[0] + sizes[1];
+        for (std::size_t k = 2; k < sizes.size(); ++k) {
+            double sum = 0;
+            for (int j = 1; j <= sizes[k]; ++j)
+                sum += std::pow(2.0, data.Expression(g, first + j));
+            m.more[k - 2][i] = sum / sizes[k];
+            first += sizes[k];
+        }
     }
     return m;
 }
@@ -241,7 +303,10 @@ void CXJobRun::TakeResults(const GeneMeans& means) {
     r.groupA = data.GetName_A().GetPChar();
     r.groupB = data.GetName_B().GetPChar();
     r.arraysA = data.GetSlides_A();
-    r.arraysB = data.GetSlides_B();
+    const std::vector<int> sizes = GroupSizes(settings, data);
+    r.arraysB = sizes[1];
+    if (settings.sampleUse) r.moreGroups = settings.sampleUse->moreNames;
+    r.moreArrays.assign(sizes.begin() + 2, sizes.end());
     r.takenToLog2 = settings.logScale == 0;
     r.test = settings.TestTitle();
     r.testCode = settings.TestSuffix().GetPChar() + 1;
@@ -283,13 +348,15 @@ void CXJobRun::TakeResults(const GeneMeans& means) {
         row.gene = data.GetGeneNameAt(g).GetPChar();
         row.meanA = means.a[i];
         row.meanB = means.b[i];
+        for (const std::vector<double>& more : means.more)
+            row.moreMeans.push_back(more[i]);
         double sumA = 0;
         for (int j = 1; j <= data.GetSlides_A(); ++j)
             sumA += data.Expression_A(g, j);
         double sumB = 0;
-        for (int j = 1; j <= data.GetSlides_B(); ++j)
+        for (int j = 1; j <= sizes[1]; ++j)
             sumB += data.Expression_B(g, j);
-        row.log2FoldChange = sumA / data.GetSlides_A() - sumB / data.GetSlides_B();
+        row.log2FoldChange = sumA / data.GetSlides_A() - sumB / sizes[1];
         row.statistic = procedure->GetStatisticAt(p);
         row.signedStatistic = SignedStatistic(g, row.statistic, row.log2FoldChange);
         row.rawP = procedure->GetRawPValAt(p);

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CXJobRun {
   public:
@@ -54,6 +55,9 @@ class CXJobRun {
     // With complete enumeration of a paired design: the 2^pairs flips, refused beyond
     // kMaxSplits.
     static int CountFlips(int pairs);
+    // The slides of every group of the data set: the sheet's groups for a matrix, else groups A
+    // and B.
+    static std::vector<int> GroupSizes(const CXJobSettings& settings, const CXMicroArray& data);
     // The progress reporter counts the steps of a whole job, (null samples + 1) x
     // (cross-validation samples + 1), in an int; a negative count means none.
     static long long StepTotal(int nullSamples, int crossValidations);
@@ -84,11 +88,16 @@ class CXJobRun {
     // Refuses a paired design whose groups do not pair up, and what it cannot draw yet:
     // bootstrap and cross-validation samples.
     static void CheckPairs(const CXJobSettings& settings, const CXMicroArray& data);
+    // Refuses a design of several groups that its data set does not fit, what it cannot draw
+    // (bootstrap and cross-validation samples) and an enumeration beyond kMaxSplits; returns the
+    // count of its complete enumeration, or 0 without one.
+    static int CheckGroups(const CXJobSettings& settings, const CXMicroArray& data);
     static void Check(const CXJobSettings& settings, const CXJobMarks& marks,
                       const CXMicroArray& data);
 
     struct GeneMeans {
         std::vector<double> a, b, ratio; // by gene number
+        std::vector<std::vector<double>> more; // per group after the second, by gene number
         double largestA = 0;
         double largestB = 0;
         double largestRatio = 0;

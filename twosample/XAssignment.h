@@ -11,8 +11,11 @@ enum class EBootstrapOrder { LastDrawFirst, FirstDrawFirst };
 // How the slides of a data set stand to each other under the null hypothesis: two independent
 // groups, whose slides are exchanged freely, or pairs, the i-th slide of group A with the i-th of
 // group B, whose null samples only swap the two slides of a pair. An assignment of a paired
-// design keeps pair i at position i of both groups.
-enum class EDesign { TwoSample, Paired };
+// design keeps pair i at position i of both groups. Designs of more groups (k >= 2) lay their
+// groups one after the other, group A first and group B the rest: Groups exchanges slides freely
+// among all groups; Blocks holds one slide of each group in each of b blocks, the j-th slide of
+// every group in block j, and its null samples exchange the slides of a block only.
+enum class EDesign { TwoSample, Paired, Groups, Blocks };
 
 class CXAssignment final {
   public:

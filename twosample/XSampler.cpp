@@ -32,6 +32,30 @@ long long Splits(int n, int k) {
     return c < 0 ? kBeyond : c;
 }
 
+// The k positions of the combination of the given rank among 0..n - 1 in lexicographic order,
+// into chosen.
+void UnrankCombination(int n, int k, long long rank, std::vector<int>& chosen) {
+    chosen.assign(static_cast<std::size_t>(k), 0);
+    int v = 0;
+    for (int i = 0; i < k; ++i, ++v) {
+        // Splits that put v in the combination here come before those that do not.
+        for (long long with = Splits(n - 1 - v, k - 1 - i); rank >= with;
+             with = Splits(n - 1 - v, k - 1 - i)) {
+            rank -= with;
+            ++v;
+        }
+        chosen[static_cast<std::size_t>(i)] = v;
+    }
+}
+
+// k!, for the blocks of a Blocks design.
+long long Factorial(int k) {
+    long long f = 1;
+    for (int i = 2; i <= k; ++i)
+        f *= i;
+    return f;
+}
+
 // 2^pairs for the ranks of flips, capped as Splits is.
 long long Flips(int pairs) {
     constexpr long long kBeyond = std::numeric_limits<long long>::max() / 1024;
@@ -70,6 +94,8 @@ void CXSampler::SetReplacement(bool on) {
 
 void CXSampler::SetDesign(EDesign d) {
     design = d;
+    // Until told otherwise a design of several groups has groups A and B.
+    if ((d == EDesign::Groups || d == EDesign::Blocks) && groupSizes.empty()) groupSizes = {nA, nB};
     current.withReplacement = DrawsWithReplacement();
 }
 
@@ -147,6 +173,14 @@ void CXSampler::NextNullSample(CXRNG& rng) {
         NextFlips(rng);
         return;
     }
+    if (enumerate && (design == EDesign::Groups || design == EDesign::Blocks)) {
+        NextArrangement();
+        return;
+    }
+    if (design == EDesign::Blocks) {
+        ShuffleBlocks(rng);
+        return;
+    }
     if (enumerate) {
         NextSplit();
     } else if (withReplacement) {
@@ -187,6 +221,10 @@ void CXSampler::BeginNullSamples() {
     if (!enumerate) return;
     if (design == EDesign::Paired) {
         flipRank = -1;
+        return;
+    }
+    if (design == EDesign::Groups || design == EDesign::Blocks) {
+        arrangementRank = -1;
         return;
     }
     const int n = SizeA() + SizeB();
@@ -293,6 +331,7 @@ void CXSampler::PlaceSplit() {
 CXSampler::ENullScheme CXSampler::NullScheme() const {
     if (enumerate) return ENullScheme::Enumeration;
     if (design == EDesign::Paired) return ENullScheme::PairFlips;
+    if (design == EDesign::Blocks) return ENullScheme::BlockShuffles;
     return withReplacement ? ENullScheme::Replacement : ENullScheme::Permutation;
 }
 
@@ -305,6 +344,10 @@ unsigned long long CXSampler::DrawsPerNullSample() const {
         return n;
     case ENullScheme::PairFlips:
         return static_cast<unsigned long long>(SizeA());
+    case ENullScheme::BlockShuffles:
+        return groupSizes.size() < 2
+                   ? 0
+                   : static_cast<unsigned long long>(groupSizes[0]) * (groupSizes.size() - 1);
     case ENullScheme::Enumeration:
         break;
     }
@@ -327,7 +370,18 @@ void CXSampler::SkipNullSamples(CXRNG& rng, unsigned long long count) {
         rng.Skip((count - 1) * DrawsPerNullSample());
         DrawFlips(rng);
         return;
+    case ENullScheme::BlockShuffles:
+        rng.Skip((count - 1) * DrawsPerNullSample());
+        ShuffleBlocks(rng);
+        return;
     case ENullScheme::Enumeration: {
+        if (design == EDesign::Groups || design == EDesign::Blocks) {
+            const auto all = static_cast<unsigned long long>(CountArrangements(
+                design, groupSizes, std::numeric_limits<long long>::max() / 1024));
+            const auto next = static_cast<unsigned long long>(arrangementRank + 1);
+            ChooseArrangement(static_cast<long long>((next + count - 1) % all));
+            return;
+        }
         if (design == EDesign::Paired) {
             const auto all = static_cast<unsigned long long>(Flips(SizeA()));
             const auto next = static_cast<unsigned long long>(flipRank + 1);
@@ -375,18 +429,111 @@ long long CXSampler::SplitRank() const {
 }
 
 void CXSampler::ChooseSplit(long long rank) {
-    const int n = SizeA() + SizeB();
-    const int k = SizeA();
-    chosen.assign(static_cast<std::size_t>(k), 0);
-    int v = 0;
-    for (int i = 0; i < k; ++i, ++v) {
-        // Splits that put v in group A here come before those that do not.
-        for (long long with = Splits(n - 1 - v, k - 1 - i); rank >= with;
-             with = Splits(n - 1 - v, k - 1 - i)) {
-            rank -= with;
-            ++v;
-        }
-        chosen[static_cast<std::size_t>(i)] = v;
-    }
+    UnrankCombination(SizeA() + SizeB(), SizeA(), rank, chosen);
     PlaceSplit();
+}
+
+void CXSampler::SetGroupSizes(std::vector<int> sizes) {
+    groupSizes = std::move(sizes);
+}
+
+long long CXSampler::CountArrangements(EDesign design, const std::vector<int>& sizes,
+                                       long long limit) {
+    long long c = 1;
+    if (design == EDesign::Blocks) {
+        const int k = static_cast<int>(sizes.size());
+        const int blocks = sizes.empty() ? 0 : sizes[0];
+        const long long f = k > 20 ? limit + 1 : Factorial(k);
+        for (int j = 0; j < blocks; ++j) {
+            if (f > limit / c) return -1;
+            c *= f;
+        }
+        return c;
+    }
+    int before = 0;
+    for (const int size : sizes) {
+        const long long splits = CountSplits(before, size, limit);
+        before += size;
+        if (splits < 0 || splits > limit / c) return -1;
+        c *= splits;
+    }
+    return c;
+}
+
+void CXSampler::NextArrangement() {
+    const long long all =
+        CountArrangements(design, groupSizes, std::numeric_limits<long long>::max() / 1024);
+    ChooseArrangement(all > 0 && arrangementRank + 1 < all ? arrangementRank + 1 : 0);
+}
+
+void CXSampler::ChooseArrangement(long long rank) {
+    arrangementRank = rank;
+    if (design == EDesign::Blocks)
+        ChooseBlocks(rank);
+    else
+        ChooseGroups(rank);
+    TakePool();
+}
+
+void CXSampler::ChooseGroups(long long rank) {
+    // Every slide is in use: the slides not yet placed, in natural order, give each group in
+    // turn the combination of its digit.
+    std::vector<int> left(static_cast<std::size_t>(SizeA() + SizeB()));
+    std::iota(left.begin(), left.end(), 1);
+    std::vector<int> pick;
+    int at = 1;
+    for (std::size_t g = 0; g < groupSizes.size(); ++g) {
+        const int n = static_cast<int>(left.size());
+        const int k = groupSizes[g];
+        const long long splits = Splits(n, k);
+        UnrankCombination(n, k, rank % splits, pick);
+        rank /= splits;
+        std::vector<int> rest;
+        std::size_t next = 0;
+        for (int p = 0; p < n; ++p) {
+            const int slide = left[static_cast<std::size_t>(p)];
+            if (next < pick.size() && pick[next] == p) {
+                pool.GetAt(at++) = slide;
+                ++next;
+            } else {
+                rest.push_back(slide);
+            }
+        }
+        left = std::move(rest);
+    }
+}
+
+void CXSampler::ChooseBlocks(long long rank) {
+    const int k = static_cast<int>(groupSizes.size());
+    const int blocks = groupSizes[0];
+    const long long all = Factorial(k);
+    std::vector<int> left;
+    for (int j = 1; j <= blocks; ++j) {
+        // The block's permutation of this rank in the factorial number system: the digit of
+        // position g picks among the slides not yet placed, 0 the first.
+        long long digit = rank % all;
+        rank /= all;
+        left.clear();
+        for (int g = 0; g < k; ++g)
+            left.push_back(g * blocks + j);
+        long long weight = all;
+        for (int g = 0; g < k; ++g) {
+            weight /= k - g;
+            const auto pick = static_cast<std::size_t>(digit / weight);
+            digit %= weight;
+            pool.GetAt(g * blocks + j) = left[pick];
+            left.erase(left.begin() + static_cast<long>(pick));
+        }
+    }
+}
+
+void CXSampler::ShuffleBlocks(CXRNG& rng) {
+    const int k = static_cast<int>(groupSizes.size());
+    const int blocks = groupSizes[0];
+    for (int i = 1; i <= k * blocks; ++i)
+        pool.GetAt(i) = i;
+    for (int j = 1; j <= blocks; ++j)
+        Shuffle(k, rng,
+                [this, blocks, j](int g) -> int& { return pool.GetAt((g - 1) * blocks + j); });
+    TakePool();
 }

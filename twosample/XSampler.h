@@ -42,9 +42,16 @@ class CXSampler {
     // assignment of every slide; it takes no leave-out samples.
     void SetDesign(EDesign d);
     EDesign Design() const { return design; }
+    // The slides of every group of a Groups or Blocks design, in the order the groups lie (for
+    // Blocks every group holds one slide per block); the sum is nA + nB. Two-group designs
+    // need none.
+    void SetGroupSizes(std::vector<int> sizes);
+    const std::vector<int>& GroupSizes() const { return groupSizes; }
     // Complete enumeration: each null sample is the next of the C(mA + mB, mA) splits of the
     // slides in use into the two groups, the observed split first, instead of a random draw;
-    // for a paired design the next of the 2^pairs flips, the observed assignment first.
+    // for a paired design the next of the 2^pairs flips, the observed assignment first; for
+    // Groups the next of the n! / (n_1! ... n_k!) arrangements of the slides into the groups,
+    // for Blocks the next of the (k!)^b exchanges within the blocks.
     void SetCompleteEnumeration(bool on);
     bool IsEnumerating() const { return enumerate; }
 
@@ -69,7 +76,9 @@ class CXSampler {
 
     // What a null sample takes from the generator: a fixed number of draws for every scheme, so
     // that a copy of the sampler can start at any null sample of a pass.
-    enum class ENullScheme { Permutation, Replacement, Enumeration, PairFlips };
+    // A Groups design draws permutations of all its slides as two groups do; a Blocks design
+    // shuffles each block anew from the observed assignment.
+    enum class ENullScheme { Permutation, Replacement, Enumeration, PairFlips, BlockShuffles };
     ENullScheme NullScheme() const;
     // The uniform draws of one null sample: n - 1 for a permutation of the n slides in use (none
     // below two), n with replacement, one per pair for flips, none for the enumeration.
@@ -91,6 +100,10 @@ class CXSampler {
     static long long CountSplits(int a, int b, long long limit);
     // The flips of a paired design's pairs, 2^pairs, or -1 above limit.
     static long long CountFlips(int pairs, long long limit);
+    // The null samples of a complete enumeration of a Groups design, n! / (n_1! ... n_k!), or
+    // of a Blocks design, (k!)^b, or -1 above limit.
+    static long long CountArrangements(EDesign design, const std::vector<int>& sizes,
+                                       long long limit);
 
   protected:
     // The slide at position p (from 0) of group A then group B of the current assignment.
@@ -124,6 +137,15 @@ class CXSampler {
     template <class Flipped> void PlaceFlips(Flipped flipped);
     // The flips of the given rank (from 0): pair i swapped where bit i - 1 of the rank is set.
     void ChooseFlips(long long rank);
+    // The Groups or Blocks design's null samples of a pass: the arrangement of the given rank
+    // (from 0, the observed one), in the mixed radix of the groups' splits or the blocks'
+    // permutations, the first group or block least significant.
+    void NextArrangement();
+    void ChooseArrangement(long long rank);
+    void ChooseGroups(long long rank);
+    void ChooseBlocks(long long rank);
+    // One random permutation of every block's slides, each from the observed assignment.
+    void ShuffleBlocks(CXRNG& rng);
     // The slides in use from the pool, after its set of slides in use changed.
     void MarkInUse();
 
@@ -137,6 +159,10 @@ class CXSampler {
     EDesign design = EDesign::TwoSample;
     // The rank of the current flips of a pass; -1 before the first.
     long long flipRank = -1;
+    std::vector<int> groupSizes;
+    // The rank of the current arrangement of a pass of a Groups or Blocks design; -1 before the
+    // first.
+    long long arrangementRank = -1;
     CXVector<int> pool;
     CXAssignment current;
     // The slides in use when the pass began, and the positions among them that form group A in

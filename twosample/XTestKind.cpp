@@ -2,9 +2,12 @@
 // and one row here.
 #include "XTestKind.h"
 
+#include "XBlockF.h"
 #include "XCramer_vonMises.h"
 #include "XEuclidean.h"
+#include "XFTest.h"
 #include "XKolmogorovSmirnov.h"
+#include "XKruskalWallis.h"
 #include "XL2Test.h"
 #include "XLpTest.h"
 #include "XPairedT.h"
@@ -26,6 +29,11 @@ template <class Test> std::unique_ptr<IXUTSTest> Create(const CXTestShape& s) {
 // Tests that take a side.
 template <class Test> std::unique_ptr<IXUTSTest> CreateSided(const CXTestShape& s) {
     return std::make_unique<Test>(s.nA, s.nB, s.kA, s.kB, s.side);
+}
+
+// Tests of several groups, of groups A and B where the shape names none.
+template <class Test> std::unique_ptr<IXUTSTest> CreateGroups(const CXTestShape& s) {
+    return std::make_unique<Test>(s.groups.empty() ? std::vector<int>{s.nA, s.nB} : s.groups);
 }
 
 std::unique_ptr<IXUTSTest> CreateLp(const CXTestShape& s) {
@@ -84,6 +92,19 @@ std::vector<CXTestKind> Rows() {
          "the Wilcoxon signed-rank test", "V",
          ESigned::ByUpperSide, true, true, false, 1, 0, K::SignedRank, CreateSided<CXSignedRank>,
          "signedrank", EDesign::Paired},
+        // The tests of several groups: their p-values come from null samples alone.
+        {K::FTest, "F", {"f", "ftest"},
+         "F test", "_F", "F test", "the F test", "F",
+         ESigned::None, false, false, false, 1, 0, K::FTest, CreateGroups<CXFTest>, "f", EDesign::Groups},
+        // "Kruskal" begins with the Kolmogorov-Smirnov test's letter: the row takes H, its statistic.
+        {K::KruskalWallis, "H", {"h", "hstatistic"},
+         "Kruskal-Wallis test", "_H", "Kruskal-Wallis test", "the Kruskal-Wallis test", "H",
+         ESigned::None, false, false, false, 1, 0, K::KruskalWallis, CreateGroups<CXKruskalWallis>, "kruskal",
+         EDesign::Groups},
+        // "Block" begins with the L2 test's letter: the row takes G, after F.
+        {K::BlockF, "G", {"g", "gblock"},
+         "Block F test", "_G", "Block F test", "the block F test", "G",
+         ESigned::None, false, false, false, 1, 0, K::BlockF, CreateGroups<CXBlockF>, "blockf", EDesign::Blocks},
     };
     // clang-format on
 }

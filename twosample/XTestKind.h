@@ -20,7 +20,10 @@ enum class ETestKind {
     L2,
     Wilcoxon,
     PairedT,
-    SignedRank
+    SignedRank,
+    FTest,
+    KruskalWallis,
+    BlockF
 };
 
 // What a test is built for: the group sizes, the arrays left out per cross-validation sample,
@@ -34,6 +37,8 @@ struct CXTestShape {
     int power = 1;
     bool prebuild = false;
     ESide side = ESide::TwoSided;
+    // The slides of every group for the tests of several groups; empty for groups A and B alone.
+    std::vector<int> groups;
 };
 
 // Where a job's signed statistic (group A minus group B) takes its sign from: none for a test
@@ -73,12 +78,15 @@ struct CXTestKind {
     std::unique_ptr<IXUTSTest> (*create)(const CXTestShape& shape);
     // The name the R and Python packages give the test, as their `test` argument takes it.
     const char* packageName;
-    // How the null samples treat the slides: exchanged between the groups, or flipped in pairs.
+    // How the null samples treat the slides: exchanged between the groups, flipped in pairs,
+    // exchanged among several groups or within blocks.
     EDesign design;
 
     bool TakesPower() const { return maxPower > 0; }
     bool Signed() const { return sign != ESigned::None; }
     bool Takes(ESide side) const { return side == ESide::TwoSided || takesSide; }
+    // The test compares several groups laid one after the other rather than groups A and B.
+    bool TakesGroups() const { return design == EDesign::Groups || design == EDesign::Blocks; }
     // Why a side the test does not take is refused, for the job's and the analysis's messages.
     std::string SideRefusal(ESide side, int power) const;
     // A text of the row with "{p}" replaced by the power.

@@ -61,7 +61,8 @@ class IXUTSTest {
     // statistics are exact, the batch's lane.
     virtual double ExactStatistic(const CXGeneView& gene, const CXLaneGroup& group, int lane,
                                   double* scratch) const;
-    int ScratchSize() const { return nA + nB; }
+    // Tests whose batches need more room than a double per slide say so.
+    virtual int ScratchSize() const { return nA + nB; }
     // What a batched statistic derives from a gene's values once a pass rather than once a lane
     // group: PreparedSize() doubles that PrepareGene writes, read back through the gene view's
     // `prepared`. None here.

@@ -42,6 +42,17 @@ CXMatrixOptions Options(const std::string& gene = "", bool drop = false) {
     return options;
 }
 
+// Groups after ctrl and trt, and the arrays ordered by the sheet's blocks.
+CXMatrixOptions GroupOptions(std::vector<std::string> more, bool byBlock) {
+    CXMatrixOptions options = Options();
+    options.moreGroups = std::move(more);
+    options.byBlock = byBlock;
+    return options;
+}
+
+// S1 and S4 form pair p2, S2 and S3 pair p1.
+const std::string kPairSheet = "sample,group,pair\nS1,ctrl,p2\nS2,ctrl,p1\nS3,trt,p1\nS4,trt,p2\n";
+
 CXExpressionMatrix ReadMatrix(const std::string& text, Format format, const CXSampleGroups& groups,
                               const CXMatrixOptions& options) {
     std::istringstream in(text);
@@ -125,6 +136,17 @@ std::vector<QuirkCase> QuirkCases() {
          "#1.2\r\n2\t4\r\nName\tDescription\tS1\tS3\tS2\tS4\r\ng1\tx\t1\t3\t2\t4\r\n"
          "g2\tx\t5\t7\t6\t8.5\r\n",
          "4 2 1\n# trt ctrl\nctrl trt ctrl trt\n", Options(), kPlainMarr},
+        {"a third group named by the job follows group B", Format::Csv,
+         "gene,X1,S1,S2,S3,S4\ng1,9,1,2,3,4\ng2,9.5,5,6,7,8.5\n", kSheet + "X1,other\n",
+         GroupOptions({"other"}, false), "2 3 ctrl trt\ng1 1 2 3 4 9\ng2 5 6 7 8.5 9.5\n"},
+        {"arrays ordered by the pair column, group A's order of pairs first", Format::Csv,
+         "gene,S1,S2,S3,S4\ng1,1,2,3,4\ng2,5,6,7,8.5\n", kPairSheet, GroupOptions({}, true),
+         "2 2 ctrl trt\ng1 1 2 4 3\ng2 5 6 8.5 7\n"},
+        {"an incomplete block column means nothing to a design without blocks", Format::Csv,
+         "gene,S1,S2,S3,S4\ng1,1,2,3,4\ng2,5,6,7,8.5\n",
+         "sample,group,block\nS1,ctrl,\nS2,ctrl,b1\nS3,trt\nS4,trt,b1\n", Options(), kPlainMarr},
+        {"a pair column without a paired design keeps the column order", Format::Csv,
+         "gene,S1,S2,S3,S4\ng1,1,2,3,4\ng2,5,6,7,8.5\n", kPairSheet, Options(), kPlainMarr},
         {"numbers as atof reads them", Format::Csv,
          "gene,S1,S2,S3,S4\ng1,+1,2e0,0.3,1e-310\ng2,-0,6.000000000000000000001,7,8.5\n", kSheet,
          Options(), "2 2 ctrl trt\ng1 +1 2e0 0.3 1e-310\ng2 -0 6.000000000000000000001 7 8.5\n"},
@@ -204,6 +226,23 @@ TEST(ExpressionMatrix, RefusalsNameTheLineColumnOrSample) {
          "#1.2\n3\t4\nName\tDescription\tS1\tS2\tS3\tS4\ng1\tx\t1\t2\t3\t4\n",
          "4 2 1\n# ctrl trt\n0 0 1 1\n", Options(),
          "CXExpressionMatrix::The GCT file announces 3 genes but has 1."},
+        {"a block without an array of group A", Format::Csv, head + "g1,1,2,3,4\n",
+         "sample,group,block\nS1,ctrl,b1\nS2,ctrl,b2\nS3,trt,b1\nS4,trt,b3\n",
+         GroupOptions({}, true), "CXGroupSelection::Block b3 has no array of group ctrl."},
+        {"a block without an array of group B", Format::Csv, "gene,S1,S2,S3,S4,S5\ng1,1,2,3,4,5\n",
+         "sample,group,block\nS1,ctrl,b1\nS2,ctrl,b2\nS3,trt,b1\nS4,x,b2\nS5,x,b1\n",
+         GroupOptions({"x"}, true), "CXGroupSelection::Block b2 has no array of group trt."},
+        {"two arrays of a group in one block", Format::Csv, head + "g1,1,2,3,4\n",
+         "sample,group,block\nS1,ctrl,b1\nS2,ctrl,b2\nS3,trt,b1\nS4,trt,b1\n",
+         GroupOptions({}, true), "CXGroupSelection::Block b1 has two arrays of group trt."},
+        {"a sample without its block", Format::Csv, head + "g1,1,2,3,4\n",
+         "sample,group,subject\nS1,ctrl,b1\nS2,ctrl,\nS3,trt,b1\nS4,trt,b2\n",
+         GroupOptions({}, true), "CXGroupSelection::Sample S2 of the sample sheet has no block."},
+        {"a third group without samples", Format::Csv, head + "g1,1,2,3,4\n", kSheet,
+         GroupOptions({"none"}, false),
+         "CXGroupSelection::Group none has no samples; the groups are ctrl, trt."},
+        {"a group named twice", Format::Csv, head + "g1,1,2,3,4\n", kSheet,
+         GroupOptions({"ctrl"}, false), "CXGroupSelection::Name two different groups to compare."},
         {"CLS sample count", Format::Gct,
          "#1.2\n1\t4\nName\tDescription\tS1\tS2\tS3\tS4\ng1\tx\t1\t2\t3\t4\n",
          "3 2 1\n# ctrl trt\n0 0 1\n", Options(),

@@ -393,8 +393,23 @@ class RecordingTest final : public IXUTSTest {
 
 using Scheme = CXSampler::ENullScheme;
 
+// Three groups of the data set's slides, and three treatments in three blocks of its first nine.
+std::vector<int> GroupSizes(EDesign design) {
+    if (design == EDesign::Groups) return {kA, 3, kB - 3};
+    if (design == EDesign::Blocks) return {3, 3, 3};
+    return {};
+}
+
+// The test's groups A and B: a paired design pairs the first kB slides of each group.
+RecordingTest MakeTest(EDesign design) {
+    if (design == EDesign::Paired) return RecordingTest(kB, kB);
+    if (design == EDesign::Blocks) return RecordingTest(3, 6);
+    return RecordingTest(kA, kB);
+}
+
 void Configure(CXSampler& s, Scheme scheme, EDesign design) {
     s.SetDesign(design);
+    if (!GroupSizes(design).empty()) s.SetGroupSizes(GroupSizes(design));
     s.SetReplacement(scheme == Scheme::Replacement);
     s.SetCompleteEnumeration(scheme == Scheme::Enumeration);
 }
@@ -423,8 +438,7 @@ struct Pass {
 
 Pass RunPass(const DrawCase& c, bool serial, const std::vector<const CXSVector*>& genes,
              const std::vector<double>& threshold) {
-    // A paired design pairs the first kB slides of each group.
-    RecordingTest test(c.design == EDesign::Paired ? kB : kA, kB);
+    RecordingTest test = MakeTest(c.design);
     CXSampler sampler(test);
     Configure(sampler, c.scheme, c.design);
     CXRNG rng(5, 6, 7, 8);
@@ -448,8 +462,7 @@ Pass RunPass(const DrawCase& c, bool serial, const std::vector<const CXSVector*>
 
 // The null samples of the one stream, drawn in order as the serial loop draws them.
 std::vector<std::vector<int>> SerialStream(const DrawCase& c, int genes) {
-    // A paired design pairs the first kB slides of each group.
-    RecordingTest test(c.design == EDesign::Paired ? kB : kA, kB);
+    RecordingTest test = MakeTest(c.design);
     CXSampler sampler(test);
     Configure(sampler, c.scheme, c.design);
     CXRNG rng(5, 6, 7, 8);
@@ -480,11 +493,12 @@ TEST(NullEngineTest, ParallelDrawingGivesTheSerialStream) {
         threshold.push_back(0.4 * static_cast<double>(genes.size() % 5));
     }
     std::vector<DrawCase> cases;
-    const std::pair<Scheme, EDesign> schemes[] = {{Scheme::Permutation, EDesign::TwoSample},
-                                                  {Scheme::Replacement, EDesign::TwoSample},
-                                                  {Scheme::Enumeration, EDesign::TwoSample},
-                                                  {Scheme::PairFlips, EDesign::Paired},
-                                                  {Scheme::Enumeration, EDesign::Paired}};
+    const std::pair<Scheme, EDesign> schemes[] = {
+        {Scheme::Permutation, EDesign::TwoSample}, {Scheme::Replacement, EDesign::TwoSample},
+        {Scheme::Enumeration, EDesign::TwoSample}, {Scheme::PairFlips, EDesign::Paired},
+        {Scheme::Enumeration, EDesign::Paired},    {Scheme::Permutation, EDesign::Groups},
+        {Scheme::Enumeration, EDesign::Groups},    {Scheme::BlockShuffles, EDesign::Blocks},
+        {Scheme::Enumeration, EDesign::Blocks}};
     for (const auto& [scheme, design] : schemes)
         for (const bool westfallYoung : {true, false})
             for (const int threads : {2, 3, 8})

@@ -171,7 +171,7 @@ TEST(AnalysisRefusals, TellWhatCannotRun) {
          "there are 29 gene names for 30 genes"},
         {"test", [](CXAnalysisData&, CXAnalysisOptions& o) { o.test = "wilcox"; },
          "no test is named \"wilcox\"; the tests are t, ks, cvm, lp, ntest, ntest_normalized, "
-         "welch, l2, wilcoxon, pairt, signedrank"},
+         "welch, l2, wilcoxon, pairt, signedrank, f, kruskal, blockf"},
         {"power",
          [](CXAnalysisData&, CXAnalysisOptions& o) {
              o.test = "lp";

@@ -49,6 +49,11 @@ const KindCase* CaseOf(ETestKind kind) {
          true},
         {K::SignedRank, "V", "small_V.uwy", "Test method: Wilcoxon signed-rank test\r\n\r\n",
          "Wilcoxon signed-rank test", "V", true},
+        {K::FTest, "F", "small_F.uwy", "Test method: F test\r\n\r\n", "F test", "F", false},
+        {K::KruskalWallis, "H", "small_H.uwy", "Test method: Kruskal-Wallis test\r\n\r\n",
+         "Kruskal-Wallis test", "H", false},
+        {K::BlockF, "G", "small_G.uwy", "Test method: Block F test\r\n\r\n", "Block F test", "G",
+         false},
     };
     for (const KindCase& c : cases)
         if (c.kind == kind) return &c;
