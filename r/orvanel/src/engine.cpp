@@ -175,6 +175,10 @@ const char* DesignWord(EDesign design) {
         return "two groups";
     case EDesign::Paired:
         return "pairs";
+    case EDesign::Groups:
+        return "several groups";
+    case EDesign::Blocks:
+        return "blocks";
     }
     throw std::logic_error("a design without a word");
 }
