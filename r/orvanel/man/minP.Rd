@@ -52,9 +52,9 @@ minP(X, classlabel, test = "t", side = "abs", B = 10000, power = 1,
 \seealso{\code{\link{maxT}}, \code{\link{runJobs}}, \code{multtest::mt.minP}}
 \examples{
 set.seed(1)
-X <- matrix(rnorm(200 * 8), 200, 8)
-cl <- rep(0:1, each = 4)
+X <- matrix(rnorm(200 * 12), 200, 12)
+cl <- rep(0:1, each = 6)
 X[1:5, cl == 1] <- X[1:5, cl == 1] + 3
-head(minP(X, cl, B = 0, threads = 1))
-head(minP(X, cl, test = "wilcoxon", side = "upper", B = 1000, threads = 1))
+head(minP(X, cl, B = 0, threads = 1))  # every one of the 924 splits
+head(minP(X, cl, test = "wilcoxon", side = "upper", B = 500, seeds = 1, threads = 1))
 }
