@@ -80,7 +80,12 @@ JOBS = [
         orvanel.minp,
         dict(n_resamples=60, bootstrap=True, cv_samples=3, cv_left_out=1, cv_shares=[0.5]),
     ),
-    ("Test: P\nM: M\nN: 100\n", "P.ump", orvanel.minp, dict(test="pairt", n_resamples=100)),
+    (
+        "Test: P\nMultiple testing procedure: M\nN: 100\n",
+        "P.ump",
+        orvanel.minp,
+        dict(test="pairt", n_resamples=100),
+    ),
 ]
 IDS = ["t", "enumerated", "ks_exact", "cvm_resampled", "welch_bootstrap", "lp_cv", "l2",
        "ntest", "ntest_normalized", "t_upper", "wilcoxon", "wilcoxon_lower_exact", "pairt_upper",
