@@ -2,13 +2,12 @@
 // with its proven error bound.
 #include "XFlipEstimate.h"
 
+#include "XQuadLanes.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // Why the paired t bound holds
 // ============================
@@ -64,31 +63,10 @@ constexpr double kMaxFinite = std::numeric_limits<double>::max();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Four lanes in one register where the target has 256-bit vectors, two halves elsewhere; the
-// same operations in the same order either way.
-typedef double Quad __attribute__((vector_size(32)));
-typedef double QuadU __attribute__((vector_size(32), aligned(8), __may_alias__));
-constexpr int kHalves = kLanes / 4;
+using namespace quad_lanes;
+
 // Chains of additions per lane, so that successive pairs overlap.
 constexpr int kChains = 4;
-
-inline const QuadU& QuadAt(const double* p) {
-    return *reinterpret_cast<const QuadU*>(p);
-}
-
-// sqrt is correctly rounded whichever instruction computes it; the vector form avoids the
-// library call that errno handling would otherwise keep.
-inline void SqrtQuad(const Quad& in, Quad& out) {
-#if defined(__SSE2__)
-    typedef double Pair __attribute__((vector_size(16)));
-    const Pair lo = _mm_sqrt_pd(Pair{in[0], in[1]});
-    const Pair hi = _mm_sqrt_pd(Pair{in[2], in[3]});
-    out = Quad{lo[0], lo[1], hi[0], hi[1]};
-#else
-    for (int i = 0; i < 4; ++i)
-        out[i] = std::sqrt(in[i]);
-#endif
-}
 
 // A pair's sign vector from its copy count in group A: 2 c - 1, exact.
 inline void AddPair(const double* countA, double w, Quad (&acc)[kHalves]) {

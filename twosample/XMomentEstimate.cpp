@@ -3,13 +3,11 @@
 #include "XMomentEstimate.h"
 
 #include "XMomentBounds.h"
+#include "XQuadLanes.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // Why the bound holds
 // ===================
@@ -140,26 +138,9 @@
 namespace {
 using namespace moment_bounds;
 
-// Four lanes in one register where the target has 256-bit vectors, two halves elsewhere; the
-// same operations in the same order either way. QuadU and IntsU read unaligned memory.
-typedef double Quad __attribute__((vector_size(32)));
-typedef double QuadU __attribute__((vector_size(32), aligned(8), __may_alias__));
-typedef int IntsU __attribute__((vector_size(16), aligned(4), __may_alias__));
-constexpr int kHalves = kLanes / 4;
+using namespace quad_lanes;
 using Lanes = double[kLanes];
 using LaneQuads = Quad[kHalves];
-
-inline const QuadU& QuadAt(const double* p) {
-    return *reinterpret_cast<const QuadU*>(p);
-}
-
-inline void Store(const Quad& q, double* p) {
-    std::memcpy(p, &q, sizeof q);
-}
-
-inline const IntsU& IntsAt(const int* p) {
-    return *reinterpret_cast<const IntsU*>(p);
-}
 
 // Masked reads inUse; without it every slide counts (the caller knows that all are in use).
 template <bool kMasked> inline Moments SlideMoments(const CXGeneView& gene, const int* inUse) {
@@ -283,20 +264,6 @@ struct MomentsAB {
         }
     }
 };
-
-// sqrt is correctly rounded whichever instruction computes it; the vector form avoids the
-// library call that errno handling would otherwise keep.
-inline void SqrtQuad(const Quad& in, Quad& out) {
-#if defined(__SSE2__)
-    typedef double Pair __attribute__((vector_size(16)));
-    const Pair lo = _mm_sqrt_pd(Pair{in[0], in[1]});
-    const Pair hi = _mm_sqrt_pd(Pair{in[2], in[3]});
-    out = Quad{lo[0], lo[1], hi[0], hi[1]};
-#else
-    for (int i = 0; i < 4; ++i)
-        out[i] = std::sqrt(in[i]);
-#endif
-}
 
 // Steps 6 and 7: the statistic |d| / sqrt(z), or d or -d over sqrt(z) for one side, and its
 // bound from E0 (eD) and EZ (eZ). Orienting d moves it by no more than |d - d_e|, so the bound

@@ -1,4 +1,4 @@
-"""maxt, bonferroni and run_jobs: the caller's arrays and arguments checked and made into one
+"""maxt, minp, bonferroni and run_jobs: the caller's arrays and arguments checked and made into one
 analysis request for the engine, whose record comes back as a MultipleTestResult."""
 
 import numbers
@@ -118,7 +118,50 @@ def maxt(
         When interrupted; the run stops within about 0.1 s.
     """
     arguments = locals()
-    return _analyse("westfall_young", False, **arguments)
+    return _analyse("Westfall and Young", False, **arguments)
+
+
+def minp(
+    X,
+    groups,
+    test="t",
+    alternative="two-sided",
+    n_resamples=9999,
+    random_state=None,
+    *,
+    axis=1,
+    p=1,
+    bootstrap=False,
+    cv_samples=0,
+    cv_left_out=1,
+    levels=(0.05,),
+    cv_shares=None,
+    take_log2=False,
+    workers=None,
+    gene_names=None,
+    blocks=None,
+):
+    """Westfall and Young's step-down minP adjustment of a two-sample test on every gene, as R's
+    ``multtest::mt.minP`` computes it.
+
+    Each gene's unadjusted p-value is the share of null samples whose statistic reaches the
+    observed one. Under each null sample every gene's statistic gets a p-value of its own, from
+    the gene's null statistics; a gene's adjusted p-value is the share of null samples whose
+    smallest p-value over it and the genes less significant than it is at most its unadjusted
+    p-value, made monotone. The p-values always come from the null samples: there is no exact
+    choice as for :func:`bonferroni`, and ``n_resamples=0`` (every split once) or at least 1
+    null sample is needed.
+
+    The parameters are those of :func:`maxt`.
+
+    Returns
+    -------
+    MultipleTestResult
+        Its ``rank`` is the step-down order: by unadjusted p-value, ties by the larger
+        statistic.
+    """
+    arguments = locals()
+    return _analyse("minP", False, **arguments)
 
 
 def bonferroni(
@@ -168,7 +211,7 @@ def bonferroni(
     exact = method == "exact"
     if exact:
         arguments.update(n_resamples=0, bootstrap=False)
-    return _analyse("bonferroni", exact, **arguments)
+    return _analyse("Bonferroni", exact, **arguments)
 
 
 def run_jobs(path, workers=None):
@@ -196,7 +239,8 @@ def run_jobs(path, workers=None):
     return [MultipleTestResult.from_record(r) for r in records]
 
 
-# The arguments of maxt and bonferroni, checked and made into the engine's request.
+# The arguments of maxt, minp and bonferroni, checked and made into the engine's request; the
+# procedure goes by the engine's name for it, which the result's ``procedure`` gives back.
 def _analyse(procedure, exact, X, groups, test, alternative, n_resamples, random_state, *, axis,
              p, bootstrap, cv_samples, cv_left_out, levels, cv_shares, take_log2, workers,
              gene_names, blocks):

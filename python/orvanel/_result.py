@@ -28,7 +28,8 @@ class MultipleTestResult:
         Unadjusted p-values: exact, or (count + 1) / (null samples + 1) over random null
         samples, count / splits over a complete enumeration. NaN where undefined.
     adjusted_pvalue : ndarray
-        Westfall and Young's step-down maxT or Bonferroni's adjusted p-values, capped at 1.
+        Westfall and Young's step-down maxT or minP or Bonferroni's adjusted p-values, capped
+        at 1.
     holm, bh, by : ndarray
         Holm, Benjamini-Hochberg and Benjamini-Yekutieli adjustments of ``pvalue``, as R's
         ``p.adjust`` gives them.
@@ -46,13 +47,16 @@ class MultipleTestResult:
     rank : ndarray of int
         Each gene's place in the report, 1 for the most significant.
     count : ndarray of int or None
-        Null samples reaching each gene's statistic (step-down counts for Westfall and Young);
+        Null samples reaching each gene's statistic (step-down counts for Westfall and Young,
+        for minP the null samples whose successive smallest p-value reaches the gene's);
         None for exact Bonferroni p-values, which have no null samples.
     null_samples : int
         The null samples drawn, or the splits of a complete enumeration; 0 without any.
     rejects : dict or None
         With cross-validation: for each FWER level (as text), the number of cross-validation
         samples that rejected each gene.
+    procedure : str
+        The engine's name of the procedure: "Westfall and Young", "minP" or "Bonferroni".
     alternative : str
         "two-sided", "greater" or "less", as asked for (a job file's ``upper`` is "greater",
         its ``lower`` "less").

@@ -1,6 +1,7 @@
 // orvanel._engine: the boundary between Python and the analysis entry. It copies the caller's
 // values into an analysis request, runs it without the GIL and hands the record back as a dict.
 #include "XAnalysis.h"
+#include "XProcedureKind.h"
 #include "XResultsTable.h"
 #include "XSide.h"
 
@@ -223,13 +224,19 @@ CXAnalysisData Data(const Values& values, int arraysA, std::vector<std::string> 
     return d;
 }
 
+// The package names the procedure by the engine's title for it, which the record gives back.
+EProcedure ProcedureOf(const std::string& title) {
+    for (const CXProcedureKind& row : ProcedureKinds())
+        if (title == row.title) return row.kind;
+    throw py::value_error("no procedure is named '" + title + "'");
+}
+
 CXAnalysisOptions Options(const py::dict& o) {
     CXAnalysisOptions a;
     a.test = o["test"].cast<std::string>();
     a.power = o["power"].cast<int>();
     a.side = SideOf(o["alternative"].cast<std::string>());
-    a.procedure = o["procedure"].cast<std::string>() == "bonferroni" ? EProcedure::kBonferroni
-                                                                     : EProcedure::kWestfallYoung;
+    a.procedure = ProcedureOf(o["procedure"].cast<std::string>());
     a.pValues = o["exact"].cast<bool>() ? EPValues::kExact : EPValues::kEstimated;
     a.nullSamples = o["null_samples"].cast<int>();
     a.bootstrap = o["bootstrap"].cast<bool>();

@@ -1,5 +1,5 @@
 """The engine's statistics and p-values against scipy's on the same data, and its complete
-enumeration against a plain maxT loop over every split."""
+enumeration against plain maxT and minP loops over every split."""
 
 import itertools
 import warnings
@@ -134,6 +134,7 @@ def test_exact_pvalues_equal_scipy_exact(test, function, sizes):
 # The signed statistic of every gene, group A (x) minus group B (y), as scipy computes it.
 SIGNED = {
     "t": lambda x, y: stats.ttest_ind(x, y, axis=1).statistic,
+    "welch": lambda x, y: stats.ttest_ind(x, y, axis=1, equal_var=False).statistic,
     "wilcoxon": _rank_sum_z,
 }
 
@@ -150,14 +151,18 @@ def _every_split(values, a, test, alternative):
     return np.array(rows)  # splits x genes
 
 
+# A null statistic reaches another within the engine's documented 1e-10 relative allowance, so
+# that an assignment and its mirror image count alike.
+def _reach(statistics):
+    return statistics - 1e-10 * np.maximum(1.0, np.abs(statistics))
+
+
 def _assert_maxt_over_every_assignment(result, null):
     """A complete enumeration's p-values against a plain maxT loop over its null statistics
     (assignments x genes, the data's own assignment first)."""
     observed = result.abs_statistic
     np.testing.assert_allclose(observed, null[0], rtol=1e-12)
-    # A null statistic reaches the observed one within the engine's documented 1e-10
-    # relative allowance, so that an assignment and its mirror image count alike.
-    reach = observed - 1e-10 * np.maximum(1.0, np.abs(observed))
+    reach = _reach(observed)
     assert result.null_samples == len(null)
     np.testing.assert_array_equal(result.pvalue, (null >= reach).mean(0))
     order = np.argsort(result.rank)
@@ -224,3 +229,54 @@ def test_paired_enumeration_equals_a_maxt_loop_over_every_flip(alternative):
     null = _every_flip(x, y, alternative)
     assert len(null) == 64
     _assert_maxt_over_every_assignment(result, null)
+
+
+def _assert_minp_over_every_assignment(result, null):
+    """A complete enumeration's minP against a plain loop over its null statistics (assignments
+    x genes, the data's own assignment first): under every assignment each gene's p-value from
+    the gene's own null distribution, then down the order of the unadjusted p-values the share
+    of assignments whose smallest p-value over the gene and the genes after it is at most the
+    gene's, made monotone."""
+    np.testing.assert_allclose(result.abs_statistic, null[0], rtol=1e-12)
+    assert result.null_samples == len(null)
+    # reached[s, g]: the assignments whose statistic of gene g reaches its statistic under s.
+    reached = (null[None, :, :] >= _reach(null)[:, None, :]).sum(1)
+    raw = reached[0]
+    np.testing.assert_array_equal(result.pvalue, raw / len(null))
+    order = np.argsort(raw, kind="stable")
+    assert np.array_equal(np.sort(result.rank), np.arange(1, len(raw) + 1))
+    assert np.all(np.diff(raw[np.argsort(result.rank)]) >= 0), "ranks out of step-down order"
+    successive_min = np.minimum.accumulate(reached[:, order[::-1]], axis=1)[:, ::-1]
+    stepdown = np.maximum.accumulate((successive_min <= raw[order]).mean(0))
+    np.testing.assert_allclose(result.adjusted_pvalue[order], stepdown, rtol=1e-15)
+
+
+def _tied(genes, a, b, seed):
+    """Values of one decimal, so that statistics tie across splits, and gene 3 copied into
+    genes 4 and 5."""
+    values = expression(genes=genes, a=a, b=b, decimals=1, seed=seed)
+    values[4:6] = values[3]
+    return values
+
+
+@pytest.mark.parametrize("alternative", ALTERNATIVES)
+@pytest.mark.parametrize("test", ["t", "welch", "wilcoxon"])
+def test_complete_enumeration_equals_a_minp_loop_over_every_split(test, alternative):
+    a, b = 5, 3
+    values = _tied(genes=20, a=a, b=b, seed=11)
+    result = orvanel.minp(
+        values, ["A"] * a + ["B"] * b, test=test, alternative=alternative, n_resamples=0
+    )
+    assert result.procedure == "minP"
+    null = _every_split(values, a, test, alternative)
+    assert len(null) == 56
+    _assert_minp_over_every_assignment(result, null)
+
+
+@pytest.mark.parametrize("alternative", ALTERNATIVES)
+def test_paired_enumeration_equals_a_minp_loop_over_every_flip(alternative):
+    values, x, y = _pairs(genes=20, seed=5)
+    result = orvanel.minp(
+        values, PAIR_GROUPS, test="pairt", alternative=alternative, n_resamples=0
+    )
+    _assert_minp_over_every_assignment(result, _every_flip(x, y, alternative))

@@ -1,4 +1,4 @@
-"""maxt and bonferroni give the numbers of the same job run from a job file, bit for bit: through
+"""maxt, minp and bonferroni give the numbers of the same job run from a job file, bit for bit: through
 run_jobs, and through the Orvanel program's results tables when ORVANEL_EXE names it."""
 
 import os
@@ -66,9 +66,29 @@ JOBS = [
         orvanel.maxt,
         dict(test="pairt", alternative="greater", n_resamples=100),
     ),
+    ("Test: W\nM: M\nN: 200\n", "W.ump", orvanel.minp, dict(test="welch", n_resamples=200)),
+    (
+        "Test: R lower\nM: minP\nN: all\n",
+        "R_lower.ump",
+        orvanel.minp,
+        dict(test="wilcoxon", alternative="less", n_resamples=0),
+    ),
+    (
+        "Test: t\nM: M\nN: 60 R\nC: 3 1 1\n",
+        "ttest.ump",
+        orvanel.minp,
+        dict(n_resamples=60, bootstrap=True, cv_samples=3, cv_left_out=1, cv_shares=[0.5]),
+    ),
+    (
+        "Test: P\nMultiple testing procedure: M\nN: 100\n",
+        "P.ump",
+        orvanel.minp,
+        dict(test="pairt", n_resamples=100),
+    ),
 ]
 IDS = ["t", "enumerated", "ks_exact", "cvm_resampled", "welch_bootstrap", "lp_cv", "l2",
-       "ntest", "ntest_normalized", "t_upper", "wilcoxon", "wilcoxon_lower_exact", "pairt_upper"]
+       "ntest", "ntest_normalized", "t_upper", "wilcoxon", "wilcoxon_lower_exact", "pairt_upper",
+       "minp_welch", "minp_wilcoxon_lower_enumerated", "minp_t_bootstrap_cv", "minp_pairt"]
 
 # The data sets as (title, arrays of group A, columns of expression()): the paired job pairs the
 # first five arrays of each group.

@@ -30,8 +30,9 @@ def _same_numbers(left, right):
         (orvanel.maxt, dict(test="welch", n_resamples=500, bootstrap=True)),
         (orvanel.maxt, dict(test="ks", n_resamples=300, cv_samples=4, cv_left_out=(1, 2))),
         (orvanel.bonferroni, dict(test="cvm", method="resampled", n_resamples=900)),
+        (orvanel.minp, dict(test="wilcoxon", n_resamples=700, cv_samples=3)),
     ],
-    ids=["t", "welch_bootstrap", "ks_cv", "cvm_bonferroni"],
+    ids=["t", "welch_bootstrap", "ks_cv", "cvm_bonferroni", "wilcoxon_minp_cv"],
 )
 def test_one_and_four_workers_give_the_same_numbers(data, function, options):
     one = function(*data, workers=1, random_state=3, **options)

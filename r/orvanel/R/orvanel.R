@@ -145,7 +145,7 @@
 }
 
 # How each of the engine's designs takes classlabel, by the words of .engineTests().
-.designs <- list("two groups" = .twoGroups, pairs = .pairs, groups = .severalGroups,
+.designs <- list("two groups" = .twoGroups, pairs = .pairs, "several groups" = .severalGroups,
                  blocks = .blocks)
 
 .groups <- function(classlabel, arrays, test) {
@@ -270,8 +270,19 @@
     frame
 }
 
+# The rows of a record in the order of multtest's function for the procedure. mt.maxT's is the
+# engine's report order. mt.minP lists the genes by adjp, rawp and the statistic for the side,
+# as the engine's step-down order does, and genes tied in all three by index, where the engine
+# keeps its ranked order.
+.rowOrder <- function(record, procedure) {
+    if (procedure != "minP") return(seq_len(nrow(record)))
+    order(record$adjP, record$rawP, -record$statistic, record$index)
+}
+
+# procedure is the engine's name for the procedure, the one its record gives back in
+# attr(, "job")$procedure.
 .run <- function(X, classlabel, test, side, B, power, bootstrap, crossValidation, leftOut,
-                 levels, shares, seeds, threads, progress, bonferroni, exact) {
+                 levels, shares, seeds, threads, progress, procedure, exact) {
     X <- .values(X)
     test <- .engineTest(test)
     groups <- .groups(classlabel, ncol(X), test)
@@ -281,7 +292,7 @@
         .fail("bootstrap must be TRUE or FALSE")
     options <- list(
         test = test$engine, side = .engineSide(side), power = as.integer(power),
-        bonferroni = bonferroni, exact = exact,
+        procedure = procedure, exact = exact,
         nullSamples = .nullSamples(B, groups$assignments, bootstrap),
         bootstrap = bootstrap, crossValidations = as.integer(crossValidation),
         leftOut = .leftOut(leftOut), levels = .levelText(levels, "levels"),
@@ -295,6 +306,8 @@
     }, progress)
     for (w in attr(columns, "warnings")) warning(w, call. = FALSE)
     record <- .recordFrame(columns)
+    job <- attr(record, "job")
+    record <- record[.rowOrder(record, procedure), , drop = FALSE]
     result <- data.frame(
         index = record$index, teststat = record$signedStatistic, rawp = record$rawP,
         adjp = record$adjP, logFC = record$log2FoldChange, holm = record$holm, BH = record$bh,
@@ -302,7 +315,7 @@
     )
     cv <- startsWith(names(record), "rejects_")
     if (any(cv)) result[names(record)[cv]] <- record[cv]
-    attr(result, "job") <- attr(record, "job")
+    attr(result, "job") <- job
     result
 }
 
@@ -310,7 +323,14 @@ maxT <- function(X, classlabel, test = "t", side = "abs", B = 10000, power = 1,
                  bootstrap = FALSE, crossValidation = 0, leftOut = 1, levels = 0.05,
                  shares = 0.8, seeds = .defaultSeeds, threads = 0, progress = interactive()) {
     .run(X, classlabel, test, side, B, power, bootstrap, crossValidation, leftOut, levels,
-         shares, seeds, threads, progress, bonferroni = FALSE, exact = FALSE)
+         shares, seeds, threads, progress, procedure = "Westfall and Young", exact = FALSE)
+}
+
+minP <- function(X, classlabel, test = "t", side = "abs", B = 10000, power = 1,
+                 bootstrap = FALSE, crossValidation = 0, leftOut = 1, levels = 0.05,
+                 shares = 0.8, seeds = .defaultSeeds, threads = 0, progress = interactive()) {
+    .run(X, classlabel, test, side, B, power, bootstrap, crossValidation, leftOut, levels,
+         shares, seeds, threads, progress, procedure = "minP", exact = FALSE)
 }
 
 bonferroni <- function(X, classlabel, test = "t", side = "abs", pvalues = c("resampled", "exact"),
@@ -319,8 +339,8 @@ bonferroni <- function(X, classlabel, test = "t", side = "abs", pvalues = c("res
                        threads = 0, progress = interactive()) {
     pvalues <- match.arg(pvalues)
     exact <- pvalues == "exact"
-    .run(X, classlabel, test, side, B, power, bootstrap, crossValidation,
-         leftOut, levels, shares, seeds, threads, progress, bonferroni = TRUE, exact = exact)
+    .run(X, classlabel, test, side, B, power, bootstrap, crossValidation, leftOut, levels,
+         shares, seeds, threads, progress, procedure = "Bonferroni", exact = exact)
 }
 
 runJobs <- function(file, threads = 0, progress = interactive()) {

@@ -99,7 +99,7 @@ bonferroni(X, classlabel, test = "t", side = "abs",
   The attribute \code{"job"} holds the settings the run took. The engine's warnings (such as
   null samples too few for any rejection) are R warnings.
 }
-\seealso{\code{\link{runJobs}}, \code{multtest::mt.maxT}}
+\seealso{\code{\link{minP}}, \code{\link{runJobs}}, \code{multtest::mt.maxT}}
 \examples{
 set.seed(1)
 X <- matrix(rnorm(200 * 8), 200, 8)

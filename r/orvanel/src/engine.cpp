@@ -1,6 +1,7 @@
 // The R side of the Orvanel engine: an analysis request built from R's values, a run whose poll
 // lets Ctrl-C stop it and feeds R's progress bar, and each job's record as a list of columns.
 #include "XAnalysis.h"
+#include "XProcedureKind.h"
 #include "XResultsTable.h"
 #include "XSide.h"
 #include "XTestKind.h"
@@ -160,13 +161,19 @@ ESide SideOf(const std::string& word) {
     throw CXAnalysisError("no side is named \"" + word + "\"");
 }
 
+// R names the procedure by the engine's title for it, which the record gives back.
+EProcedure ProcedureOf(const std::string& title) {
+    for (const CXProcedureKind& row : ProcedureKinds())
+        if (title == row.title) return row.kind;
+    throw CXAnalysisError("no procedure is named \"" + title + "\"");
+}
+
 CXAnalysisOptions OptionsOf(const Rcpp::List& o) {
     CXAnalysisOptions options;
     options.test = Rcpp::as<std::string>(o["test"]);
     options.side = SideOf(Rcpp::as<std::string>(o["side"]));
     options.power = Rcpp::as<int>(o["power"]);
-    options.procedure =
-        Rcpp::as<bool>(o["bonferroni"]) ? EProcedure::kBonferroni : EProcedure::kWestfallYoung;
+    options.procedure = ProcedureOf(Rcpp::as<std::string>(o["procedure"]));
     options.pValues = Rcpp::as<bool>(o["exact"]) ? EPValues::kExact : EPValues::kEstimated;
     options.nullSamples = Rcpp::as<int>(o["nullSamples"]);
     options.bootstrap = Rcpp::as<bool>(o["bootstrap"]);
@@ -191,7 +198,7 @@ const char* DesignWord(EDesign design) {
     case EDesign::Paired:
         return "pairs";
     case EDesign::Groups:
-        return "groups";
+        return "several groups";
     case EDesign::Blocks:
         return "blocks";
     }

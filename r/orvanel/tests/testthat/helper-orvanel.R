@@ -23,9 +23,14 @@ pairedDesign <- function(labels, seed) {
     X
 }
 
-# mt.maxT prints a line per 10 permutations; the tests want its numbers only.
+# mt.maxT and mt.minP print a line per 10 permutations; the tests want their numbers only.
 mtMaxT <- function(...) {
     utils::capture.output(res <- multtest::mt.maxT(...))
+    res
+}
+
+mtMinP <- function(...) {
+    utils::capture.output(res <- multtest::mt.minP(...))
     res
 }
 

@@ -1,5 +1,5 @@
-# maxT against multtest's mt.maxT: complete enumeration gives the same numbers, random
-# permutations the same within Monte Carlo error.
+# maxT and minP against multtest's mt.maxT and mt.minP: complete enumeration gives the same
+# numbers, random permutations the same within Monte Carlo error.
 
 skip_if_not_installed("multtest")
 
@@ -104,5 +104,43 @@ test_that("random permutations agree with mt.maxT on golub within 4 standard err
         se <- sqrt(2 * p * (1 - p) / B)
         expect_true(all(abs(ours[[column]] - theirs[[column]]) <= 4 * se + 1 / B),
                     info = column)
+    }
+})
+
+# mt.minP orders its rows by adjp, rawp and the statistic for the side, and genes tied in all
+# three by index: equal genes (rows 3, 7 and 8; the paired design's 6 and 7) and rank sums of
+# few arrays show that order. plower is not produced.
+expect_as_mt_minp <- function(ours, theirs, info) {
+    expect_identical(ours$index, as.integer(theirs$index), info = info)
+    expect_identical(rownames(ours), rownames(theirs), info = info)
+    expect_ulps(ours$teststat, theirs$teststat)
+    expect_equal(ours$rawp, theirs$rawp, tolerance = 1e-12, info = info)
+    expect_equal(ours$adjp, theirs$adjp, tolerance = 1e-12, info = info)
+}
+
+test_that("every split once: minP equals mt.minP row for row, for every test and side", {
+    for (d in designs[1:2]) {
+        X <- design(10, d$labels, seed = 9, digits = 1)
+        X[7:8, ] <- X[c(3, 3), ]
+        for (test in tests) for (side in sides) {
+            info <- paste(d$name, test, side)
+            theirs <- mtMinP(X, d$labels, test = test, side = side, B = 0)
+            ours <- minP(X, d$labels, test = test, side = side, B = 0, threads = 2)
+            expect_as_mt_minp(ours, theirs, info)
+        }
+    }
+})
+
+# Gene 8 has no differences, and comes last as in mt.minP; it has no numbers, where mt.minP
+# gives it an adjp of 1.
+test_that("paired minP over every flip once equals mt.minP on every side", {
+    X <- pairedDesign(pairLabels, seed = 4)
+    X[8, pairLabels == 1] <- X[8, pairLabels == 0]
+    for (side in sides) {
+        theirs <- mtMinP(X, pairLabels, test = "pairt", side = side, B = 0)
+        ours <- minP(X, pairLabels, test = "pairt", side = side, B = 0, threads = 2)
+        expect_identical(ours$index, as.integer(theirs$index))
+        expect_true(all(is.na(ours["g08", c("teststat", "rawp", "adjp")])))
+        expect_as_mt_minp(ours[-8, ], theirs[-8, ], paste("pairt", side))
     }
 })

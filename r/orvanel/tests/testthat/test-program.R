@@ -1,5 +1,7 @@
 # The package's numbers are the command-line program's for the same job, bit for bit, for any
-# number of threads: each job of one job file beside the maxT or bonferroni call that asks for it.
+# number of threads: each job of one job file beside the maxT, minP or bonferroni call that asks
+# for it. minP lists its rows in mt.minP's order, which for genes tied in rawp and statistic is
+# not the program's: the rows are compared by gene.
 
 labels <- c(1, 0, 0, 1, 0, 1, 1, 0, 0, 1, 0)
 # 12 genes, so that Bonferroni over 299 null samples can reject at 0.05 (the engine warns
@@ -33,7 +35,15 @@ jobs <- list(
          call = quote(maxT(X, labels, "wilcoxon", "upper", B = 200))),
     list(lines = "Test: R\nM: B", call = quote(bonferroni(X, labels, "wilcoxon", pvalues = "exact"))),
     list(lines = "Test: t lower\nM: B",
-         call = quote(bonferroni(X, labels, "t.equalvar", "lower", pvalues = "exact")))
+         call = quote(bonferroni(X, labels, "t.equalvar", "lower", pvalues = "exact"))),
+    list(lines = "Test: W\nM: M\nN: 199", call = quote(minP(X, labels, "t", B = 200))),
+    list(lines = "Test: R upper\nM: minP\nN: 99 R",
+         call = quote(minP(X, labels, "wilcoxon", "upper", B = 100, bootstrap = TRUE))),
+    list(lines = "Test: t lower\nM: M\nN: all",
+         call = quote(minP(X, labels, "t.equalvar", "lower", B = 0))),
+    list(lines = "Test: KS\nM: M\nN: 59\nC: 3 1 2", share = "/0.5",
+         call = quote(minP(X, labels, "ks", B = 60, crossValidation = 3, leftOut = c(2, 1),
+                           shares = 0.5)))
 )
 seeds <- c(5L, 6L, 7L, 8L)
 
@@ -46,6 +56,9 @@ columns <- data.frame(
               "by", "count"),
     stringsAsFactors = FALSE
 )
+
+# The call's rows in the order of the record's or table's genes.
+byGene <- function(ours, index) ours[match(index, ours$index), ]
 
 jobFile <- function(jobs) {
     text <- vapply(seq_along(jobs), function(i) {
@@ -67,11 +80,12 @@ dir.create(dir)
 writeMarr(file.path(dir, "d.marr"), X, labels)
 writeLines(jobFile(jobs), file.path(dir, "jobs.txt"))
 
-test_that("runJobs returns one record per job that ran, equal to maxT's numbers", {
+test_that("runJobs returns one record per job that ran, equal to the calls' numbers", {
     records <- runIn(dir, runJobs("jobs", threads = 2))
     expect_length(records, length(jobs))
     for (i in seq_along(jobs)) {
         ours <- eval(as.call(c(as.list(jobs[[i]]$call), seeds = list(seeds))))
+        ours <- byGene(ours, records[[i]]$index)
         for (k in seq_len(nrow(columns)))
             expect_identical(ours[[columns$ours[k]]], records[[i]][[columns$record[k]]],
                              info = paste("job", i, columns$ours[k]))
@@ -80,7 +94,7 @@ test_that("runJobs returns one record per job that ran, equal to maxT's numbers"
     }
 })
 
-test_that("maxT gives the program's results table bit for bit", {
+test_that("maxT and minP give the program's results table bit for bit", {
     exe <- Sys.getenv("ORVANEL_EXE")
     skip_if(exe == "", "ORVANEL_EXE names no Orvanel program")
     # Status 2: a job failed, the one job without null samples.
@@ -90,6 +104,7 @@ test_that("maxT gives the program's results table bit for bit", {
     for (i in seq_along(jobs)) {
         ours <- eval(as.call(c(as.list(jobs[[i]]$call), seeds = list(seeds))))
         table <- utils::read.delim(file.path(dir, grep(sprintf("^j%d_", i), tables, value = TRUE)))
+        ours <- byGene(ours, table$index)
         for (k in seq_len(nrow(columns))) {
             if (is.null(table[[columns$table[k]]])) next # no count without null samples
             expect_identical(as.double(ours[[columns$ours[k]]]),
@@ -121,11 +136,15 @@ test_that("paired random flips are a paired job's", {
     pairLabels <- c(0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1)
     Xp <- pairedDesign(pairLabels, seed = 8)
     writeMarr(file.path(dir, "p.marr"), Xp, pairLabels)
-    writeLines("Data: p\nTest: P lower\nM: WY\nN: 99\nS: 5 6 7 8 fresh\nR: 0.05 p\n;",
-               file.path(dir, "paired.txt"))
-    record <- runIn(dir, runJobs("paired", threads = 1))[[1]]
-    ours <- maxT(Xp, pairLabels, "pairt", "lower", B = 100, seeds = seeds, threads = 3)
-    for (k in seq_len(nrow(columns)))
-        expect_identical(ours[[columns$ours[k]]], record[[columns$record[k]]],
-                         info = columns$ours[k])
+    for (procedure in c("WY", "M")) {
+        writeLines(sprintf("Data: p\nTest: P lower\nM: %s\nN: 99\nS: 5 6 7 8 fresh\nR: 0.05 p\n;",
+                           procedure), file.path(dir, "paired.txt"))
+        record <- runIn(dir, runJobs("paired", threads = 1))[[1]]
+        call <- if (procedure == "M") minP else maxT
+        ours <- call(Xp, pairLabels, "pairt", "lower", B = 100, seeds = seeds, threads = 3)
+        ours <- byGene(ours, record$index)
+        for (k in seq_len(nrow(columns)))
+            expect_identical(ours[[columns$ours[k]]], record[[columns$record[k]]],
+                             info = paste(procedure, columns$ours[k]))
+    }
 })
