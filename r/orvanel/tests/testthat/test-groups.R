@@ -69,15 +69,19 @@ expect_genes <- function(ours, teststat, rawp, adjp, info) {
     expect_equal(ours$adjp, unname(adjp), tolerance = 1e-12, info = info)
 }
 
-test_that("f and blockf over every arrangement equal mt.maxT, ties included", {
+test_that("f and blockf over every arrangement equal mt.maxT and mt.minP, ties included", {
     skip_if_not_installed("multtest")
     cases <- list(list(test = "f", X = groupDesign(3), labels = groupLabels),
                   list(test = "blockf", X = blockDesign(5), labels = blockLabels))
-    for (case in cases) for (threads in c(1, 3)) {
-        theirs <- mtMaxT(case$X, case$labels, test = case$test, B = 0)
+    procedures <- list(list(ours = maxT, theirs = mtMaxT), list(ours = minP, theirs = mtMinP))
+    for (case in cases) for (p in procedures) {
+        theirs <- p$theirs(case$X, case$labels, test = case$test, B = 0)
         theirs <- theirs[order(theirs$index), ]
-        ours <- maxT(case$X, case$labels, test = case$test, B = 0, threads = threads)
+        ours <- p$ours(case$X, case$labels, test = case$test, B = 0, threads = 3)
         expect_genes(ours, theirs$teststat, theirs$rawp, theirs$adjp, case$test)
+    }
+    for (case in cases) {
+        ours <- maxT(case$X, case$labels, test = case$test, B = 0, threads = 1)
         # A factor's levels are the classes 0, 1, ... in order.
         named <- factor(c("lo", "mid", "hi")[case$labels + 1], levels = c("lo", "mid", "hi"))
         expect_identical(numbers(maxT(case$X, named, test = case$test, B = 0))[1:9],
