@@ -12,6 +12,10 @@ from scipy import stats
 
 import orvanel
 from conftest import read_table
+from test_peers import (
+    _assert_maxt_over_every_assignment,
+    _assert_minp_over_every_assignment,
+)
 
 SEEDS = (5, 6, 7, 8)
 
@@ -50,27 +54,14 @@ def _block_f(values, labels, blocks):
     return (ss_treatment / (k - 1)) / (ss_error / ((k - 1) * (b - 1)))
 
 
-def _step_down(observed, null):
-    """Raw and step-down maxT p-values by their definition, null: assignments x genes, with the
-    tie rule of the engine's complete enumeration."""
-    def reach(x, o):
-        return x >= o - 1e-10 * np.maximum(1, np.abs(o))
-
-    order = np.argsort(-observed, kind="stable")
-    successive = np.maximum.accumulate(null[:, order][:, ::-1], axis=1)[:, ::-1]
-    adjusted = np.maximum.accumulate(reach(successive, observed[order]).mean(axis=0))
-    adjp = np.empty_like(adjusted)
-    adjp[order] = adjusted
-    return reach(null, observed).mean(axis=0), adjp
-
-
 def _group_arrangements(labels):
-    """Every distinct assignment of the labels to the samples."""
-    return [np.array(p) for p in sorted(set(itertools.permutations(labels)))]
+    """Every distinct assignment of the labels to the samples, the observed one first."""
+    others = sorted(set(itertools.permutations(labels)) - {tuple(labels)})
+    return [np.array(labels), *(np.array(p) for p in others)]
 
 
 def _block_arrangements(labels, blocks):
-    """Every exchange of the labels within each block."""
+    """Every exchange of the labels within each block, the observed one first."""
     places = [np.flatnonzero(blocks == j) for j in np.unique(blocks)]
     for orders in itertools.product(*(itertools.permutations(labels[p]) for p in places)):
         out = labels.copy()
@@ -83,19 +74,24 @@ def _block_arrangements(labels, blocks):
 GROUPS = np.array(["lo", "mid", "hi", "hi", "lo", "mid", "mid", "lo"])
 
 
+# The procedures and their definitions over every assignment.
+PROCEDURES = [
+    (orvanel.maxt, _assert_maxt_over_every_assignment),
+    (orvanel.minp, _assert_minp_over_every_assignment),
+]
+
+
+@pytest.mark.parametrize("procedure, definition", PROCEDURES, ids=["maxt", "minp"])
 @pytest.mark.parametrize("test, statistic", [("f", _f), ("kruskal", _kruskal)])
-def test_several_groups_enumerated_equal_a_numpy_loop(test, statistic):
+def test_several_groups_enumerated_equal_a_numpy_loop(test, statistic, procedure, definition):
     values = _values(7, len(GROUPS), seed=3)
     values[2, GROUPS == "hi"] += 2
-    result = orvanel.maxt(values, GROUPS, test=test, n_resamples=0, workers=2)
+    result = procedure(values, GROUPS, test=test, n_resamples=0, workers=2)
     assert result.groups == ("lo", "mid", "hi") and result.arrays == (3, 3, 2)
-    observed = statistic(values, GROUPS)
+    np.testing.assert_allclose(result.statistic, statistic(values, GROUPS), rtol=1e-12)
     null = np.array([statistic(values, labels) for labels in _group_arrangements(GROUPS)])
-    assert result.null_samples == len(null) == 560
-    rawp, adjp = _step_down(observed, null)
-    np.testing.assert_allclose(result.statistic, observed, rtol=1e-12)
-    np.testing.assert_allclose(result.pvalue, rawp, rtol=1e-12)
-    np.testing.assert_allclose(result.adjusted_pvalue, adjp, rtol=1e-12)
+    assert len(null) == 560
+    definition(result, null)
     for group in result.groups:
         mean = (2 ** values[:, GROUPS == group]).mean(axis=1)
         np.testing.assert_allclose(result.means[f"mean_{group}"], mean, rtol=1e-14)
@@ -106,17 +102,15 @@ TREATMENTS = np.array(["a", "b", "c", "c", "b", "a", "b", "a", "c", "b", "c", "a
 BLOCKS = np.array([1, 1, 1, 3, 2, 2, 3, 3, 2, 4, 4, 4])
 
 
-def test_block_f_enumerated_equals_a_numpy_loop():
+@pytest.mark.parametrize("procedure, definition", PROCEDURES, ids=["maxt", "minp"])
+def test_block_f_enumerated_equals_a_numpy_loop(procedure, definition):
     values = _values(6, len(TREATMENTS), seed=5)
     values[2, TREATMENTS == "c"] += 1.5
-    result = orvanel.maxt(values, TREATMENTS, test="blockf", n_resamples=0, blocks=BLOCKS)
-    observed = _block_f(values, TREATMENTS, BLOCKS)
+    result = procedure(values, TREATMENTS, test="blockf", n_resamples=0, blocks=BLOCKS)
+    np.testing.assert_allclose(result.statistic, _block_f(values, TREATMENTS, BLOCKS), rtol=1e-12)
     null = np.array([_block_f(values, t, BLOCKS) for t in _block_arrangements(TREATMENTS, BLOCKS)])
-    assert result.null_samples == len(null) == 6**4
-    rawp, adjp = _step_down(observed, null)
-    np.testing.assert_allclose(result.statistic, observed, rtol=1e-12)
-    np.testing.assert_allclose(result.pvalue, rawp, rtol=1e-12)
-    np.testing.assert_allclose(result.adjusted_pvalue, adjp, rtol=1e-12)
+    assert len(null) == 6**4
+    definition(result, null)
 
 
 # Blocks order each group's samples as the order of group A's samples meets them: the samples
