@@ -21,8 +21,8 @@
 #include <utility>
 
 namespace {
-// Null statistics held at once, about 32 bytes each: the estimate, its bound, the value sorted
-// and its lane, and the p-value count.
+// Null statistics held at once, about 24 bytes each: the estimate, its bound, its lane
+// and the p-value count.
 constexpr std::size_t kBlockCells = std::size_t{1} << 20;
 // The fewest genes of a block: each block draws every null sample again, which for many null
 // samples would outweigh their evaluation for a block of a gene or two.
@@ -259,14 +259,9 @@ void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& orde
         slots[static_cast<std::size_t>(k)] = order[static_cast<std::size_t>(first + own + k)] - 1;
     // Lane B of each gene stands for its observed statistic, which is exact.
     const std::size_t size = static_cast<std::size_t>(B) + 1;
-    engine.NullEstimates(B, slots, estimate, bound);
-    value.resize(static_cast<std::size_t>(mine) * size);
-    for (std::size_t k = 0; k < static_cast<std::size_t>(mine); ++k) {
-        double* const row = &value[k * size];
-        for (std::size_t s = 0; s < static_cast<std::size_t>(B); ++s)
-            row[s] = Defined(estimate[k * B + s]);
-        row[B] = Defined(GetStatisticAt(slots[k] + 1));
-    }
+    engine.NullEstimates(B, slots, size, value, bound);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(mine); ++k)
+        value[k * size + static_cast<std::size_t>(B)] = Defined(GetStatisticAt(slots[k] + 1));
     lanes.resize(value.size());
     selected.resize(static_cast<std::size_t>(mine));
     pvalues.assign(static_cast<std::size_t>(count) * B, 0);
@@ -278,15 +273,14 @@ void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& orde
         SortRoom& room = rooms[static_cast<std::size_t>(w)];
         const std::size_t row = static_cast<std::size_t>(k) * size;
         std::vector<int>& unsettled = open[static_cast<std::size_t>(k)];
-        const int n = SelectLanes(&value[row], &bound[static_cast<std::size_t>(k) * B],
-                                  &lanes[row], unsettled);
+        const int n = SelectLanes(&value[row], &bound[row], &lanes[row], unsettled);
         selected[static_cast<std::size_t>(k)] = n;
         SortLanes(&value[row], &lanes[row], n, room);
-        OpenLanes(room.sorted.data(), &lanes[row], n, &bound[static_cast<std::size_t>(k) * B],
-                  unsettled);
+        OpenLanes(room.sorted.data(), &lanes[row], n, &bound[row], unsettled);
         int* const counts = &pvalues[static_cast<std::size_t>(own + k) * B];
         std::fill(counts, counts + B, kNeverCounted);
-        if (unsettled.empty()) CountGene(room.sorted.data(), &lanes[row], n, value[row + B], counts);
+        if (unsettled.empty())
+            CountGene(room.sorted.data(), &lanes[row], n, value[row + B], counts);
     });
     workers.Finish();
     // The open null samples are drawn again and evaluated exactly, and their genes counted.
@@ -326,7 +320,7 @@ void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& orde
 // bound, widened by the rounding of the comparison, as the engine's step-down settles a
 // comparison: then its exact statistic lies below too. Where the estimate is that close to the
 // gene's own threshold, only the exact statistic says whether the lane reaches it.
-int CXMinPProc::SelectLanes(const double* v, const double* bound, int* lane,
+int CXMinPProc::SelectLanes(double* v, const double* bound, int* lane,
                             std::vector<int>& open) const {
     const int B = nullSamples;
     const double threshold = Reached(v[B]);
@@ -334,6 +328,7 @@ int CXMinPProc::SelectLanes(const double* v, const double* bound, int* lane,
     int n = 0;
     // Without branches on the values, which fall on either side of the threshold at random.
     for (int s = 0; s < B; ++s) {
+        v[s] = Defined(v[s]);
         const double slack = 2 * bound[s] + std::fabs(v[s]) * kComparisonSlack;
         const bool estimated = bound[s] != 0;
         // A lane near the threshold is near the lowest one too, which lies at or below it.

@@ -667,11 +667,11 @@ void CXNullEngine::MarginalParallel(int nullSamples, const std::vector<double>& 
     EndPass(starts);
 }
 
-void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots,
+void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots, std::size_t stride,
                                  std::vector<double>& value, std::vector<double>& bound) {
     const int count = static_cast<int>(slots.size());
-    const std::size_t cells = static_cast<std::size_t>(count) * nullSamples;
-    // Every cell is written below.
+    const std::size_t cells = static_cast<std::size_t>(count) * stride;
+    // Every cell of the null samples is written below.
     value.resize(cells);
     bound.resize(cells);
     if (nullSamples <= 0 || count <= 0) return;
@@ -680,9 +680,10 @@ void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots,
         for (int b = 0; b < nullSamples; ++b) {
             sampler.NextNullSample(rng);
             for (int k = 0; k < count; ++k)
-                value[static_cast<std::size_t>(k) * nullSamples + b] = test.ComputeStatistic(
-                    *rows[static_cast<std::size_t>(slots[static_cast<std::size_t>(k)])],
-                    sampler.Current());
+                value[static_cast<std::size_t>(k) * stride + static_cast<std::size_t>(b)] =
+                    test.ComputeStatistic(
+                        *rows[static_cast<std::size_t>(slots[static_cast<std::size_t>(k)])],
+                        sampler.Current());
         }
         return;
     }
@@ -690,6 +691,7 @@ void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots,
     const int chunk = std::min(nullSamples, kChunkLanes);
     ResetBatches(chunk);
     CXNullBatch& batch = batches[0];
+    PrepareBlockTiles(slots);
     constexpr int kGenesPerTask = 16;
     for (int start = 0; start < nullSamples; start += chunk) {
         batch.Clear();
@@ -697,6 +699,11 @@ void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots,
         const int groups = batch.Groups();
         workers.Start(groups, [&](int g, int) { batch.CountGroup(g); });
         workers.Finish();
+        if (blockTiles.Ready()) {
+            const CXMomentTiles::Lanes out{value.data() + start, bound.data() + start, stride};
+            TiledEstimates(batch, slots, out);
+            continue;
+        }
         workers.Start(CeilDiv(count, kGenesPerTask), [&](int task, int w) {
             double* const scratch = perWorker[static_cast<std::size_t>(w)].scratch.data();
             const int last = std::min(count, (task + 1) * kGenesPerTask);
@@ -704,7 +711,7 @@ void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots,
             double u[kLanes];
             for (int k = task * kGenesPerTask; k < last; ++k) {
                 const CXGeneView& gene = block.View(slots[static_cast<std::size_t>(k)]);
-                const std::size_t row = static_cast<std::size_t>(k) * nullSamples;
+                const std::size_t row = static_cast<std::size_t>(k) * stride;
                 for (int g = 0; g < groups; ++g) {
                     const CXLaneGroup group = batch.Group(g);
                     test.EstimateBatch(gene, group, v, u, scratch);
@@ -723,6 +730,60 @@ void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots,
         });
         workers.Finish();
     }
+}
+
+void CXNullEngine::PrepareBlockTiles(const std::vector<int>& slots) {
+    const CXAssignment& a = sampler.Current();
+    CXLaneGroup shape;
+    shape.slides = a.Slides();
+    shape.mA = a.SizeA();
+    shape.mB = a.SizeB();
+    shape.bootstrap = a.WithReplacement();
+    shape.inUse = a.SlidesInUse().data();
+    std::vector<CXGeneView> views;
+    views.reserve(slots.size());
+    for (const int e : slots)
+        views.push_back(block.View(e));
+    blockTiles.Prepare(test.TiledMoments(), test.Side(), views, shape);
+    if (!blockTiles.Ready()) return;
+    constexpr int kGenesPerTask = 512;
+    const int count = blockTiles.Genes();
+    workers.Start(CeilDiv(count, kGenesPerTask), [&](int task, int) {
+        blockTiles.PrepareGenes(task * kGenesPerTask, std::min(count, (task + 1) * kGenesPerTask));
+    });
+    workers.Finish();
+}
+
+void CXNullEngine::TiledEstimates(const CXNullBatch& batch, const std::vector<int>& slots,
+                                  const CXMomentTiles::Lanes& out) {
+    std::vector<CXLaneGroup> groups(static_cast<std::size_t>(batch.Groups()));
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        groups[g] = batch.Group(static_cast<int>(g));
+    struct Context {
+        const CXNullEngine* engine;
+        const std::vector<int>* slots;
+        const CXLaneGroup* groups;
+        double* scratch;
+    };
+    // Two tiles a task: 16 genes of the pooled t, as many as the per-gene tasks take.
+    constexpr int kTilesPerTask = 2;
+    const int tiles = blockTiles.Tiles();
+    workers.Start(CeilDiv(tiles, kTilesPerTask), [&](int task, int w) {
+        const Context context{this, &slots, groups.data(),
+                              perWorker[static_cast<std::size_t>(w)].scratch.data()};
+        CXMomentTiles::Exact exact;
+        exact.context = &context;
+        exact.statistic = [](const void* p, int slot, int g, int lane) {
+            const Context& c = *static_cast<const Context*>(p);
+            return c.engine->test.ExactStatistic(
+                c.engine->block.View((*c.slots)[static_cast<std::size_t>(slot)]), c.groups[g], lane,
+                c.scratch);
+        };
+        const int first = task * kTilesPerTask;
+        blockTiles.Estimates(first, std::min(kTilesPerTask, tiles - first), groups.data(),
+                             static_cast<int>(groups.size()), out, exact);
+    });
+    workers.Finish();
 }
 
 void CXNullEngine::ExactNullStatistics(int nullSamples,

@@ -47,12 +47,13 @@ class CXNullEngine final {
                   const std::function<void(int)>& done);
 
     // The statistics of the genes at the slots under nullSamples null samples drawn one after
-    // the other from where the sampler and generator stand: value[k * nullSamples + b] for
-    // slots[k] and null sample b + 1, with bound[...] on its distance from ComputeStatistic's
-    // value, 0 where it is that value. A lane that the estimate knows nothing of gets its exact
-    // statistic. For minP, which sorts them.
-    void NullEstimates(int nullSamples, const std::vector<int>& slots, std::vector<double>& value,
-                       std::vector<double>& bound);
+    // the other from where the sampler and generator stand: value[k * stride + b] for slots[k]
+    // and null sample b + 1 (stride >= nullSamples; the cells beyond a row's null samples are
+    // left as they are), with bound[...] on its distance from ComputeStatistic's value, 0 where
+    // it is that value. A lane that the estimate knows nothing of gets its exact statistic. For
+    // minP, which sorts them.
+    void NullEstimates(int nullSamples, const std::vector<int>& slots, std::size_t stride,
+                       std::vector<double>& value, std::vector<double>& bound);
     // The exact statistics of the wanted (null sample from 0, slot) pairs, ascending by null
     // sample, under the same null samples drawn again from where the sampler and generator
     // stand: exact[k] for wanted[k].
@@ -151,6 +152,13 @@ class CXNullEngine final {
     double Settle(const CXGeneView& gene, const CXLaneGroup& group, int lane, double value,
                   double bound, double threshold, double highest, Worker& worker) const;
 
+    // minP's register tiles of the genes at the slots, where the test and the processor take
+    // them: slot k of the tiles is slots[k].
+    void PrepareBlockTiles(const std::vector<int>& slots);
+    // Every lane's estimate and bound for the tiles' genes under the batch, on the workers.
+    void TiledEstimates(const CXNullBatch& batch, const std::vector<int>& slots,
+                        const CXMomentTiles::Lanes& out);
+
     const IXUTSTest& test;
     CXSampler& sampler;
     CXRNG& rng;
@@ -160,6 +168,7 @@ class CXNullEngine final {
     std::vector<const CXSVector*> rows;
     CXGeneBlock block;
     CXMomentTiles tiles;
+    CXMomentTiles blockTiles;
     std::vector<Worker> perWorker;
     CXNullBatch batches[2];
 };
