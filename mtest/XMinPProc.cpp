@@ -21,8 +21,8 @@
 #include <utility>
 
 namespace {
-// Null statistics held at once, about 24 bytes each: the estimate, its bound, its lane
-// and the p-value count.
+// Null statistics held at once, about 16 bytes each: the estimate, its lane and the p-value
+// count.
 constexpr std::size_t kBlockCells = std::size_t{1} << 20;
 // The fewest genes of a block: each block draws every null sample again, which for many null
 // samples would outweigh their evaluation for a block of a gene or two.
@@ -259,7 +259,7 @@ void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& orde
         slots[static_cast<std::size_t>(k)] = order[static_cast<std::size_t>(first + own + k)] - 1;
     // Lane B of each gene stands for its observed statistic, which is exact.
     const std::size_t size = static_cast<std::size_t>(B) + 1;
-    engine.NullEstimates(B, slots, size, value, bound);
+    engine.NullEstimates(B, slots, size, value, widest);
     for (std::size_t k = 0; k < static_cast<std::size_t>(mine); ++k)
         value[k * size + static_cast<std::size_t>(B)] = Defined(GetStatisticAt(slots[k] + 1));
     lanes.resize(value.size());
@@ -273,10 +273,11 @@ void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& orde
         SortRoom& room = rooms[static_cast<std::size_t>(w)];
         const std::size_t row = static_cast<std::size_t>(k) * size;
         std::vector<int>& unsettled = open[static_cast<std::size_t>(k)];
-        const int n = SelectLanes(&value[row], &bound[row], &lanes[row], unsettled);
+        const double bound = widest[static_cast<std::size_t>(k)];
+        const int n = SelectLanes(&value[row], bound, &lanes[row], unsettled);
         selected[static_cast<std::size_t>(k)] = n;
         SortLanes(&value[row], &lanes[row], n, room);
-        OpenLanes(room.sorted.data(), &lanes[row], n, &bound[row], unsettled);
+        OpenLanes(room.sorted.data(), &lanes[row], n, bound, unsettled);
         int* const counts = &pvalues[static_cast<std::size_t>(own + k) * B];
         std::fill(counts, counts + B, kNeverCounted);
         if (unsettled.empty())
@@ -320,21 +321,31 @@ void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& orde
 // bound, widened by the rounding of the comparison, as the engine's step-down settles a
 // comparison: then its exact statistic lies below too. Where the estimate is that close to the
 // gene's own threshold, only the exact statistic says whether the lane reaches it.
-int CXMinPProc::SelectLanes(double* v, const double* bound, int* lane,
-                            std::vector<int>& open) const {
+int CXMinPProc::SelectLanes(double* v, double bound, int* lane, std::vector<int>& open) const {
     const int B = nullSamples;
     const double threshold = Reached(v[B]);
     const double lowest = Reached(threshold);
-    int n = 0;
-    // Without branches on the values, which fall on either side of the threshold at random.
+    // Flags first, in a loop without branches that the compiler may vectorize (the values fall
+    // on either side of the threshold at random); then the kept lanes moved to the front, each
+    // behind its flag's place.
+    constexpr int kKept = 1;
+    constexpr int kNear = 2;
     for (int s = 0; s < B; ++s) {
-        v[s] = Defined(v[s]);
-        const double slack = 2 * bound[s] + std::fabs(v[s]) * kComparisonSlack;
-        const bool estimated = bound[s] != 0;
+        const double x = Defined(v[s]);
+        v[s] = x;
+        const double slack = 2 * bound + std::fabs(x) * kComparisonSlack;
+        const bool estimated = bound != 0;
         // A lane near the threshold is near the lowest one too, which lies at or below it.
-        if (estimated & !(std::fabs(v[s] - threshold) > slack)) open.push_back(s);
+        const bool near = estimated & !(std::fabs(x - threshold) > slack);
+        const bool kept = (x >= lowest) | (estimated & !(std::fabs(x - lowest) > slack));
+        lane[s] = (kept ? kKept : 0) | (near ? kNear : 0);
+    }
+    int n = 0;
+    for (int s = 0; s < B; ++s) {
+        const int flags = lane[s];
+        if (flags & kNear) open.push_back(s);
         lane[n] = s;
-        n += (v[s] >= lowest) | (estimated & !(std::fabs(v[s] - lowest) > slack));
+        n += flags & kKept;
     }
     lane[n++] = B;
     return n;
@@ -345,12 +356,9 @@ int CXMinPProc::SelectLanes(double* v, const double* bound, int* lane,
 // comparison and by the enumeration's tolerance: then the estimate and the exact statistic stand
 // on the same side of every value a comparison takes. The others, mostly a split and its mirror
 // image, are left open.
-void CXMinPProc::OpenLanes(const double* sorted, const int* lane, int size, const double* bound,
+void CXMinPProc::OpenLanes(const double* sorted, const int* lane, int size, double widest,
                            std::vector<int>& open) const {
     const int B = nullSamples;
-    double widest = 0;
-    for (int j = 0; j < size; ++j)
-        if (lane[j] != B) widest = std::max(widest, bound[lane[j]]);
     if (widest == 0) return;
     // One slack for the whole gene, from its largest finite value: infinite values are exact.
     int low = 0;
@@ -363,7 +371,7 @@ void CXMinPProc::OpenLanes(const double* sorted, const int* lane, int size, cons
     const double tolerance = sampler->IsEnumerating() ? 1e-10 : 0.0;
     const double slack = tolerance * largest + 6 * widest + 2 * largest * 0x1p-50;
     const auto mark = [&](int x) {
-        if (x < B && bound[x] != 0) open.push_back(x);
+        if (x < B) open.push_back(x);
     };
     bool last = false; // the lane before was marked
     for (int j = 0; j + 1 < size; ++j) {

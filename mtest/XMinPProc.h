@@ -34,15 +34,16 @@ class CXMinPProc final : public CXTSMTest {
     // cluster run evaluates a share of the genes, and all get every row.
     void BlockPValues(CXNullEngine& engine, const std::vector<int>& order, int first, int count,
                       std::vector<int>& pvalues);
-    // Of a gene's values v (its null samples' estimates with their bounds, NaN made -inf here,
-    // then its observed statistic at lane B), the lanes whose exact statistics may reach the lowest
-    // value that a comparison of its counts takes, the observed lane last, into lane; their number
-    // is returned. The lanes whose estimates may not settle whether they reach the gene's threshold
-    // go to open.
-    int SelectLanes(double* v, const double* bound, int* lane, std::vector<int>& open) const;
-    // Of the size selected lanes of a gene sorted with their statistics, those whose estimates
-    // may not settle a comparison of its counts: their exact statistics must.
-    void OpenLanes(const double* sorted, const int* lane, int size, const double* bound,
+    // Of a gene's values v (its null samples' estimates, each within bound of its exact
+    // statistic, NaN made -inf here, then its observed statistic at lane B), the lanes whose
+    // exact statistics may reach the lowest value that a comparison of its counts takes, the
+    // observed lane last, into lane; their number is returned. The lanes whose estimates may
+    // not settle whether they reach the gene's threshold go to open.
+    int SelectLanes(double* v, double bound, int* lane, std::vector<int>& open) const;
+    // Of the size selected lanes of a gene sorted with their statistics, each estimate within
+    // widest of its exact statistic, those whose estimates may not settle a comparison of its
+    // counts: their exact statistics must.
+    void OpenLanes(const double* sorted, const int* lane, int size, double widest,
                    std::vector<int>& open) const;
     // Each null sample's count of the gene's null statistics (and the observed one, over random
     // null samples) that reach its statistic there, from the sorted selected statistics and
@@ -62,6 +63,6 @@ class CXMinPProc final : public CXTSMTest {
     std::vector<int> lanes;
     // Each gene's number of selected lanes.
     std::vector<int> selected;
-    // The bounds of the block's estimates, laid out as the values.
-    std::vector<double> bound;
+    // Each gene's largest bound of its estimates in the block.
+    std::vector<double> widest;
 };

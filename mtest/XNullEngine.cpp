@@ -668,15 +668,14 @@ void CXNullEngine::MarginalParallel(int nullSamples, const std::vector<double>& 
 }
 
 void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots, std::size_t stride,
-                                 std::vector<double>& value, std::vector<double>& bound) {
+                                 std::vector<double>& value, std::vector<double>& widest) {
     const int count = static_cast<int>(slots.size());
     const std::size_t cells = static_cast<std::size_t>(count) * stride;
     // Every cell of the null samples is written below.
     value.resize(cells);
-    bound.resize(cells);
+    widest.assign(slots.size(), 0.0);
     if (nullSamples <= 0 || count <= 0) return;
     if (serial) {
-        std::fill(bound.begin(), bound.end(), 0.0);
         for (int b = 0; b < nullSamples; ++b) {
             sampler.NextNullSample(rng);
             for (int k = 0; k < count; ++k)
@@ -700,7 +699,7 @@ void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots,
         workers.Start(groups, [&](int g, int) { batch.CountGroup(g); });
         workers.Finish();
         if (blockTiles.Ready()) {
-            const CXMomentTiles::Lanes out{value.data() + start, bound.data() + start, stride};
+            const CXMomentTiles::Lanes out{value.data() + start, widest.data(), stride};
             TiledEstimates(batch, slots, out);
             continue;
         }
@@ -712,6 +711,7 @@ void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots,
             for (int k = task * kGenesPerTask; k < last; ++k) {
                 const CXGeneView& gene = block.View(slots[static_cast<std::size_t>(k)]);
                 const std::size_t row = static_cast<std::size_t>(k) * stride;
+                double& largest = widest[static_cast<std::size_t>(k)];
                 for (int g = 0; g < groups; ++g) {
                     const CXLaneGroup group = batch.Group(g);
                     test.EstimateBatch(gene, group, v, u, scratch);
@@ -723,7 +723,7 @@ void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots,
                         const std::size_t cell =
                             row + static_cast<std::size_t>(start + g * kLanes + l);
                         value[cell] = v[l];
-                        bound[cell] = u[l];
+                        largest = std::max(largest, u[l]);
                     }
                 }
             }

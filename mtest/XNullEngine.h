@@ -49,11 +49,11 @@ class CXNullEngine final {
     // The statistics of the genes at the slots under nullSamples null samples drawn one after
     // the other from where the sampler and generator stand: value[k * stride + b] for slots[k]
     // and null sample b + 1 (stride >= nullSamples; the cells beyond a row's null samples are
-    // left as they are), with bound[...] on its distance from ComputeStatistic's value, 0 where
-    // it is that value. A lane that the estimate knows nothing of gets its exact statistic. For
-    // minP, which sorts them.
+    // left as they are), with widest[k] bounding the distance of each of them from
+    // ComputeStatistic's value, 0 where they are those values. A lane that the estimate knows
+    // nothing of gets its exact statistic. For minP, which sorts them.
     void NullEstimates(int nullSamples, const std::vector<int>& slots, std::size_t stride,
-                       std::vector<double>& value, std::vector<double>& bound);
+                       std::vector<double>& value, std::vector<double>& widest);
     // The exact statistics of the wanted (null sample from 0, slot) pairs, ascending by null
     // sample, under the same null samples drawn again from where the sampler and generator
     // stand: exact[k] for wanted[k].

@@ -303,9 +303,9 @@ struct EstimateState {
     const CXMomentTiles::Exact& exact;
 };
 
-// Tile k's estimates and bounds for NV groups into the real lanes of its genes' rows; a lane
-// that the estimate refuses (an infinite bound or a NaN value) takes its exact statistic and
-// the bound 0.
+// Tile k's estimates for NV groups into the real lanes of its genes' rows, and each gene's
+// largest bound; a lane that the estimate refuses (an infinite bound or a NaN value) takes its
+// exact statistic and the bound 0.
 template <Sums kSums, int MR, int NV>
 [[gnu::target("avx512f,fma")]] void EstimateTile(const EstimateState& es, int k, int lo,
                                                  int count) {
@@ -317,6 +317,8 @@ template <Sums kSums, int MR, int NV>
         V value[NV];
         V bound[NV];
         GeneLanes<kSums, MR, NV>(es.c, es.side, es.constants[slot], acc, i, value, bound);
+        // Bounds are 0 or more: the largest of the real lanes.
+        V widest = _mm512_setzero_pd();
         const std::size_t row = static_cast<std::size_t>(slot) * es.out.stride;
         for (int v = 0; v < NV; ++v) {
             const __mmask8 real = static_cast<__mmask8>((1u << es.groups[v].lanes) - 1);
@@ -338,8 +340,14 @@ template <Sums kSums, int MR, int NV>
                 bound[v] = _mm512_load_pd(bounds);
             }
             _mm512_mask_storeu_pd(es.out.value + cell, real, value[v]);
-            _mm512_mask_storeu_pd(es.out.bound + cell, real, bound[v]);
+            widest = _mm512_mask_max_pd(widest, real, widest, bound[v]);
         }
+        // Stored and reduced by hand: GCC 12 warns about the undefined sources of the reducing
+        // intrinsic.
+        alignas(64) double lanes[kLanes];
+        _mm512_store_pd(lanes, widest);
+        double& gene = es.out.widest[slot];
+        gene = std::max(gene, *std::max_element(lanes, lanes + kLanes));
     }
 }
 

@@ -48,10 +48,10 @@ class CXMomentTiles final {
     int Genes() const { return static_cast<int>(genes.size()); }
 
     // Where Estimates writes: slot e's lane l of group g at value[e * stride + g * kLanes + l],
-    // its bound likewise.
+    // and widest[e] raised to the largest bound of its lanes.
     struct Lanes {
         double* value = nullptr;
-        double* bound = nullptr;
+        double* widest = nullptr;
         std::size_t stride = 0;
     };
 
@@ -62,9 +62,9 @@ class CXMomentTiles final {
 
     // Tiles of genes, counted from the last slot down; threads may take disjoint ranges.
     int Tiles() const;
-    // Each real lane's estimate and bound (the step-down's) for the slots of tiles
-    // [first, first + tiles) under the groups; a lane that the estimate refuses gets its exact
-    // statistic (exact's group counts from groups) and the bound 0.
+    // Each real lane's estimate, and its bound (the step-down's) into widest, for the slots of
+    // tiles [first, first + tiles) under the groups; a lane that the estimate refuses gets its
+    // exact statistic (exact's group counts from groups) and the bound 0.
     void Estimates(int first, int tiles, const CXLaneGroup* groups, int count, const Lanes& out,
                    const Exact& exact) const;
 
