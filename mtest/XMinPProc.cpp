@@ -274,7 +274,7 @@ void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& orde
         const std::size_t row = static_cast<std::size_t>(k) * size;
         std::vector<int>& unsettled = open[static_cast<std::size_t>(k)];
         const double bound = widest[static_cast<std::size_t>(k)];
-        const int n = SelectLanes(&value[row], bound, &lanes[row], unsettled);
+        const int n = SelectLanes(&value[row], bound, &lanes[row]);
         selected[static_cast<std::size_t>(k)] = n;
         SortLanes(&value[row], &lanes[row], n, room);
         OpenLanes(room.sorted.data(), &lanes[row], n, bound, unsettled);
@@ -319,33 +319,21 @@ void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& orde
 
 // A lane is kept unless its estimate lies below the lowest threshold by more than the doubled
 // bound, widened by the rounding of the comparison, as the engine's step-down settles a
-// comparison: then its exact statistic lies below too. Where the estimate is that close to the
-// gene's own threshold, only the exact statistic says whether the lane reaches it.
-int CXMinPProc::SelectLanes(double* v, double bound, int* lane, std::vector<int>& open) const {
+// comparison: then its exact statistic lies below too. A kept lane whose estimate may fall on
+// either side of the gene's own threshold is opened by OpenLanes: the threshold lies within the
+// enumeration's tolerance of the observed statistic, which is sorted with the kept lanes, so that
+// the lane lies within the slack of OpenLanes of it, and so does every value between.
+int CXMinPProc::SelectLanes(double* v, double bound, int* lane) const {
     const int B = nullSamples;
-    const double threshold = Reached(v[B]);
-    const double lowest = Reached(threshold);
-    // Flags first, in a loop without branches that the compiler may vectorize (the values fall
-    // on either side of the threshold at random); then the kept lanes moved to the front, each
-    // behind its flag's place.
-    constexpr int kKept = 1;
-    constexpr int kNear = 2;
+    const double lowest = Reached(Reached(v[B]));
+    // Without branches on the values, which fall on either side of the threshold at random.
+    int n = 0;
     for (int s = 0; s < B; ++s) {
         const double x = Defined(v[s]);
         v[s] = x;
         const double slack = 2 * bound + std::fabs(x) * kComparisonSlack;
-        const bool estimated = bound != 0;
-        // A lane near the threshold is near the lowest one too, which lies at or below it.
-        const bool near = estimated & !(std::fabs(x - threshold) > slack);
-        const bool kept = (x >= lowest) | (estimated & !(std::fabs(x - lowest) > slack));
-        lane[s] = (kept ? kKept : 0) | (near ? kNear : 0);
-    }
-    int n = 0;
-    for (int s = 0; s < B; ++s) {
-        const int flags = lane[s];
-        if (flags & kNear) open.push_back(s);
         lane[n] = s;
-        n += flags & kKept;
+        n += (x >= lowest) | ((bound != 0) & !(std::fabs(x - lowest) > slack));
     }
     lane[n++] = B;
     return n;

@@ -37,9 +37,8 @@ class CXMinPProc final : public CXTSMTest {
     // Of a gene's values v (its null samples' estimates, each within bound of its exact
     // statistic, NaN made -inf here, then its observed statistic at lane B), the lanes whose
     // exact statistics may reach the lowest value that a comparison of its counts takes, the
-    // observed lane last, into lane; their number is returned. The lanes whose estimates may
-    // not settle whether they reach the gene's threshold go to open.
-    int SelectLanes(double* v, double bound, int* lane, std::vector<int>& open) const;
+    // observed lane last, into lane; their number is returned.
+    int SelectLanes(double* v, double bound, int* lane) const;
     // Of the size selected lanes of a gene sorted with their statistics, each estimate within
     // widest of its exact statistic, those whose estimates may not settle a comparison of its
     // counts: their exact statistics must.
