@@ -69,6 +69,8 @@ class CXNullEngine final {
         std::vector<int> exceed;
         std::vector<int> reach;
         std::vector<double> scratch;
+        // minP's largest bound of each gene's estimates.
+        std::vector<double> widest;
         // The worker's own drawing, made once a pass.
         std::optional<CXSampler> sampler;
         std::optional<CXRNG> rng;
@@ -155,9 +157,11 @@ class CXNullEngine final {
     // minP's register tiles of the genes at the slots, where the test and the processor take
     // them: slot k of the tiles is slots[k].
     void PrepareBlockTiles(const std::vector<int>& slots);
-    // Every lane's estimate and bound for the tiles' genes under the batch, on the workers.
-    void TiledEstimates(const CXNullBatch& batch, const std::vector<int>& slots,
-                        const CXMomentTiles::Lanes& out);
+    // Every lane's estimate of the groups [firstGroup, firstGroup + groups) for the genes at the
+    // slots (out.value at the first group's first lane), each gene's largest bound into
+    // out.widest.
+    void EstimateTask(CXNullBatch& batch, int firstGroup, int groups, const std::vector<int>& slots,
+                      const CXMomentTiles::Lanes& out, Worker& worker) const;
 
     const IXUTSTest& test;
     CXSampler& sampler;
