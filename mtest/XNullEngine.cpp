@@ -238,6 +238,10 @@ bool CXNullEngine::Settled(const double* value, const double* bound, double thre
 }
 
 void CXNullEngine::PrepareTiles() {
+    PrepareTilesOf(tiles, block.Views());
+}
+
+void CXNullEngine::PrepareTilesOf(CXMomentTiles& into, const std::vector<CXGeneView>& views) {
     const CXAssignment& a = sampler.Current();
     CXLaneGroup shape;
     shape.slides = a.Slides();
@@ -245,12 +249,12 @@ void CXNullEngine::PrepareTiles() {
     shape.mB = a.SizeB();
     shape.bootstrap = a.WithReplacement();
     shape.inUse = a.SlidesInUse().data();
-    tiles.Prepare(test.TiledMoments(), test.Side(), block.Views(), shape);
-    if (!tiles.Ready()) return;
+    into.Prepare(test.TiledMoments(), test.Side(), views, shape);
+    if (!into.Ready()) return;
     constexpr int kGenesPerTask = 512;
-    const int m = block.Genes();
+    const int m = into.Genes();
     workers.Start(CeilDiv(m, kGenesPerTask), [&](int task, int) {
-        tiles.PrepareGenes(task * kGenesPerTask, std::min(m, (task + 1) * kGenesPerTask));
+        into.PrepareGenes(task * kGenesPerTask, std::min(m, (task + 1) * kGenesPerTask));
     });
     workers.Finish();
 }
@@ -691,7 +695,11 @@ void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots,
         w.widest.assign(slots.size(), 0.0);
     const int chunk = std::min(nullSamples, kChunkLanes);
     ResetBatches(chunk);
-    PrepareBlockTiles(slots);
+    std::vector<CXGeneView> views;
+    views.reserve(slots.size());
+    for (const int e : slots)
+        views.push_back(block.View(e));
+    PrepareTilesOf(blockTiles, views);
     // The calling thread draws the next chunk while the workers estimate this one, each task
     // for a few lane groups over every gene, as the step-down's tasks take them.
     std::vector<Unit> units;
@@ -766,28 +774,6 @@ void CXNullEngine::EstimateTask(CXNullBatch& batch, int firstGroup, int groups,
             }
         }
     }
-}
-
-void CXNullEngine::PrepareBlockTiles(const std::vector<int>& slots) {
-    const CXAssignment& a = sampler.Current();
-    CXLaneGroup shape;
-    shape.slides = a.Slides();
-    shape.mA = a.SizeA();
-    shape.mB = a.SizeB();
-    shape.bootstrap = a.WithReplacement();
-    shape.inUse = a.SlidesInUse().data();
-    std::vector<CXGeneView> views;
-    views.reserve(slots.size());
-    for (const int e : slots)
-        views.push_back(block.View(e));
-    blockTiles.Prepare(test.TiledMoments(), test.Side(), views, shape);
-    if (!blockTiles.Ready()) return;
-    constexpr int kGenesPerTask = 512;
-    const int count = blockTiles.Genes();
-    workers.Start(CeilDiv(count, kGenesPerTask), [&](int task, int) {
-        blockTiles.PrepareGenes(task * kGenesPerTask, std::min(count, (task + 1) * kGenesPerTask));
-    });
-    workers.Finish();
 }
 
 void CXNullEngine::ExactNullStatistics(int nullSamples,

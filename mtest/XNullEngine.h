@@ -145,6 +145,8 @@ class CXNullEngine final {
                   const std::function<void(const Unit&)>& end);
     // The register tiles for the pass, where the test and the processor take them.
     void PrepareTiles();
+    // Register tiles of the views (minP's: of a block's genes) for the pass.
+    void PrepareTilesOf(CXMomentTiles& into, const std::vector<CXGeneView>& views);
     void StepDownTask(CXNullBatch& batch, int firstGroup, int groups,
                       const std::vector<double>& threshold, Worker& worker) const;
     int ReachTask(CXNullBatch& batch, int group, int slot, double threshold, Worker& worker) const;
@@ -154,9 +156,6 @@ class CXNullEngine final {
     double Settle(const CXGeneView& gene, const CXLaneGroup& group, int lane, double value,
                   double bound, double threshold, double highest, Worker& worker) const;
 
-    // minP's register tiles of the genes at the slots, where the test and the processor take
-    // them: slot k of the tiles is slots[k].
-    void PrepareBlockTiles(const std::vector<int>& slots);
     // Every lane's estimate of the groups [firstGroup, firstGroup + groups) for the genes at the
     // slots (out.value at the first group's first lane), each gene's largest bound into
     // out.widest.
@@ -172,6 +171,7 @@ class CXNullEngine final {
     std::vector<const CXSVector*> rows;
     CXGeneBlock block;
     CXMomentTiles tiles;
+    // minP's tiles of a block's genes: slot k of the tiles is slots[k] of NullEstimates.
     CXMomentTiles blockTiles;
     std::vector<Worker> perWorker;
     CXNullBatch batches[2];

@@ -264,6 +264,22 @@ void DirectMinP(const Matrix& rows, int nA, Kind kind, int nullSamples, CXRNG rn
         adj[g] = a;
     }
 }
+
+// The run's p-values are the definition's to the last bit, undefined where its are.
+void ExpectDefinition(const MinPRun& run, const std::vector<double>& raw,
+                      const std::vector<double>& adj) {
+    const std::vector<double> runRaw = run.Raw();
+    const std::vector<double> runAdj = run.Adjusted();
+    for (std::size_t g = 0; g < raw.size(); ++g) {
+        SCOPED_TRACE(g + 1);
+        if (std::isnan(raw[g])) {
+            EXPECT_TRUE(std::isnan(runRaw[g]) && std::isnan(runAdj[g]));
+            continue;
+        }
+        EXPECT_EQ(runRaw[g], raw[g]);
+        EXPECT_EQ(runAdj[g], adj[g]);
+    }
+}
 } // namespace
 
 // Random permutations of a 6 + 6 design repeat splits and their mirror images, whose statistics
@@ -284,17 +300,7 @@ TEST(MinPProcTest, RandomNullSamplesEqualTheDefinition) {
                          << " block " << how.blockGenes);
             CXRNG rng(11, 22, 33, 44);
             const MinPRun run(rows, 6, kind, ESide::TwoSided, nullSamples, rng, how);
-            const std::vector<double> runRaw = run.Raw();
-            const std::vector<double> runAdj = run.Adjusted();
-            for (std::size_t g = 0; g < raw.size(); ++g) {
-                SCOPED_TRACE(g + 1);
-                if (std::isnan(raw[g])) {
-                    EXPECT_TRUE(std::isnan(runRaw[g]) && std::isnan(runAdj[g]));
-                    continue;
-                }
-                EXPECT_EQ(runRaw[g], raw[g]);
-                EXPECT_EQ(runAdj[g], adj[g]);
-            }
+            ExpectDefinition(run, raw, adj);
         }
     }
 }
@@ -372,17 +378,7 @@ TEST(MinPProcTest, EdgesOfTheEstimatesEqualTheDefinition) {
                     const WithoutTiles guard(!tiles);
                     CXRNG rng(9, 8, 7, 6);
                     const MinPRun run(rows, 6, kind, side, nullSamples, rng, how);
-                    const std::vector<double> runRaw = run.Raw();
-                    const std::vector<double> runAdj = run.Adjusted();
-                    for (std::size_t g = 0; g < raw.size(); ++g) {
-                        SCOPED_TRACE(g + 1);
-                        if (std::isnan(raw[g])) {
-                            EXPECT_TRUE(std::isnan(runRaw[g]) && std::isnan(runAdj[g]));
-                            continue;
-                        }
-                        EXPECT_EQ(runRaw[g], raw[g]);
-                        EXPECT_EQ(runAdj[g], adj[g]);
-                    }
+                    ExpectDefinition(run, raw, adj);
                 }
             }
         }
