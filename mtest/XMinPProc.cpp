@@ -7,6 +7,7 @@
 #include "XMinPProc.h"
 
 #include "XCommunicator.h"
+#include "XNullBatch.h"
 #include "XNullEngine.h"
 #include "XProgress.h"
 #include "XWorkers.h"
@@ -20,12 +21,15 @@
 #include <utility>
 
 namespace {
-// Null statistics held at once, about 32 bytes each: the estimate, its bound, the value sorted
-// and its lane, and the p-value count.
+// Null statistics held at once, about 16 bytes each: the estimate, its lane and the p-value
+// count.
 constexpr std::size_t kBlockCells = std::size_t{1} << 20;
 // The fewest genes of a block: each block draws every null sample again, which for many null
 // samples would outweigh their evaluation for a block of a gene or two.
 constexpr int kFewestBlockGenes = 16;
+// The p-value count of a null sample whose statistic does not reach the gene's threshold: above
+// every raw count, and 0 from the other processes adds nothing to it.
+constexpr int kNeverCounted = INT_MAX;
 
 // An undefined statistic reaches nothing and is reached by every other: the least significant.
 double Defined(double x) {
@@ -48,28 +52,39 @@ struct SortRoom {
     std::vector<double> sorted;
 };
 
-// The lanes 0..size - 1 of v ascending by value into lane, and their values into room.sorted: a
-// radix sort of the float keys, in three passes of 11, 11 and 10 bits with the lane beside each
-// key, then the doubles of each run of equal keys sorted among themselves.
-void SortLanes(const double* v, int size, int* lane, SortRoom& room) {
-    constexpr int kDigits = 2048;
+// The lanes lane[0..size - 1] ascending by v[lane], and their values into room.sorted. The float
+// keys less the smallest, shifted to 16 bits, are radix sorted in two passes of 8 bits with the
+// lane beside each key: a gene's few hundred values need no more buckets. The doubles of each
+// run of equal keys are then sorted among themselves.
+void SortLanes(const double* v, int* lane, int size, SortRoom& room) {
+    constexpr int kDigits = 256;
     const std::size_t n = static_cast<std::size_t>(size);
     room.item[0].resize(n);
     room.item[1].resize(n);
     room.sorted.resize(n);
-    std::uint32_t count[3][kDigits] = {};
+    std::uint32_t low = UINT32_MAX;
+    std::uint32_t high = 0;
     for (std::size_t j = 0; j < n; ++j) {
-        const std::uint32_t k = FloatKey(v[j]);
-        room.item[0][j] = static_cast<std::uint64_t>(k) << 32 | j;
-        ++count[0][k & 0x7ff];
-        ++count[1][k >> 11 & 0x7ff];
-        ++count[2][k >> 22];
+        const std::uint32_t k = FloatKey(v[lane[j]]);
+        room.item[1][j] = k;
+        low = std::min(low, k);
+        high = std::max(high, k);
+    }
+    int shift = 0;
+    while ((high - low) >> shift > 0xffffu)
+        ++shift;
+    std::uint32_t count[2][kDigits] = {};
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::uint32_t k = (static_cast<std::uint32_t>(room.item[1][j]) - low) >> shift;
+        room.item[0][j] = static_cast<std::uint64_t>(k) << 32 | static_cast<std::uint32_t>(lane[j]);
+        ++count[0][k & 0xff];
+        ++count[1][k >> 8];
     }
     int from = 0;
-    for (int pass = 0; pass < 3; ++pass) {
-        const int shift = 32 + 11 * pass;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int at = 32 + 8 * pass;
         // A digit that every key shares moves nothing.
-        if (count[pass][(room.item[from][0] >> shift) & 0x7ff] == n) continue;
+        if (count[pass][(room.item[from][0] >> at) & 0xff] == n) continue;
         std::uint32_t next = 0;
         for (std::uint32_t& c : count[pass]) {
             const std::uint32_t here = c;
@@ -79,7 +94,7 @@ void SortLanes(const double* v, int size, int* lane, SortRoom& room) {
         const std::vector<std::uint64_t>& in = room.item[from];
         std::vector<std::uint64_t>& out = room.item[1 - from];
         for (std::size_t j = 0; j < n; ++j)
-            out[count[pass][(in[j] >> shift) & 0x7ff]++] = in[j];
+            out[count[pass][(in[j] >> at) & 0xff]++] = in[j];
         from = 1 - from;
     }
     const std::vector<std::uint64_t>& sorted = room.item[from];
@@ -225,6 +240,14 @@ void CXMinPProc::Run(CXProgress* progress, CXString* name, int& b, int& i) {
         IndexAt(p) = genes[static_cast<std::size_t>(p - 1)];
 }
 
+// Only the null samples whose statistic reaches the gene's observed one (at least the pass's
+// threshold, as its raw count counts them) can take a p-value count within the gene's own raw
+// count: every other one is reached by all of those, by itself and, over random null samples, by
+// the observed statistic. The genes that follow in the walk have raw counts no larger, so such a
+// count never reaches a successive minimum that is counted, and the block gives it
+// kNeverCounted. The counts of the others rest on the values that reach the threshold of the
+// comparison with the lowest of them (the enumeration's tolerance below the threshold): those
+// alone are sorted, with the observed statistic.
 void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& order, int first,
                               int count, std::vector<int>& pvalues) {
     const int B = nullSamples;
@@ -236,15 +259,11 @@ void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& orde
         slots[static_cast<std::size_t>(k)] = order[static_cast<std::size_t>(first + own + k)] - 1;
     // Lane B of each gene stands for its observed statistic, which is exact.
     const std::size_t size = static_cast<std::size_t>(B) + 1;
-    engine.NullEstimates(B, slots, estimate, bound);
-    value.resize(static_cast<std::size_t>(mine) * size);
-    for (std::size_t k = 0; k < static_cast<std::size_t>(mine); ++k) {
-        double* const row = &value[k * size];
-        for (std::size_t s = 0; s < static_cast<std::size_t>(B); ++s)
-            row[s] = Defined(estimate[k * B + s]);
-        row[B] = Defined(GetStatisticAt(slots[k] + 1));
-    }
+    engine.NullEstimates(B, slots, size, value, widest);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(mine); ++k)
+        value[k * size + static_cast<std::size_t>(B)] = Defined(GetStatisticAt(slots[k] + 1));
     lanes.resize(value.size());
+    selected.resize(static_cast<std::size_t>(mine));
     pvalues.assign(static_cast<std::size_t>(count) * B, 0);
     CXWorkers& workers = Workers();
     std::vector<SortRoom> rooms(static_cast<std::size_t>(workers.Threads()));
@@ -253,13 +272,16 @@ void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& orde
     workers.Start(mine, [&](int k, int w) {
         SortRoom& room = rooms[static_cast<std::size_t>(w)];
         const std::size_t row = static_cast<std::size_t>(k) * size;
-        SortLanes(&value[row], static_cast<int>(size), &lanes[row], room);
         std::vector<int>& unsettled = open[static_cast<std::size_t>(k)];
-        OpenLanes(room.sorted.data(), &lanes[row], &bound[static_cast<std::size_t>(k) * B],
-                  unsettled);
+        const double bound = widest[static_cast<std::size_t>(k)];
+        const int n = SelectLanes(&value[row], bound, &lanes[row]);
+        selected[static_cast<std::size_t>(k)] = n;
+        SortLanes(&value[row], &lanes[row], n, room);
+        OpenLanes(room.sorted.data(), &lanes[row], n, bound, unsettled);
+        int* const counts = &pvalues[static_cast<std::size_t>(own + k) * B];
+        std::fill(counts, counts + B, kNeverCounted);
         if (unsettled.empty())
-            CountGene(room.sorted.data(), &lanes[row],
-                      &pvalues[static_cast<std::size_t>(own + k) * B]);
+            CountGene(room.sorted.data(), &lanes[row], n, value[row + B], counts);
     });
     workers.Finish();
     // The open null samples are drawn again and evaluated exactly, and their genes counted.
@@ -270,6 +292,7 @@ void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& orde
             local.push_back({s, k});
     if (!local.empty()) {
         std::sort(local.begin(), local.end());
+        local.erase(std::unique(local.begin(), local.end()), local.end());
         std::vector<std::pair<int, int>> wanted(local.size());
         for (std::size_t k = 0; k < local.size(); ++k)
             wanted[k] = {local[k].first, slots[static_cast<std::size_t>(local[k].second)]};
@@ -284,8 +307,9 @@ void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& orde
             if (open[static_cast<std::size_t>(k)].empty()) return;
             SortRoom& room = rooms[static_cast<std::size_t>(w)];
             const std::size_t row = static_cast<std::size_t>(k) * size;
-            SortLanes(&value[row], static_cast<int>(size), &lanes[row], room);
-            CountGene(room.sorted.data(), &lanes[row],
+            const int n = selected[static_cast<std::size_t>(k)];
+            SortLanes(&value[row], &lanes[row], n, room);
+            CountGene(room.sorted.data(), &lanes[row], n, value[row + B],
                       &pvalues[static_cast<std::size_t>(own + k) * B]);
         });
         workers.Finish();
@@ -293,19 +317,40 @@ void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& orde
     if (CXCommunicator::Size() > 1) CXCommunicator::Sum(pvalues);
 }
 
+// A lane is kept unless its estimate lies below the lowest threshold by more than the doubled
+// bound, widened by the rounding of the comparison, as the engine's step-down settles a
+// comparison: then its exact statistic lies below too. A kept lane whose estimate may fall on
+// either side of the gene's own threshold is opened by OpenLanes: the threshold lies within the
+// enumeration's tolerance of the observed statistic, which is sorted with the kept lanes, so that
+// the lane lies within the slack of OpenLanes of it, and so does every value between.
+int CXMinPProc::SelectLanes(double* v, double bound, int* lane) const {
+    const int B = nullSamples;
+    const double lowest = Reached(Reached(v[B]));
+    // Without branches on the values, which fall on either side of the threshold at random.
+    int n = 0;
+    for (int s = 0; s < B; ++s) {
+        const double x = Defined(v[s]);
+        v[s] = x;
+        const double slack = 2 * bound + std::fabs(x) * kComparisonSlack;
+        lane[n] = s;
+        n += (x >= lowest) | ((bound != 0) & !(std::fabs(x - lowest) > slack));
+    }
+    lane[n++] = B;
+    return n;
+}
+
 // An estimate settles every comparison of its gene's counts when its neighbours in the sorted
 // order lie further from it than twice the gene's largest bound, widened by the rounding of the
 // comparison and by the enumeration's tolerance: then the estimate and the exact statistic stand
 // on the same side of every value a comparison takes. The others, mostly a split and its mirror
 // image, are left open.
-void CXMinPProc::OpenLanes(const double* sorted, const int* lane, const double* bound,
+void CXMinPProc::OpenLanes(const double* sorted, const int* lane, int size, double widest,
                            std::vector<int>& open) const {
     const int B = nullSamples;
-    const double widest = *std::max_element(bound, bound + B);
     if (widest == 0) return;
     // One slack for the whole gene, from its largest finite value: infinite values are exact.
     int low = 0;
-    int high = B;
+    int high = size - 1;
     while (low < high && std::isinf(sorted[low]))
         ++low;
     while (high > low && std::isinf(sorted[high]))
@@ -314,10 +359,10 @@ void CXMinPProc::OpenLanes(const double* sorted, const int* lane, const double* 
     const double tolerance = sampler->IsEnumerating() ? 1e-10 : 0.0;
     const double slack = tolerance * largest + 6 * widest + 2 * largest * 0x1p-50;
     const auto mark = [&](int x) {
-        if (x < B && bound[x] != 0) open.push_back(x);
+        if (x < B) open.push_back(x);
     };
     bool last = false; // the lane before was marked
-    for (int j = 0; j < B; ++j) {
+    for (int j = 0; j + 1 < size; ++j) {
         if (sorted[j + 1] - sorted[j] > slack) {
             last = false;
             continue;
@@ -328,22 +373,25 @@ void CXMinPProc::OpenLanes(const double* sorted, const int* lane, const double* 
     }
 }
 
-void CXMinPProc::CountGene(const double* sorted, const int* lane, int* counts) const {
+void CXMinPProc::CountGene(const double* sorted, const int* lane, int size, double observed,
+                           int* counts) const {
     const int B = nullSamples;
-    const int size = B + 1;
     // Over random null samples the observed statistic is in the null distribution.
     const bool withObserved = !sampler->IsEnumerating();
-    const int in = withObserved ? size : B;
+    const int in = withObserved ? size : size - 1;
+    // Only the lanes that reach the gene's threshold take a count.
+    const double threshold = Reached(observed);
     // The thresholds grow with the values: the first value reaching one never falls back.
     int reached = 0;
     int below = 0; // the values of the distribution before `reached`
     const bool enumerating = sampler->IsEnumerating();
     for (int j = 0; j < size; ++j) {
+        if (lane[j] == B || sorted[j] < threshold) continue;
         const double t = enumerating ? Reached(sorted[j]) : sorted[j];
         while (reached < size && sorted[reached] < t) {
             below += withObserved || lane[reached] != B;
             ++reached;
         }
-        if (lane[j] != B) counts[lane[j]] = in - below;
+        counts[lane[j]] = in - below;
     }
 }

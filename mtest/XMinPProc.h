@@ -34,13 +34,21 @@ class CXMinPProc final : public CXTSMTest {
     // cluster run evaluates a share of the genes, and all get every row.
     void BlockPValues(CXNullEngine& engine, const std::vector<int>& order, int first, int count,
                       std::vector<int>& pvalues);
-    // The null samples of a gene, its statistics sorted with their lanes, whose estimates may
-    // not settle a comparison of its counts: their exact statistics must.
-    void OpenLanes(const double* sorted, const int* lane, const double* bound,
+    // Of a gene's values v (its null samples' estimates, each within bound of its exact
+    // statistic, NaN made -inf here, then its observed statistic at lane B), the lanes whose
+    // exact statistics may reach the lowest value that a comparison of its counts takes, the
+    // observed lane last, into lane; their number is returned.
+    int SelectLanes(double* v, double bound, int* lane) const;
+    // Of the size selected lanes of a gene sorted with their statistics, each estimate within
+    // widest of its exact statistic, those whose estimates may not settle a comparison of its
+    // counts: their exact statistics must.
+    void OpenLanes(const double* sorted, const int* lane, int size, double widest,
                    std::vector<int>& open) const;
     // Each null sample's count of the gene's null statistics (and the observed one, over random
-    // null samples) that reach its statistic there, from the sorted statistics and their lanes.
-    void CountGene(const double* sorted, const int* lane, int* counts) const;
+    // null samples) that reach its statistic there, from the sorted selected statistics and
+    // their lanes, for the null samples whose statistic reaches the gene's threshold.
+    void CountGene(const double* sorted, const int* lane, int size, double observed,
+                   int* counts) const;
     // The value a null statistic must reach to count against x, for any x.
     double Reached(double x) const;
 
@@ -49,10 +57,11 @@ class CXMinPProc final : public CXTSMTest {
     CXSampler start{1, 1, 0, 0};
     CXRNG startRng{1, 2, 3, 4};
     // The block's statistics of this process's genes, gene after gene, each its null samples'
-    // then its observed one, and each gene's lanes in ascending order of them.
+    // then its observed one, and each gene's selected lanes in ascending order of them.
     std::vector<double> value;
     std::vector<int> lanes;
-    // The engine's estimates of the block and their bounds.
-    std::vector<double> estimate;
-    std::vector<double> bound;
+    // Each gene's number of selected lanes.
+    std::vector<int> selected;
+    // Each gene's largest bound of its estimates in the block.
+    std::vector<double> widest;
 };

@@ -238,6 +238,10 @@ bool CXNullEngine::Settled(const double* value, const double* bound, double thre
 }
 
 void CXNullEngine::PrepareTiles() {
+    PrepareTilesOf(tiles, block.Views());
+}
+
+void CXNullEngine::PrepareTilesOf(CXMomentTiles& into, const std::vector<CXGeneView>& views) {
     const CXAssignment& a = sampler.Current();
     CXLaneGroup shape;
     shape.slides = a.Slides();
@@ -245,12 +249,12 @@ void CXNullEngine::PrepareTiles() {
     shape.mB = a.SizeB();
     shape.bootstrap = a.WithReplacement();
     shape.inUse = a.SlidesInUse().data();
-    tiles.Prepare(test.TiledMoments(), test.Side(), block.Views(), shape);
-    if (!tiles.Ready()) return;
+    into.Prepare(test.TiledMoments(), test.Side(), views, shape);
+    if (!into.Ready()) return;
     constexpr int kGenesPerTask = 512;
-    const int m = block.Genes();
+    const int m = into.Genes();
     workers.Start(CeilDiv(m, kGenesPerTask), [&](int task, int) {
-        tiles.PrepareGenes(task * kGenesPerTask, std::min(m, (task + 1) * kGenesPerTask));
+        into.PrepareGenes(task * kGenesPerTask, std::min(m, (task + 1) * kGenesPerTask));
     });
     workers.Finish();
 }
@@ -667,61 +671,108 @@ void CXNullEngine::MarginalParallel(int nullSamples, const std::vector<double>& 
     EndPass(starts);
 }
 
-void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots,
-                                 std::vector<double>& value, std::vector<double>& bound) {
+void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots, std::size_t stride,
+                                 std::vector<double>& value, std::vector<double>& widest) {
     const int count = static_cast<int>(slots.size());
-    const std::size_t cells = static_cast<std::size_t>(count) * nullSamples;
-    // Every cell is written below.
+    const std::size_t cells = static_cast<std::size_t>(count) * stride;
+    // Every cell of the null samples is written below.
     value.resize(cells);
-    bound.resize(cells);
+    widest.assign(slots.size(), 0.0);
     if (nullSamples <= 0 || count <= 0) return;
     if (serial) {
-        std::fill(bound.begin(), bound.end(), 0.0);
         for (int b = 0; b < nullSamples; ++b) {
             sampler.NextNullSample(rng);
             for (int k = 0; k < count; ++k)
-                value[static_cast<std::size_t>(k) * nullSamples + b] = test.ComputeStatistic(
-                    *rows[static_cast<std::size_t>(slots[static_cast<std::size_t>(k)])],
-                    sampler.Current());
+                value[static_cast<std::size_t>(k) * stride + static_cast<std::size_t>(b)] =
+                    test.ComputeStatistic(
+                        *rows[static_cast<std::size_t>(slots[static_cast<std::size_t>(k)])],
+                        sampler.Current());
         }
         return;
     }
     ResetWorkers(0);
+    for (Worker& w : perWorker)
+        w.widest.assign(slots.size(), 0.0);
     const int chunk = std::min(nullSamples, kChunkLanes);
     ResetBatches(chunk);
-    CXNullBatch& batch = batches[0];
-    constexpr int kGenesPerTask = 16;
-    for (int start = 0; start < nullSamples; start += chunk) {
-        batch.Clear();
-        Draw(sampler, rng, batch, std::min(chunk, nullSamples - start));
-        const int groups = batch.Groups();
-        workers.Start(groups, [&](int g, int) { batch.CountGroup(g); });
-        workers.Finish();
-        workers.Start(CeilDiv(count, kGenesPerTask), [&](int task, int w) {
-            double* const scratch = perWorker[static_cast<std::size_t>(w)].scratch.data();
-            const int last = std::min(count, (task + 1) * kGenesPerTask);
-            double v[kLanes];
-            double u[kLanes];
-            for (int k = task * kGenesPerTask; k < last; ++k) {
-                const CXGeneView& gene = block.View(slots[static_cast<std::size_t>(k)]);
-                const std::size_t row = static_cast<std::size_t>(k) * nullSamples;
-                for (int g = 0; g < groups; ++g) {
-                    const CXLaneGroup group = batch.Group(g);
-                    test.EstimateBatch(gene, group, v, u, scratch);
-                    for (int l = 0; l < group.lanes; ++l) {
-                        if (!(u[l] < std::numeric_limits<double>::infinity()) || std::isnan(v[l])) {
-                            v[l] = test.ExactStatistic(gene, group, l, scratch);
-                            u[l] = 0;
-                        }
-                        const std::size_t cell =
-                            row + static_cast<std::size_t>(start + g * kLanes + l);
-                        value[cell] = v[l];
-                        bound[cell] = u[l];
-                    }
+    std::vector<CXGeneView> views;
+    views.reserve(slots.size());
+    for (const int e : slots)
+        views.push_back(block.View(e));
+    PrepareTilesOf(blockTiles, views);
+    // The calling thread draws the next chunk while the workers estimate this one, each task
+    // for a few lane groups over every gene, as the step-down's tasks take them.
+    std::vector<Unit> units;
+    for (int start = 0; start < nullSamples; start += chunk)
+        units.push_back({start, std::min(chunk, nullSamples - start)});
+    const int threads = workers.Threads();
+    Pipeline(
+        units,
+        [this](const Unit& unit, CXNullBatch& batch) {
+            batch.Clear();
+            Draw(sampler, rng, batch, unit.lanes);
+        },
+        [threads](const Unit&, const CXNullBatch& batch) {
+            return CeilDiv(batch.Groups(), GroupsPerTask(batch.Groups(), threads));
+        },
+        [&](const Unit& unit, CXNullBatch& batch, int task, Worker& w) {
+            const int per = GroupsPerTask(batch.Groups(), threads);
+            const int first = task * per;
+            const CXMomentTiles::Lanes out{
+                value.data() + static_cast<std::size_t>(unit.first + first * kLanes),
+                w.widest.data(), stride};
+            EstimateTask(batch, first, std::min(per, batch.Groups() - first), slots, out, w);
+        },
+        [](const Unit&) {});
+    for (const Worker& w : perWorker)
+        for (std::size_t k = 0; k < slots.size(); ++k)
+            widest[k] = std::max(widest[k], w.widest[k]);
+}
+
+void CXNullEngine::EstimateTask(CXNullBatch& batch, int firstGroup, int groups,
+                                const std::vector<int>& slots, const CXMomentTiles::Lanes& out,
+                                Worker& worker) const {
+    CXLaneGroup group[kGroupsPerTask];
+    for (int k = 0; k < groups; ++k) {
+        batch.CountGroup(firstGroup + k);
+        group[k] = batch.Group(firstGroup + k);
+    }
+    double* const scratch = worker.scratch.data();
+    if (blockTiles.Ready()) {
+        struct Context {
+            const CXNullEngine* engine;
+            const std::vector<int>* slots;
+            const CXLaneGroup* groups;
+            double* scratch;
+        } context{this, &slots, group, scratch};
+        CXMomentTiles::Exact exact;
+        exact.context = &context;
+        exact.statistic = [](const void* p, int slot, int g, int lane) {
+            const Context& c = *static_cast<const Context*>(p);
+            return c.engine->test.ExactStatistic(
+                c.engine->block.View((*c.slots)[static_cast<std::size_t>(slot)]), c.groups[g], lane,
+                c.scratch);
+        };
+        blockTiles.Estimates(0, blockTiles.Tiles(), group, groups, out, exact);
+        return;
+    }
+    double v[kLanes];
+    double u[kLanes];
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        const CXGeneView& gene = block.View(slots[k]);
+        double* const row = out.value + k * out.stride;
+        double& largest = out.widest[k];
+        for (int g = 0; g < groups; ++g) {
+            test.EstimateBatch(gene, group[g], v, u, scratch);
+            for (int l = 0; l < group[g].lanes; ++l) {
+                if (!(u[l] < std::numeric_limits<double>::infinity()) || std::isnan(v[l])) {
+                    v[l] = test.ExactStatistic(gene, group[g], l, scratch);
+                    u[l] = 0;
                 }
+                row[g * kLanes + l] = v[l];
+                largest = std::max(largest, u[l]);
             }
-        });
-        workers.Finish();
+        }
     }
 }
 

@@ -47,12 +47,13 @@ class CXNullEngine final {
                   const std::function<void(int)>& done);
 
     // The statistics of the genes at the slots under nullSamples null samples drawn one after
-    // the other from where the sampler and generator stand: value[k * nullSamples + b] for
-    // slots[k] and null sample b + 1, with bound[...] on its distance from ComputeStatistic's
-    // value, 0 where it is that value. A lane that the estimate knows nothing of gets its exact
-    // statistic. For minP, which sorts them.
-    void NullEstimates(int nullSamples, const std::vector<int>& slots, std::vector<double>& value,
-                       std::vector<double>& bound);
+    // the other from where the sampler and generator stand: value[k * stride + b] for slots[k]
+    // and null sample b + 1 (stride >= nullSamples; the cells beyond a row's null samples are
+    // left as they are), with widest[k] bounding the distance of each of them from
+    // ComputeStatistic's value, 0 where they are those values. A lane that the estimate knows
+    // nothing of gets its exact statistic. For minP, which sorts them.
+    void NullEstimates(int nullSamples, const std::vector<int>& slots, std::size_t stride,
+                       std::vector<double>& value, std::vector<double>& widest);
     // The exact statistics of the wanted (null sample from 0, slot) pairs, ascending by null
     // sample, under the same null samples drawn again from where the sampler and generator
     // stand: exact[k] for wanted[k].
@@ -68,6 +69,8 @@ class CXNullEngine final {
         std::vector<int> exceed;
         std::vector<int> reach;
         std::vector<double> scratch;
+        // minP's largest bound of each gene's estimates.
+        std::vector<double> widest;
         // The worker's own drawing, made once a pass.
         std::optional<CXSampler> sampler;
         std::optional<CXRNG> rng;
@@ -142,6 +145,8 @@ class CXNullEngine final {
                   const std::function<void(const Unit&)>& end);
     // The register tiles for the pass, where the test and the processor take them.
     void PrepareTiles();
+    // Register tiles of the views (minP's: of a block's genes) for the pass.
+    void PrepareTilesOf(CXMomentTiles& into, const std::vector<CXGeneView>& views);
     void StepDownTask(CXNullBatch& batch, int firstGroup, int groups,
                       const std::vector<double>& threshold, Worker& worker) const;
     int ReachTask(CXNullBatch& batch, int group, int slot, double threshold, Worker& worker) const;
@@ -150,6 +155,12 @@ class CXNullEngine final {
     // The lane's exact statistic where the estimate cannot settle a comparison.
     double Settle(const CXGeneView& gene, const CXLaneGroup& group, int lane, double value,
                   double bound, double threshold, double highest, Worker& worker) const;
+
+    // Every lane's estimate of the groups [firstGroup, firstGroup + groups) for the genes at the
+    // slots (out.value at the first group's first lane), each gene's largest bound into
+    // out.widest.
+    void EstimateTask(CXNullBatch& batch, int firstGroup, int groups, const std::vector<int>& slots,
+                      const CXMomentTiles::Lanes& out, Worker& worker) const;
 
     const IXUTSTest& test;
     CXSampler& sampler;
@@ -160,6 +171,8 @@ class CXNullEngine final {
     std::vector<const CXSVector*> rows;
     CXGeneBlock block;
     CXMomentTiles tiles;
+    // minP's tiles of a block's genes: slot k of the tiles is slots[k] of NullEstimates.
+    CXMomentTiles blockTiles;
     std::vector<Worker> perWorker;
     CXNullBatch batches[2];
 };

@@ -247,10 +247,32 @@ Compare(const TileState& ts, int slot, const V (&value)[NV], const V (&bound)[NV
     ts.state.exceed[slot] += exceed;
 }
 
+// The estimates and bounds of gene i of a tile for NV groups from the tile's sums. A gene whose
+// sums the estimates refuse (step 0) gets NaN values with infinite bounds: every lane takes the
+// exact statistic.
+template <Sums kSums, int MR, int NV>
+[[gnu::target("avx512f,fma")]] inline void
+GeneLanes(const Constants& c, ESide side, const TiledGene& g,
+          const V (&acc)[SumsPerGene(kSums)][MR][NV], int i, V (&value)[NV], V (&bound)[NV]) {
+    for (int v = 0; v < NV; ++v) {
+        if (std::isnan(g.terms.beta)) {
+            value[v] = Set(kNaN);
+            bound[v] = Set(kInf);
+        } else if constexpr (kSums == Sums::A) {
+            PooledLanes(c, side, g, acc[0][i][v], value[v], bound[v]);
+        } else if constexpr (kSums == Sums::AWithSquares) {
+            WelchLanes(c, side, g, acc[0][i][v], acc[1][i][v], value[v], bound[v]);
+        } else if constexpr (kSums == Sums::AB) {
+            PooledDrawnLanes(c, side, acc[0][i][v], acc[1][i][v], acc[2][i][v], value[v], bound[v]);
+        } else {
+            WelchDrawnLanes(c, side, acc[0][i][v], acc[1][i][v], acc[2][i][v], acc[3][i][v],
+                            value[v], bound[v]);
+        }
+    }
+}
+
 // Tile k, the genes [lo, lo + count) with count <= MR, for NV groups, from the last gene down;
-// its rows beyond count repeat its last gene and are not compared. A gene whose sums the
-// estimates refuse (step 0) gets NaN values with infinite bounds: every lane takes the exact
-// statistic.
+// its rows beyond count repeat its last gene and are not compared.
 template <Sums kSums, int MR, int NV>
 [[gnu::target("avx512f,fma")]] void Tile(const TileState& ts, int k, int lo, int count) {
     const double* const x = ts.values + static_cast<std::size_t>(k) * MR * ts.c.slides;
@@ -260,29 +282,93 @@ template <Sums kSums, int MR, int NV>
     for (int v = 0; v < NV; ++v)
         q[v] = _mm512_loadu_pd(ts.state.highest[ts.group + v]);
     for (int i = count - 1; i >= 0; --i) {
-        const TiledGene& g = ts.constants[lo + i];
         V value[NV];
         V bound[NV];
-        for (int v = 0; v < NV; ++v) {
-            if (std::isnan(g.terms.beta)) {
-                value[v] = Set(kNaN);
-                bound[v] = Set(kInf);
-            } else if constexpr (kSums == Sums::A) {
-                PooledLanes(ts.c, ts.side, g, acc[0][i][v], value[v], bound[v]);
-            } else if constexpr (kSums == Sums::AWithSquares) {
-                WelchLanes(ts.c, ts.side, g, acc[0][i][v], acc[1][i][v], value[v], bound[v]);
-            } else if constexpr (kSums == Sums::AB) {
-                PooledDrawnLanes(ts.c, ts.side, acc[0][i][v], acc[1][i][v], acc[2][i][v], value[v],
-                                 bound[v]);
-            } else {
-                WelchDrawnLanes(ts.c, ts.side, acc[0][i][v], acc[1][i][v], acc[2][i][v],
-                                acc[3][i][v], value[v], bound[v]);
-            }
-        }
+        GeneLanes<kSums, MR, NV>(ts.c, ts.side, ts.constants[lo + i], acc, i, value, bound);
         Compare<NV>(ts, lo + i, value, bound, q);
     }
     for (int v = 0; v < NV; ++v)
         _mm512_storeu_pd(ts.state.highest[ts.group + v], q[v]);
+}
+
+// What a tile of estimates reads and writes beside its sums.
+struct EstimateState {
+    const Constants& c;
+    ESide side;
+    const double* values;
+    const TiledGene* constants;
+    const CXLaneGroup* groups; // the tile's first group
+    int group;                 // its number among the groups of the call
+    const CXMomentTiles::Lanes& out;
+    const CXMomentTiles::Exact& exact;
+};
+
+// Tile k's estimates for NV groups into the real lanes of its genes' rows, and each gene's
+// largest bound; a lane that the estimate refuses (an infinite bound or a NaN value) takes its
+// exact statistic and the bound 0.
+template <Sums kSums, int MR, int NV>
+[[gnu::target("avx512f,fma")]] void EstimateTile(const EstimateState& es, int k, int lo,
+                                                 int count) {
+    const double* const x = es.values + static_cast<std::size_t>(k) * MR * es.c.slides;
+    V acc[SumsPerGene(kSums)][MR][NV];
+    TileSums<kSums, MR, NV>(x, es.groups, es.c.slides, acc);
+    for (int i = 0; i < count; ++i) {
+        const int slot = lo + i;
+        V value[NV];
+        V bound[NV];
+        GeneLanes<kSums, MR, NV>(es.c, es.side, es.constants[slot], acc, i, value, bound);
+        // Bounds are 0 or more: the largest of the real lanes.
+        V widest = _mm512_setzero_pd();
+        const std::size_t row = static_cast<std::size_t>(slot) * es.out.stride;
+        for (int v = 0; v < NV; ++v) {
+            const __mmask8 real = static_cast<__mmask8>((1u << es.groups[v].lanes) - 1);
+            const __mmask8 refused = (_mm512_cmp_pd_mask(bound[v], Set(kInf), _CMP_NLT_UQ) |
+                                      _mm512_cmp_pd_mask(value[v], value[v], _CMP_UNORD_Q)) &
+                                     real;
+            const std::size_t cell = row + static_cast<std::size_t>(es.group + v) * kLanes;
+            if (refused != 0) {
+                alignas(64) double values[kLanes];
+                alignas(64) double bounds[kLanes];
+                _mm512_store_pd(values, value[v]);
+                _mm512_store_pd(bounds, bound[v]);
+                for (int l = 0; l < kLanes; ++l) {
+                    if ((refused >> l & 1) == 0) continue;
+                    values[l] = es.exact.statistic(es.exact.context, slot, es.group + v, l);
+                    bounds[l] = 0;
+                }
+                value[v] = _mm512_load_pd(values);
+                bound[v] = _mm512_load_pd(bounds);
+            }
+            _mm512_mask_storeu_pd(es.out.value + cell, real, value[v]);
+            widest = _mm512_mask_max_pd(widest, real, widest, bound[v]);
+        }
+        // Stored and reduced by hand: GCC 12 warns about the undefined sources of the reducing
+        // intrinsic.
+        alignas(64) double lanes[kLanes];
+        _mm512_store_pd(lanes, widest);
+        double& gene = es.out.widest[slot];
+        gene = std::max(gene, *std::max_element(lanes, lanes + kLanes));
+    }
+}
+
+// The tiles [first, first + tiles) of estimates, each for the groups two at a time.
+template <Sums kSums>
+[[gnu::target("avx512f,fma")]] void
+EstimateTiles(const Constants& c, ESide side, const double* values, const TiledGene* constants,
+              int genes, int first, int tiles, const CXLaneGroup* groups, int count,
+              const CXMomentTiles::Lanes& out, const CXMomentTiles::Exact& exact) {
+    constexpr int MR = GenesPerTile(kSums);
+    for (int tile = first; tile < first + tiles; ++tile) {
+        const int top = genes - tile * MR;
+        const int lo = std::max(0, top - MR);
+        for (int k = 0; k < count; k += kVectors) {
+            const EstimateState es{c, side, values, constants, groups + k, k, out, exact};
+            if (count - k >= kVectors)
+                EstimateTile<kSums, MR, kVectors>(es, tile, lo, top - lo);
+            else
+                EstimateTile<kSums, MR, 1>(es, tile, lo, top - lo);
+        }
+    }
 }
 
 // Tile after tile from the last slot to the first, each for the groups two at a time.
@@ -377,22 +463,40 @@ void CXMomentTiles::PrepareGenes(int begin, int end) {
     }
 }
 
+template <typename Body> void CXMomentTiles::Dispatch(const Body& body) const {
+    switch (SumsOf(kind, shape.bootstrap)) {
+    case Sums::A:
+        return body(std::integral_constant<Sums, Sums::A>());
+    case Sums::AWithSquares:
+        return body(std::integral_constant<Sums, Sums::AWithSquares>());
+    case Sums::AB:
+        return body(std::integral_constant<Sums, Sums::AB>());
+    case Sums::ABWithSquares:
+        return body(std::integral_constant<Sums, Sums::ABWithSquares>());
+    }
+}
+
 void CXMomentTiles::StepDown(const CXLaneGroup* groups, int count, const CXStepDownState& state,
                              const Exact& exact) const {
     const Constants c(shape.slides, shape.mA, shape.mB);
     const int m = Genes();
-    const auto run = [&](auto sums) {
+    Dispatch([&](auto sums) {
         StepDownTiles<decltype(sums)::value>(c, side, values.data(), constants.data(), m, groups,
                                              count, state, exact);
-    };
-    switch (SumsOf(kind, shape.bootstrap)) {
-    case Sums::A:
-        return run(std::integral_constant<Sums, Sums::A>());
-    case Sums::AWithSquares:
-        return run(std::integral_constant<Sums, Sums::AWithSquares>());
-    case Sums::AB:
-        return run(std::integral_constant<Sums, Sums::AB>());
-    case Sums::ABWithSquares:
-        return run(std::integral_constant<Sums, Sums::ABWithSquares>());
-    }
+    });
+}
+
+int CXMomentTiles::Tiles() const {
+    const int rows = Rows();
+    return (Genes() + rows - 1) / rows;
+}
+
+void CXMomentTiles::Estimates(int first, int tiles, const CXLaneGroup* groups, int count,
+                              const Lanes& out, const Exact& exact) const {
+    const Constants c(shape.slides, shape.mA, shape.mB);
+    const int m = Genes();
+    Dispatch([&](auto sums) {
+        EstimateTiles<decltype(sums)::value>(c, side, values.data(), constants.data(), m, first,
+                                             tiles, groups, count, out, exact);
+    });
 }

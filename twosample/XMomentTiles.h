@@ -8,6 +8,7 @@
 #include "XNullBatch.h"
 #include "XSide.h"
 
+#include <cstddef>
 #include <vector>
 
 // Whether the tiles may run: the processor has AVX-512F and FMA, the batched kernels take their
@@ -46,12 +47,30 @@ class CXMomentTiles final {
     bool Ready() const { return kind != ETiledMoments::None; }
     int Genes() const { return static_cast<int>(genes.size()); }
 
+    // Where Estimates writes: slot e's lane l of group g at value[e * stride + g * kLanes + l],
+    // and widest[e] raised to the largest bound of its lanes.
+    struct Lanes {
+        double* value = nullptr;
+        double* widest = nullptr;
+        std::size_t stride = 0;
+    };
+
     // Westfall and Young's step-down of the groups over every slot, from the last to the first:
     // the counts that the serial statistics give, added to the state's.
     void StepDown(const CXLaneGroup* groups, int count, const CXStepDownState& state,
                   const Exact& exact) const;
 
+    // Tiles of genes, counted from the last slot down; threads may take disjoint ranges.
+    int Tiles() const;
+    // Each real lane's estimate, and its bound (the step-down's) into widest, for the slots of
+    // tiles [first, first + tiles) under the groups; a lane that the estimate refuses gets its
+    // exact statistic (exact's group counts from groups) and the bound 0.
+    void Estimates(int first, int tiles, const CXLaneGroup* groups, int count, const Lanes& out,
+                   const Exact& exact) const;
+
   private:
+    // Calls body with the kind of sums of the pass as an integral constant.
+    template <typename Body> void Dispatch(const Body& body) const;
     // Genes a tile.
     int Rows() const;
     // Slot e's values into its tile, slide-major, and the rows that pad a short tile after the

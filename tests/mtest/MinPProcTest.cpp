@@ -3,6 +3,7 @@
 #include "MatrixData.h"
 #include "XMicroArray.h"
 #include "XMinPProc.h"
+#include "XMomentTiles.h"
 #include "XPairedT.h"
 #include "XRNG.h"
 #include "XSampler.h"
@@ -206,11 +207,11 @@ Matrix RandomRows(int genes, int slides, int nA) {
 // minP from every null statistic at once, the observed assignment one of the null samples: the
 // definition, in memory that grows with genes x null samples.
 void DirectMinP(const Matrix& rows, int nA, Kind kind, int nullSamples, CXRNG rng,
-                std::vector<double>& raw, std::vector<double>& adj) {
+                std::vector<double>& raw, std::vector<double>& adj, ESide side = ESide::TwoSided) {
     const int m = static_cast<int>(rows.size());
     const int nB = static_cast<int>(rows[0].size()) - nA;
     CXMicroArray data = MakeData(rows, nA);
-    const std::unique_ptr<IXUTSTest> test = MakeTest(kind, nA, nB, ESide::TwoSided);
+    const std::unique_ptr<IXUTSTest> test = MakeTest(kind, nA, nB, side);
     CXSampler sampler(*test);
     if (kind == Kind::Paired) sampler.SetDesign(EDesign::Paired);
     const auto defined = [](double x) {
@@ -263,6 +264,22 @@ void DirectMinP(const Matrix& rows, int nA, Kind kind, int nullSamples, CXRNG rn
         adj[g] = a;
     }
 }
+
+// The run's p-values are the definition's to the last bit, undefined where its are.
+void ExpectDefinition(const MinPRun& run, const std::vector<double>& raw,
+                      const std::vector<double>& adj) {
+    const std::vector<double> runRaw = run.Raw();
+    const std::vector<double> runAdj = run.Adjusted();
+    for (std::size_t g = 0; g < raw.size(); ++g) {
+        SCOPED_TRACE(g + 1);
+        if (std::isnan(raw[g])) {
+            EXPECT_TRUE(std::isnan(runRaw[g]) && std::isnan(runAdj[g]));
+            continue;
+        }
+        EXPECT_EQ(runRaw[g], raw[g]);
+        EXPECT_EQ(runAdj[g], adj[g]);
+    }
+}
 } // namespace
 
 // Random permutations of a 6 + 6 design repeat splits and their mirror images, whose statistics
@@ -283,17 +300,7 @@ TEST(MinPProcTest, RandomNullSamplesEqualTheDefinition) {
                          << " block " << how.blockGenes);
             CXRNG rng(11, 22, 33, 44);
             const MinPRun run(rows, 6, kind, ESide::TwoSided, nullSamples, rng, how);
-            const std::vector<double> runRaw = run.Raw();
-            const std::vector<double> runAdj = run.Adjusted();
-            for (std::size_t g = 0; g < raw.size(); ++g) {
-                SCOPED_TRACE(g + 1);
-                if (std::isnan(raw[g])) {
-                    EXPECT_TRUE(std::isnan(runRaw[g]) && std::isnan(runAdj[g]));
-                    continue;
-                }
-                EXPECT_EQ(runRaw[g], raw[g]);
-                EXPECT_EQ(runAdj[g], adj[g]);
-            }
+            ExpectDefinition(run, raw, adj);
         }
     }
 }
@@ -315,4 +322,65 @@ TEST(MinPProcTest, LeavesTheStreamWhereMaxTDoes) {
     maxT.ComputeStatistics();
     maxT.ComputeAdjPVals();
     EXPECT_EQ(afterMinP.Next(), afterMaxT.Next());
+}
+
+namespace {
+// Genes that push the estimates to their edges: a split and its mirror image tie in exact
+// arithmetic and nearly tie in floating point; a large offset widens the bounds until near
+// ties and the threshold need exact statistics, a larger one makes the estimates refuse; groups
+// without spread give infinite statistics; a constant gene and a gene with a missing value
+// have no statistic.
+Matrix EdgeRows(int slides, int nA) {
+    Matrix rows = RandomRows(16, slides, nA);
+    CXRNG rng(3, 1, 4, 1);
+    for (int s = 0; s < slides; ++s) {
+        rows[3][s] = 1e3 + rng.Normal();
+        rows[4][s] = 1e9 + rng.Normal();
+        rows[5][s] = rows[3][s] + 0x1p-40;
+        rows[6][s] = s < nA ? 1.0 : 2.0;
+        rows[7][s] = 4.0;
+        rows[8][s] = s % 2 == 0 ? 1.5 : 2.5;
+    }
+    rows[9][1] = std::numeric_limits<double>::quiet_NaN();
+    return rows;
+}
+
+// Turns the register tiles off for the life of the guard, and back on.
+struct WithoutTiles {
+    explicit WithoutTiles(bool off) : off(off) {
+        if (off) AllowMomentTiles(false);
+    }
+    ~WithoutTiles() {
+        if (off) AllowMomentTiles(true);
+    }
+    bool off;
+};
+} // namespace
+
+// Only the null samples reaching a gene's threshold are sorted, their estimates from the
+// register tiles or the per-gene kernels, the open ones settled by exact statistics: every way
+// gives the definition's p-values at the edges of the estimates, one-sided too.
+TEST(MinPProcTest, EdgesOfTheEstimatesEqualTheDefinition) {
+    const Matrix rows = EdgeRows(12, 6);
+    const int nullSamples = 400;
+    for (const Kind kind : {Kind::Pooled, Kind::Welch}) {
+        for (const ESide side : {ESide::TwoSided, ESide::Upper}) {
+            std::vector<double> raw;
+            std::vector<double> adj;
+            DirectMinP(rows, 6, kind, nullSamples, CXRNG(9, 8, 7, 6), raw, adj, side);
+            for (const bool tiles : {true, false}) {
+                for (const Evaluation how :
+                     {Evaluation{1, false, 0}, Evaluation{3, false, 5}, Evaluation{1, true, 0}}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << KindName(kind) << " " << SideWord(side) << " tiles " << tiles
+                                 << " threads " << how.threads << " serial " << how.serial
+                                 << " block " << how.blockGenes);
+                    const WithoutTiles guard(!tiles);
+                    CXRNG rng(9, 8, 7, 6);
+                    const MinPRun run(rows, 6, kind, side, nullSamples, rng, how);
+                    ExpectDefinition(run, raw, adj);
+                }
+            }
+        }
+    }
 }
