@@ -499,8 +499,16 @@ void CXNullEngine::StepDownParallel(int nullSamples, const std::vector<double>& 
     std::vector<Start> starts;
     Locate(offsets, 0, starts);
     ResetDrawers(kGroupsPerTask * kLanes);
-    for (int b = 1; b < own; ++b)
-        done(b);
+    // The processes go at about the same pace over shares of the same size, so that the progress
+    // of the whole run is told as this one's share advances: the first process, which writes the
+    // progress file, then rewrites it while it counts, not in a burst once its share is done.
+    const long long share = last - own + 1;
+    int told = 0;
+    const auto tell = [&](int doneHere) {
+        const int upto = share > 0 ? static_cast<int>(doneHere * nullSamples / share) : 0;
+        for (; told < upto; ++told)
+            done(told + 1);
+    };
     for (std::size_t u = 0; u < units.size(); ++u) {
         const std::size_t base = firstBlock[u];
         workers.Start(static_cast<int>(firstBlock[u + 1] - base), [&](int task, int w) {
@@ -513,11 +521,10 @@ void CXNullEngine::StepDownParallel(int nullSamples, const std::vector<double>& 
             StepDownTask(worker.batch, 0, worker.batch.Groups(), threshold, worker);
         });
         workers.Finish();
-        for (int b = units[u].first; b < units[u].first + units[u].lanes; ++b)
-            done(b);
+        tell(units[u].first + units[u].lanes - own);
     }
-    for (int b = last + 1; b <= nullSamples; ++b)
-        done(b);
+    for (; told < nullSamples; ++told)
+        done(told + 1);
     EndPass(starts);
 }
 
