@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <typeinfo>
 
 namespace {
@@ -149,15 +150,30 @@ void CXNullEngine::Locate(const Start& base, unsigned long long from,
     }
     // Each permutation moves the pool of the one before: the moves between starts are drawn in
     // parallel, and chained here.
-    const unsigned long long draws = base.sampler.DrawsPerNullSample();
-    const int n = base.sampler.SizeA() + base.sampler.SizeB();
+    std::vector<std::vector<int>> moves;
+    PermutationMoves(from, offsets, starts, moves, drawn);
+    const auto before = [&](std::size_t k) { return k == 0 ? from : offsets[k - 1]; };
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0) starts[k].sampler = starts[k - 1].sampler;
+        if (offsets[k] > before(k)) starts[k].sampler.MovePool(moves[k]);
+    }
+}
+
+void CXNullEngine::PermutationMoves(unsigned long long from,
+                                    const std::vector<unsigned long long>& offsets,
+                                    std::vector<Start>& starts, std::vector<std::vector<int>>& moves,
+                                    std::vector<std::vector<std::uint16_t>>* drawn) {
+    const std::size_t count = offsets.size();
+    const CXSampler& base = starts.front().sampler;
+    const unsigned long long draws = base.DrawsPerNullSample();
+    const int n = base.SizeA() + base.SizeB();
     const auto before = [&](std::size_t k) { return k == 0 ? from : offsets[k - 1]; };
     if (drawn) {
         drawn->resize(count);
         for (std::vector<std::uint16_t>& d : *drawn)
             d.clear();
     }
-    std::vector<std::vector<int>> moves(count);
+    moves.resize(count);
     workers.Start(static_cast<int>(count), [&](int task, int) {
         const std::size_t k = static_cast<std::size_t>(task);
         CXRNG& r = starts[k].rng;
@@ -166,10 +182,64 @@ void CXNullEngine::Locate(const Start& base, unsigned long long from,
                                 drawn ? &(*drawn)[k] : nullptr);
     });
     workers.Finish();
-    for (std::size_t k = 0; k < count; ++k) {
-        if (k > 0) starts[k].sampler = starts[k - 1].sampler;
-        if (offsets[k] > before(k)) starts[k].sampler.MovePool(moves[k]);
+}
+
+// Each process draws the moves of its own share alone, and the processes swap the sums of their
+// shares' moves: where a share starts and where the pass ends follow from those, so that no
+// process draws the others' permutations.
+void CXNullEngine::LocateShare(unsigned long long own, unsigned long long last,
+                               const std::vector<unsigned long long>& offsets,
+                               std::vector<Start>& starts) {
+    const Start base{sampler, rng};
+    const int n = sampler.SizeA() + sampler.SizeB();
+    const std::size_t width = static_cast<std::size_t>(n);
+    // The starts within the share, then its end.
+    std::vector<unsigned long long> inShare(offsets.begin(), offsets.end() - 1);
+    inShare.push_back(last);
+    Start atOwn = base;
+    atOwn.rng.Skip(own * sampler.DrawsPerNullSample());
+    std::vector<Start> walked(inShare.size(), atOwn);
+    std::vector<std::vector<int>> moves;
+    PermutationMoves(own, inShare, walked, moves);
+    // Every process's share as one move, the others' slots 0 so that the sum carries them over.
+    const int rank = CXCommunicator::Rank();
+    const int size = CXCommunicator::Size();
+    std::vector<int> shares(static_cast<std::size_t>(size) * width, 0);
+    int* const mine = shares.data() + static_cast<std::size_t>(rank) * width;
+    std::iota(mine, mine + n, 0);
+    for (const std::vector<int>& m : moves)
+        ThenMove(mine, m);
+    CXCommunicator::Sum(shares);
+    const auto shareOf = [&](int q) {
+        const int* const first = shares.data() + static_cast<std::size_t>(q) * width;
+        return std::vector<int>(first, first + n);
+    };
+    const auto sharesOver = [&](int q) {
+        const unsigned long long all = static_cast<unsigned long long>(offsets.back());
+        return CXCommunicator::CountOf(static_cast<int>(all), size, q) > 0;
+    };
+    Start at = base;
+    for (int q = 0; q < rank; ++q)
+        if (sharesOver(q)) at.sampler.MovePool(shareOf(q));
+    starts.assign(offsets.size(), at);
+    const auto before = [&](std::size_t k) { return k == 0 ? own : inShare[k - 1]; };
+    Start walk = at;
+    for (std::size_t k = 0; k < inShare.size(); ++k) {
+        if (inShare[k] > before(k)) walk.sampler.MovePool(moves[k]);
+        walk.rng = walked[k].rng;
+        if (k + 1 < inShare.size()) starts[k] = walk;
     }
+    for (int q = rank + 1; q < size; ++q)
+        if (sharesOver(q)) walk.sampler.MovePool(shareOf(q));
+    walk.rng = base.rng;
+    walk.rng.Skip(offsets.back() * sampler.DrawsPerNullSample());
+    starts.back() = walk;
+}
+
+void CXNullEngine::ThenMove(int* moved, const std::vector<int>& next) {
+    const std::vector<int> before(moved, moved + next.size());
+    for (std::size_t p = 0; p < next.size(); ++p)
+        moved[p] = before[static_cast<std::size_t>(next[p])];
 }
 
 void CXNullEngine::Splits(unsigned long long from, unsigned long long to,
@@ -509,7 +579,9 @@ void CXNullEngine::StepDownParallel(int nullSamples, const std::vector<double>& 
     std::vector<Block> blocks;
     std::vector<std::size_t> firstBlock;
     std::vector<unsigned long long> offsets;
-    Splits(0, static_cast<unsigned long long>(own - 1), offsets);
+    const bool swapsShares =
+        sampler.NullScheme() == CXSampler::ENullScheme::Permutation && CXCommunicator::Size() > 1;
+    if (!swapsShares) Splits(0, static_cast<unsigned long long>(own - 1), offsets);
     const std::size_t skipped = offsets.size();
     for (const Unit& unit : units) {
         firstBlock.push_back(blocks.size());
@@ -522,7 +594,11 @@ void CXNullEngine::StepDownParallel(int nullSamples, const std::vector<double>& 
     firstBlock.push_back(blocks.size());
     offsets.push_back(static_cast<unsigned long long>(nullSamples));
     std::vector<Start> starts;
-    Locate(Start{sampler, rng}, 0, offsets, 0, starts);
+    if (swapsShares)
+        LocateShare(static_cast<unsigned long long>(own - 1),
+                    static_cast<unsigned long long>(last), offsets, starts);
+    else
+        Locate(Start{sampler, rng}, 0, offsets, 0, starts);
     ResetDrawers(kGroupsPerTask * kLanes);
     // The processes go at about the same pace over shares of the same size, so that the progress
     // of the whole run is told as this one's share advances: the first process, which writes the

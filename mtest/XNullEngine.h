@@ -119,6 +119,17 @@ class CXNullEngine final {
                 const std::vector<unsigned long long>& offsets, unsigned long long pass,
                 std::vector<Start>& starts,
                 std::vector<std::vector<std::uint16_t>>* drawn = nullptr);
+    // The moves of the pool between the offsets (from where starts, a copy each of the base,
+    // stand), drawn in parallel; starts[k].rng is left at offsets[k].
+    void PermutationMoves(unsigned long long from, const std::vector<unsigned long long>& offsets,
+                          std::vector<Start>& starts, std::vector<std::vector<int>>& moves,
+                          std::vector<std::vector<std::uint16_t>>* drawn = nullptr);
+    // Locate for the permutations of a cluster process's share [own, last) of a step-down
+    // pass: the block starts within it (offsets but the last) and the end of the pass (the last).
+    void LocateShare(unsigned long long own, unsigned long long last,
+                     const std::vector<unsigned long long>& offsets, std::vector<Start>& starts);
+    // moved[p] after a further move of the pool by next.
+    static void ThenMove(int* moved, const std::vector<int>& next);
     // The offsets that split [from, to) over the threads, for the walk of a stretch skipped.
     void Splits(unsigned long long from, unsigned long long to,
                 std::vector<unsigned long long>& offsets) const;
