@@ -75,7 +75,7 @@ void CXNullEngine::SetGenes(const std::vector<const CXSVector*>& genes) {
         order = CXGeneBlock::Order::FromIndex;
     else if (test.ReadsSortedGenes())
         order = CXGeneBlock::Order::Sort;
-    block.Build(genes, !test.UsesSlideWeights(), order);
+    block.Build(genes, !test.UsesSlideWeights(), order, workers);
     block.Prepare(test);
 }
 
