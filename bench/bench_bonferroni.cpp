@@ -1,6 +1,7 @@
 // Bonferroni with resampled p-values over synthetic data: every gene draws null samples of its
 // own, so drawing is most of the work; the figure shows how it spreads over the threads.
-//   bench_bonferroni --benchmark_filter='Estimated/'  KS and t, 1, 8 and 15 threads
+//   bench_bonferroni --benchmark_filter='Estimated/'  KS and t, 1, 8 and 15 threads, and six
+//   genes of 200,000 permutations each on 1 and 8
 // Arguments of each case: test (0 t, 1 KS), threads, bootstrap, genes, arrays per group, null
 // samples.
 #include "XBonferroniProc.h"
@@ -55,6 +56,9 @@ void Cases(benchmark::internal::Benchmark* b) {
         for (const int bootstrap : {0, 1})
             for (const int threads : {1, 8, 15})
                 b->Args({kind, threads, bootstrap, 1000, 43, 2000});
+    // Few genes of many null samples each: fewer genes than threads.
+    for (const int threads : {1, 8})
+        b->Args({1, threads, 0, 6, 43, 200000});
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "XNullBatch.h"
 #include "XSVector.h"
 #include "XUTSTest.h"
+#include "XWorkers.h"
 
 #include <cstddef>
 #include <vector>
@@ -15,8 +16,10 @@ class CXGeneBlock final {
     // tied values (the rank tests), or by sorting a copy here.
     enum class Order { None, FromIndex, Sort };
 
-    // The genes in the order given; values by slide unless withValues is false.
-    void Build(const std::vector<const CXSVector*>& genes, bool withValues, Order order);
+    // The genes in the order given; values by slide unless withValues is false. Copied on the
+    // workers, but for the rank tests' runs of ties.
+    void Build(const std::vector<const CXSVector*>& genes, bool withValues, Order order,
+               CXWorkers& workers);
 
     // Each gene's derived values for the test (IXUTSTest::PrepareGene), once the block is built.
     void Prepare(const IXUTSTest& test);
@@ -28,6 +31,9 @@ class CXGeneBlock final {
     std::size_t BytesPerGene() const { return bytesPerGene; }
 
   private:
+    // Gene e's copies and view; row holds its values by slide.
+    void Fill(std::size_t e, const CXSVector& gene, Order order, std::vector<double>& row);
+
     std::vector<double> values;
     std::vector<int> order;
     std::vector<double> sorted;

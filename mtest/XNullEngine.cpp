@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <typeinfo>
 
 namespace {
@@ -17,6 +18,9 @@ constexpr std::size_t kTileBytes = 192 * 1024;
 // The null samples of a gene that a worker of Marginal draws and counts at a time: its batch
 // stays within the L2 cache for the tests that store copy counts.
 constexpr int kMarginalLanes = 512;
+// The most null samples of a stretch of Marginal: its recorded draws of permutations, two bytes
+// each of the n - 1 draws of a sample, stay within about a megabyte for a hundred slides.
+constexpr unsigned long long kStretchSamples = 6144;
 // The null samples of a chunk of minP's estimates: their batch stays within the L2 cache while
 // each gene of a task passes over it.
 constexpr int kChunkLanes = 256;
@@ -71,7 +75,7 @@ void CXNullEngine::SetGenes(const std::vector<const CXSVector*>& genes) {
         order = CXGeneBlock::Order::FromIndex;
     else if (test.ReadsSortedGenes())
         order = CXGeneBlock::Order::Sort;
-    block.Build(genes, !test.UsesSlideWeights(), order);
+    block.Build(genes, !test.UsesSlideWeights(), order, workers);
     block.Prepare(test);
 }
 
@@ -110,15 +114,16 @@ bool CXNullEngine::DrawsInParallel() const {
     return !alone && typeid(sampler) == typeid(CXSampler);
 }
 
-void CXNullEngine::Locate(const std::vector<unsigned long long>& offsets, unsigned long long pass,
-                          std::vector<Start>& starts) {
+void CXNullEngine::Locate(const Start& base, unsigned long long from,
+                          const std::vector<unsigned long long>& offsets, unsigned long long pass,
+                          std::vector<Start>& starts, std::vector<std::vector<std::uint16_t>>* drawn) {
     const std::size_t count = offsets.size();
-    starts.assign(count, Start{sampler, rng});
-    switch (sampler.NullScheme()) {
+    starts.assign(count, base);
+    switch (base.sampler.NullScheme()) {
     case CXSampler::ENullScheme::Enumeration: {
         // Nothing drawn: a walk from rank to rank, pass after pass.
-        Start walk{sampler, rng};
-        unsigned long long at = 0;
+        Start walk = base;
+        unsigned long long at = from;
         for (std::size_t k = 0; k < count; ++k) {
             while (at < offsets[k]) {
                 if (pass > 0 && at % pass == 0) walk.sampler.BeginNullSamples();
@@ -136,7 +141,7 @@ void CXNullEngine::Locate(const std::vector<unsigned long long>& offsets, unsign
     case CXSampler::ENullScheme::BlockShuffles:
         workers.Start(static_cast<int>(count), [&](int k, int) {
             Start& s = starts[static_cast<std::size_t>(k)];
-            s.sampler.SkipNullSamples(s.rng, offsets[static_cast<std::size_t>(k)]);
+            s.sampler.SkipNullSamples(s.rng, offsets[static_cast<std::size_t>(k)] - from);
         });
         workers.Finish();
         return;
@@ -145,28 +150,114 @@ void CXNullEngine::Locate(const std::vector<unsigned long long>& offsets, unsign
     }
     // Each permutation moves the pool of the one before: the moves between starts are drawn in
     // parallel, and chained here.
-    const unsigned long long draws = sampler.DrawsPerNullSample();
-    const int n = sampler.SizeA() + sampler.SizeB();
-    const auto from = [&offsets](std::size_t k) { return k == 0 ? 0 : offsets[k - 1]; };
-    std::vector<std::vector<int>> moves(count);
-    workers.Start(static_cast<int>(count), [&](int task, int) {
-        const std::size_t k = static_cast<std::size_t>(task);
-        CXRNG& r = starts[k].rng;
-        r.Skip(from(k) * draws);
-        CXSampler::ShuffleMoves(r, n, offsets[k] - from(k), moves[k]);
-    });
-    workers.Finish();
+    std::vector<std::vector<int>> moves;
+    PermutationMoves(from, offsets, starts, moves, drawn);
+    const auto before = [&](std::size_t k) { return k == 0 ? from : offsets[k - 1]; };
     for (std::size_t k = 0; k < count; ++k) {
         if (k > 0) starts[k].sampler = starts[k - 1].sampler;
-        if (offsets[k] > from(k)) starts[k].sampler.MovePool(moves[k]);
+        if (offsets[k] > before(k)) starts[k].sampler.MovePool(moves[k]);
     }
 }
 
-void CXNullEngine::SplitSkipped(unsigned long long upto, unsigned long long step,
-                                std::vector<unsigned long long>& offsets) const {
+void CXNullEngine::PermutationMoves(unsigned long long from,
+                                    const std::vector<unsigned long long>& offsets,
+                                    std::vector<Start>& starts, std::vector<std::vector<int>>& moves,
+                                    std::vector<std::vector<std::uint16_t>>* drawn) {
+    const std::size_t count = offsets.size();
+    const CXSampler& base = starts.front().sampler;
+    const unsigned long long draws = base.DrawsPerNullSample();
+    const int n = base.SizeA() + base.SizeB();
+    const auto before = [&](std::size_t k) { return k == 0 ? from : offsets[k - 1]; };
+    if (drawn) {
+        drawn->resize(count);
+        for (std::vector<std::uint16_t>& d : *drawn)
+            d.clear();
+    }
+    moves.resize(count);
+    workers.Start(static_cast<int>(count), [&](int task, int) {
+        const std::size_t k = static_cast<std::size_t>(task);
+        CXRNG& r = starts[k].rng;
+        r.Skip((before(k) - from) * draws);
+        CXSampler::ShuffleMoves(r, n, offsets[k] - before(k), moves[k],
+                                drawn ? &(*drawn)[k] : nullptr);
+    });
+    workers.Finish();
+}
+
+// Each process draws the moves of its own share alone, and the processes swap the sums of their
+// shares' moves: where a share starts and where the pass ends follow from those, so that no
+// process draws the others' permutations.
+void CXNullEngine::LocateShare(unsigned long long own, unsigned long long last,
+                               const std::vector<unsigned long long>& offsets,
+                               std::vector<Start>& starts) {
+    const Start base{sampler, rng};
+    const int n = sampler.SizeA() + sampler.SizeB();
+    const std::size_t width = static_cast<std::size_t>(n);
+    // The starts within the share, then its end.
+    std::vector<unsigned long long> inShare(offsets.begin(), offsets.end() - 1);
+    inShare.push_back(last);
+    Start atOwn = base;
+    atOwn.rng.Skip(own * sampler.DrawsPerNullSample());
+    std::vector<Start> walked(inShare.size(), atOwn);
+    std::vector<std::vector<int>> moves;
+    PermutationMoves(own, inShare, walked, moves);
+    // Every process's share as one move, the others' slots 0 so that the sum carries them over.
+    const int rank = CXCommunicator::Rank();
+    const int size = CXCommunicator::Size();
+    std::vector<int> shares(static_cast<std::size_t>(size) * width, 0);
+    int* const mine = shares.data() + static_cast<std::size_t>(rank) * width;
+    std::iota(mine, mine + n, 0);
+    for (const std::vector<int>& m : moves)
+        ThenMove(mine, m);
+    CXCommunicator::Sum(shares);
+    const auto shareOf = [&](int q) {
+        const int* const first = shares.data() + static_cast<std::size_t>(q) * width;
+        return std::vector<int>(first, first + n);
+    };
+    const auto sharesOver = [&](int q) {
+        const unsigned long long all = static_cast<unsigned long long>(offsets.back());
+        return CXCommunicator::CountOf(static_cast<int>(all), size, q) > 0;
+    };
+    Start at = base;
+    for (int q = 0; q < rank; ++q)
+        if (sharesOver(q)) at.sampler.MovePool(shareOf(q));
+    starts.assign(offsets.size(), at);
+    const auto before = [&](std::size_t k) { return k == 0 ? own : inShare[k - 1]; };
+    Start walk = at;
+    for (std::size_t k = 0; k < inShare.size(); ++k) {
+        if (inShare[k] > before(k)) walk.sampler.MovePool(moves[k]);
+        walk.rng = walked[k].rng;
+        if (k + 1 < inShare.size()) starts[k] = walk;
+    }
+    for (int q = rank + 1; q < size; ++q)
+        if (sharesOver(q)) walk.sampler.MovePool(shareOf(q));
+    walk.rng = base.rng;
+    walk.rng.Skip(offsets.back() * sampler.DrawsPerNullSample());
+    starts.back() = walk;
+}
+
+void CXNullEngine::ThenMove(int* moved, const std::vector<int>& next) {
+    const std::vector<int> before(moved, moved + next.size());
+    for (std::size_t p = 0; p < next.size(); ++p)
+        moved[p] = before[static_cast<std::size_t>(next[p])];
+}
+
+void CXNullEngine::Splits(unsigned long long from, unsigned long long to,
+                          std::vector<unsigned long long>& offsets) const {
     const unsigned long long threads = static_cast<unsigned long long>(workers.Threads());
     for (unsigned long long t = 1; t < threads; ++t)
-        offsets.push_back(upto * t / threads * step);
+        offsets.push_back(from + (to - from) * t / threads);
+}
+
+void CXNullEngine::Advance(Start& at, unsigned long long from, unsigned long long to,
+                           unsigned long long pass) {
+    if (to <= from) return;
+    std::vector<unsigned long long> offsets;
+    Splits(from, to, offsets);
+    offsets.push_back(to);
+    std::vector<Start> starts;
+    Locate(at, from, offsets, pass, starts);
+    at = starts.back();
 }
 
 void CXNullEngine::EndPass(const std::vector<Start>& starts) {
@@ -181,9 +272,13 @@ void CXNullEngine::Skip(int from, int to, const std::function<void(int)>& done) 
     }
 }
 
-void CXNullEngine::Draw(CXSampler& from, CXRNG& generator, CXNullBatch& batch, int lanes) const {
+void CXNullEngine::Draw(CXSampler& from, CXRNG& generator, CXNullBatch& batch, int lanes,
+                        const std::uint16_t** drawn) const {
     for (int i = 0; i < lanes; ++i) {
-        from.NextNullSample(generator);
+        if (drawn)
+            from.NextPermutation(*drawn);
+        else
+            from.NextNullSample(generator);
         test.StoreNullSample(from.Current(), batch);
     }
     batch.Pad();
@@ -488,7 +583,9 @@ void CXNullEngine::StepDownParallel(int nullSamples, const std::vector<double>& 
     std::vector<Block> blocks;
     std::vector<std::size_t> firstBlock;
     std::vector<unsigned long long> offsets;
-    SplitSkipped(static_cast<unsigned long long>(own - 1), 1, offsets);
+    const bool swapsShares =
+        sampler.NullScheme() == CXSampler::ENullScheme::Permutation && CXCommunicator::Size() > 1;
+    if (!swapsShares) Splits(0, static_cast<unsigned long long>(own - 1), offsets);
     const std::size_t skipped = offsets.size();
     for (const Unit& unit : units) {
         firstBlock.push_back(blocks.size());
@@ -501,10 +598,22 @@ void CXNullEngine::StepDownParallel(int nullSamples, const std::vector<double>& 
     firstBlock.push_back(blocks.size());
     offsets.push_back(static_cast<unsigned long long>(nullSamples));
     std::vector<Start> starts;
-    Locate(offsets, 0, starts);
+    if (swapsShares)
+        LocateShare(static_cast<unsigned long long>(own - 1),
+                    static_cast<unsigned long long>(last), offsets, starts);
+    else
+        Locate(Start{sampler, rng}, 0, offsets, 0, starts);
     ResetDrawers(kGroupsPerTask * kLanes);
-    for (int b = 1; b < own; ++b)
-        done(b);
+    // The processes go at about the same pace over shares of the same size, so that the progress
+    // of the whole run is told as this one's share advances: the first process, which writes the
+    // progress file, then rewrites it while it counts, not in a burst once its share is done.
+    const long long share = last - own + 1;
+    int told = 0;
+    const auto tell = [&](int doneHere) {
+        const int upto = share > 0 ? static_cast<int>(doneHere * nullSamples / share) : 0;
+        for (; told < upto; ++told)
+            done(told + 1);
+    };
     for (std::size_t u = 0; u < units.size(); ++u) {
         const std::size_t base = firstBlock[u];
         workers.Start(static_cast<int>(firstBlock[u + 1] - base), [&](int task, int w) {
@@ -517,11 +626,10 @@ void CXNullEngine::StepDownParallel(int nullSamples, const std::vector<double>& 
             StepDownTask(worker.batch, 0, worker.batch.Groups(), threshold, worker);
         });
         workers.Finish();
-        for (int b = units[u].first; b < units[u].first + units[u].lanes; ++b)
-            done(b);
+        tell(units[u].first + units[u].lanes - own);
     }
-    for (int b = last + 1; b <= nullSamples; ++b)
-        done(b);
+    for (; told < nullSamples; ++told)
+        done(told + 1);
     EndPass(starts);
 }
 
@@ -607,22 +715,27 @@ void CXNullEngine::MarginalDrawnHere(int nullSamples, const std::vector<double>&
         skipGene(e);
 }
 
-// Each worker draws the null samples of whole genes, gene after gene, and counts them.
-void CXNullEngine::MarginalBlock(const Start& start, const Block& genes, int nullSamples,
-                                 const std::vector<double>& threshold, Worker& worker) const {
+// A worker draws the null samples [from, to) of the pass, gene after gene, and counts them.
+void CXNullEngine::MarginalStretch(const Start& start, unsigned long long from,
+                                   unsigned long long to, int nullSamples,
+                                   const std::vector<double>& threshold,
+                                   const std::uint16_t* drawn, Worker& worker) const {
     CXSampler& drawer = *worker.sampler;
     drawer = start.sampler;
     *worker.rng = start.rng;
-    const int most = kMarginalLanes;
-    for (int e = genes.first; e < genes.first + genes.count; ++e) {
-        drawer.BeginNullSamples();
+    const unsigned long long pass = static_cast<unsigned long long>(nullSamples);
+    for (unsigned long long at = from; at < to;) {
+        const int e = static_cast<int>(at / pass);
+        const unsigned long long inGene = at % pass;
+        if (inGene == 0) drawer.BeginNullSamples();
+        const int lanes = static_cast<int>(
+            std::min({to - at, pass - inGene, static_cast<unsigned long long>(kMarginalLanes)}));
+        worker.batch.Clear();
+        Draw(drawer, *worker.rng, worker.batch, lanes, drawn ? &drawn : nullptr);
         const std::size_t slot = static_cast<std::size_t>(e);
-        for (int left = nullSamples; left > 0; left -= most) {
-            worker.batch.Clear();
-            Draw(drawer, *worker.rng, worker.batch, std::min(left, most));
-            for (int g = 0; g < worker.batch.Groups(); ++g)
-                worker.reach[slot] += ReachTask(worker.batch, g, e, threshold[slot], worker);
-        }
+        for (int g = 0; g < worker.batch.Groups(); ++g)
+            worker.reach[slot] += ReachTask(worker.batch, g, e, threshold[slot], worker);
+        at += static_cast<unsigned long long>(lanes);
     }
 }
 
@@ -630,45 +743,56 @@ void CXNullEngine::MarginalParallel(int nullSamples, const std::vector<double>& 
                                     const std::function<void(int)>& done) {
     const int m = block.Genes();
     const int threads = workers.Threads();
+    const unsigned long long pass = static_cast<unsigned long long>(nullSamples);
     // Processes take contiguous blocks of the genes, the genes before skipped.
     const int own = CXCommunicator::First(m);
     const int end = own + CXCommunicator::Count(m);
-    // Four blocks of genes for every thread, each long enough that its start, a jump of the
-    // generator, costs little beside its drawing.
-    const int perBlock =
-        std::max(CeilDiv(end - own, 4 * threads), CeilDiv(std::max(blockSamples, 1), nullSamples));
-    const unsigned long long pass = static_cast<unsigned long long>(nullSamples);
-    std::vector<Block> blocks;
-    std::vector<unsigned long long> offsets;
-    SplitSkipped(static_cast<unsigned long long>(own), pass, offsets);
-    const std::size_t skipped = offsets.size();
-    for (int e = own; e < end; e += perBlock) {
-        blocks.push_back({e, std::min(perBlock, end - e)});
-        offsets.push_back(static_cast<unsigned long long>(e) * pass);
-    }
-    offsets.push_back(static_cast<unsigned long long>(m) * pass);
-    std::vector<Start> starts;
-    Locate(offsets, pass, starts);
-    ResetDrawers(std::min(CeilDiv(nullSamples, kLanes) * kLanes, kMarginalLanes));
+    const unsigned long long begin = static_cast<unsigned long long>(own) * pass;
+    const unsigned long long stop = static_cast<unsigned long long>(end) * pass;
+    Start at{sampler, rng};
+    Advance(at, 0, begin, pass);
     for (int e = 0; e < own; ++e)
         done(e + 1);
-    // A round of blocks, one for every thread, between the reports of their genes.
-    for (std::size_t first = 0; first < blocks.size(); first += static_cast<std::size_t>(threads)) {
-        const std::size_t round =
-            std::min(blocks.size() - first, static_cast<std::size_t>(threads));
-        workers.Start(static_cast<int>(round), [&](int task, int w) {
-            const std::size_t k = first + static_cast<std::size_t>(task);
-            MarginalBlock(starts[skipped + k], blocks[k], nullSamples, threshold,
-                          perWorker[static_cast<std::size_t>(w)]);
+    // Stretches of the null samples, across genes, so that few genes of many null samples keep
+    // every thread busy too: four for every thread, each long enough that its start, a jump of
+    // the generator, costs little beside its drawing, and short enough that the draws recorded
+    // for it stay small.
+    const unsigned long long fewest = static_cast<unsigned long long>(std::max(blockSamples, 1));
+    const unsigned long long length =
+        std::min(std::max((stop - begin + 4 * threads - 1) / (4 * threads), fewest),
+                 std::max(kStretchSamples, fewest));
+    // Permutations chain: a start is found by drawing every permutation before it. The draws of
+    // a round's stretches, made to find their starts, are kept and replayed by their workers.
+    const int n = sampler.SizeA() + sampler.SizeB();
+    const bool replay = sampler.NullScheme() == CXSampler::ENullScheme::Permutation &&
+                        CXSampler::RecordsDraws(n);
+    std::vector<std::vector<std::uint16_t>> drawn;
+    ResetDrawers(std::min(CeilDiv(nullSamples, kLanes) * kLanes, kMarginalLanes));
+    int told = own;
+    std::vector<unsigned long long> ends;
+    std::vector<Start> starts;
+    // A round of stretches, one for every thread, between the reports of their genes.
+    for (unsigned long long first = begin; first < stop; first = ends.back()) {
+        ends.clear();
+        for (int t = 0; t < threads && first + t * length < stop; ++t)
+            ends.push_back(std::min(first + (t + 1) * length, stop));
+        Locate(at, first, ends, pass, starts, replay ? &drawn : nullptr);
+        workers.Start(static_cast<int>(ends.size()), [&](int task, int w) {
+            const std::size_t k = static_cast<std::size_t>(task);
+            MarginalStretch(k == 0 ? at : starts[k - 1], k == 0 ? first : ends[k - 1], ends[k],
+                            nullSamples, threshold, replay ? drawn[k].data() : nullptr,
+                            perWorker[static_cast<std::size_t>(w)]);
         });
         workers.Finish();
-        const Block& tail = blocks[first + round - 1];
-        for (int e = blocks[first].first; e < tail.first + tail.count; ++e)
-            done(e + 1);
+        at = starts.back();
+        for (const int whole = static_cast<int>(ends.back() / pass); told < whole; ++told)
+            done(told + 1);
     }
+    Advance(at, stop, static_cast<unsigned long long>(m) * pass, pass);
     for (int e = end; e < m; ++e)
         done(e + 1);
-    EndPass(starts);
+    sampler = at.sampler;
+    rng = at.rng;
 }
 
 void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots, std::size_t stride,

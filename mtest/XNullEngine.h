@@ -13,6 +13,7 @@
 #include "XUTSTest.h"
 #include "XWorkers.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -81,8 +82,7 @@ class CXNullEngine final {
         CXSampler sampler;
         CXRNG rng;
     };
-    // A block of a pass: its first null sample (from 1) and how many, or for Marginal its first
-    // gene's slot and how many genes.
+    // A block of a step-down pass: its first null sample (from 1) and how many.
     struct Block {
         int first = 0;
         int count = 0;
@@ -107,19 +107,38 @@ class CXNullEngine final {
     void ResetBatch(CXNullBatch& batch, int lanes) const;
     // Every worker's own copy of the sampler and generator, and a batch of lanes.
     void ResetDrawers(int lanes);
-    // Draws lanes null samples into the batch, behind what it holds, and pads their last group.
-    void Draw(CXSampler& from, CXRNG& generator, CXNullBatch& batch, int lanes) const;
+    // Draws lanes null samples into the batch, behind what it holds, and pads their last group;
+    // with drawn, permutations replayed from recorded draws.
+    void Draw(CXSampler& from, CXRNG& generator, CXNullBatch& batch, int lanes,
+              const std::uint16_t** drawn = nullptr) const;
     // Whether workers draw for themselves: not for a derived sampler, which scripts its null
     // samples so that a copy of the base would not repeat them.
     bool DrawsInParallel() const;
-    // The states of the stream `offsets` null samples from now (ascending); pass > 0: the null
-    // samples of each pass, begun by BeginNullSamples, as Marginal draws them.
-    void Locate(const std::vector<unsigned long long>& offsets, unsigned long long pass,
-                std::vector<Start>& starts);
-    // The offsets from the start of a pass that split the null samples before `upto` over the
-    // threads, for the moves of permutations skipped by a cluster process.
-    void SplitSkipped(unsigned long long upto, unsigned long long step,
-                      std::vector<unsigned long long>& offsets) const;
+    // The states of the stream at the positions `offsets` (ascending, from >= `from`, where base
+    // stands); pass > 0: the null samples of each pass, begun by BeginNullSamples, as Marginal
+    // draws them. With drawn, for permutations, drawn[k] gets the draws between starts k - 1
+    // and k, for NextPermutation.
+    void Locate(const Start& base, unsigned long long from,
+                const std::vector<unsigned long long>& offsets, unsigned long long pass,
+                std::vector<Start>& starts,
+                std::vector<std::vector<std::uint16_t>>* drawn = nullptr);
+    // The moves of the pool between the offsets (from where starts, a copy each of the base,
+    // stand), drawn in parallel; starts[k].rng is left at offsets[k].
+    void PermutationMoves(unsigned long long from, const std::vector<unsigned long long>& offsets,
+                          std::vector<Start>& starts, std::vector<std::vector<int>>& moves,
+                          std::vector<std::vector<std::uint16_t>>* drawn = nullptr);
+    // Locate for the permutations of a cluster process's share [own, last) of a step-down
+    // pass: the block starts within it (offsets but the last) and the end of the pass (the last).
+    void LocateShare(unsigned long long own, unsigned long long last,
+                     const std::vector<unsigned long long>& offsets, std::vector<Start>& starts);
+    // moved[p] after a further move of the pool by next.
+    static void ThenMove(int* moved, const std::vector<int>& next);
+    // The offsets that split [from, to) over the threads, for the walk of a stretch skipped.
+    void Splits(unsigned long long from, unsigned long long to,
+                std::vector<unsigned long long>& offsets) const;
+    // Moves the state at from to the state at to, the threads walking a part each.
+    void Advance(Start& at, unsigned long long from, unsigned long long to,
+                 unsigned long long pass);
     // Leaves the run's sampler and generator at the end of the pass, the last start.
     void EndPass(const std::vector<Start>& starts);
     // This process's block of the null samples [own, last] and the batches of a step-down pass
@@ -133,8 +152,9 @@ class CXNullEngine final {
                            const std::function<void(int)>& done);
     void MarginalParallel(int nullSamples, const std::vector<double>& threshold,
                           const std::function<void(int)>& done);
-    void MarginalBlock(const Start& start, const Block& genes, int nullSamples,
-                       const std::vector<double>& threshold, Worker& worker) const;
+    void MarginalStretch(const Start& start, unsigned long long from, unsigned long long to,
+                         int nullSamples, const std::vector<double>& threshold,
+                         const std::uint16_t* drawn, Worker& worker) const;
     // Null samples from..to drawn for the stream's sake only, evaluated by other processes.
     void Skip(int from, int to, const std::function<void(int)>& done);
     // Draws each unit's batch, and runs its tasks on the workers while drawing the next one.

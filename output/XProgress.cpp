@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -75,7 +76,19 @@ void CXProgress::Update(int i, const CXString& fileName) {
     if (listener) listener(*this);
 }
 
-void CXProgress::WriteFile(const CXString& fileName) const {
+void CXProgress::SetWritesInBackground(bool on) {
+    if (!on) {
+        background.reset();
+        return;
+    }
+    if (!background) background = std::make_unique<CXBackgroundWriter>();
+}
+
+void CXProgress::Flush() {
+    if (background) background->Flush();
+}
+
+std::string CXProgress::FileText() const {
     const double s = SecondsUsed();
     const long long hours = static_cast<long long>(s / 3600);
     const int minutes = static_cast<int>((s - 3600.0 * hours) / 60);
@@ -83,17 +96,21 @@ void CXProgress::WriteFile(const CXString& fileName) const {
     char used[96];
     std::snprintf(used, sizeof used, "%4lld hours : %2d minutes : %2d seconds ", hours, minutes,
                   seconds);
+    return "Program started at: " + CalendarText(startTime) + "\r\n" +
+           "Time used:          " + used + "\r\n" +
+           "Estimated end time: " + CalendarText(endTime) + "\r\n" + "Step " +
+           std::to_string(step) + " of " + std::to_string(total) + "\r\n";
+}
 
-    // A progress file that cannot be written keeps its last state and the run goes on: it only
-    // tells the time, the results do not depend on it. For the same reason it is not synced to
-    // the disk, which a fast job would otherwise pay for at every update.
+// A progress file that cannot be written keeps its last state and the run goes on: it only
+// tells the time, the results do not depend on it. For the same reason it is not synced to the
+// disk, which a fast job would otherwise pay for at every update.
+void CXProgress::WriteFile(const CXString& fileName) {
+    std::string text = FileText();
+    if (background) {
+        background->Write(fileName.GetPChar(), std::move(text));
+        return;
+    }
     CXSafeFile::Write(
-        fileName,
-        [&](std::ostream& file) {
-            file << "Program started at: " << CalendarText(startTime) << "\r\n";
-            file << "Time used:          " << used << "\r\n";
-            file << "Estimated end time: " << CalendarText(endTime) << "\r\n";
-            file << "Step " << step << " of " << total << "\r\n";
-        },
-        false);
+        fileName, [&text](std::ostream& file) { file << text; }, false);
 }

@@ -2,10 +2,13 @@
 // file with the start time, the time used, an estimated end time and the step reached.
 #pragma once
 
+#include "XBackgroundWriter.h"
 #include "XString.h"
 
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <string>
 #include <utility>
 
 class CXProgress {
@@ -38,6 +41,10 @@ class CXProgress {
     // Rewrites the file when i is a multiple of the update rate; the step becomes i + base + 1.
     // An empty file name keeps the estimates without any file.
     void Update(int i, const CXString& fileName);
+    // Rewrites of the file on a thread of their own, in order, the text of each formed at its
+    // Update; Flush returns once all are on disk. Off at construction: the file is written at once.
+    void SetWritesInBackground(bool on);
+    void Flush();
     // Carries the step over, so that the next Update calls continue the count.
     void Reset() { baseStep = step; }
 
@@ -51,7 +58,8 @@ class CXProgress {
 
   private:
     double SecondsUsed() const { return std::difftime(currentTime, startTime); }
-    void WriteFile(const CXString& fileName) const;
+    void WriteFile(const CXString& fileName);
+    std::string FileText() const;
 
     std::time_t startTime;
     std::time_t currentTime;
@@ -63,4 +71,5 @@ class CXProgress {
     Clock clock;
     Listener listener;
     Poll poll;
+    std::unique_ptr<CXBackgroundWriter> background;
 };

@@ -222,6 +222,8 @@ int CXJobRun::CountFlips(int pairs) {
 
 void CXJobRun::ComputeFullData() {
     started = std::chrono::steady_clock::now();
+    // The last job's rewrites, which may be of this very file, before its stale temporaries go.
+    progress.Flush();
     if (writesFiles) {
         progressFileName = settings.outputTitle + ".progress";
         // The job's own saves clear the stale temporary files of its report set; this, once a
@@ -243,11 +245,14 @@ void CXJobRun::ComputeFullData() {
     log << "done!\r\n";
     log.Flush();
     TakeResults(ComputeMeans());
+    // The progress file in its last state before the report appears.
+    progress.Flush();
 }
 
 void CXJobRun::CrossValidate() {
     ComputeRejects();
     TakeCrossValidationResults();
+    progress.Flush();
 }
 
 double CXJobRun::Seconds() const {

@@ -68,9 +68,16 @@ unsigned long long Checksum(const CXMicroArray& data) {
 }
 } // namespace
 
-CXOmbrel::CXOmbrel(CXWorkerPool& pool) : workers(pool) {}
+// The progress file is rewritten on a thread of its own: each rewrite renames a file over the
+// last, which some file systems pay for with a flush, and the first process of a cluster run
+// alone writes it, while the others would wait for it.
+CXOmbrel::CXOmbrel(CXWorkerPool& pool) : workers(pool) {
+    progress.SetWritesInBackground(true);
+}
 
-CXOmbrel::CXOmbrel() : ownWorkers(std::make_unique<CXWorkerPool>(0)), workers(*ownWorkers) {}
+CXOmbrel::CXOmbrel() : ownWorkers(std::make_unique<CXWorkerPool>(0)), workers(*ownWorkers) {
+    progress.SetWritesInBackground(true);
+}
 
 CXOmbrel::~CXOmbrel() = default;
 

@@ -13,11 +13,16 @@
 namespace {
 // Positions 1..n, at(i) the element at position i: for i = n, n - 1, ..., 2 one draw j in 1..i,
 // and an exchange of i and j unless they coincide.
-template <class At> void Shuffle(int n, CXRNG& rng, At at) {
+// draw(i) gives j, from the generator or from draws recorded before.
+template <class Draw, class At> void ShuffleBy(int n, Draw draw, At at) {
     for (int i = n; i >= 2; --i) {
-        const int j = CXSampler::DrawPosition(rng, i);
+        const int j = draw(i);
         if (j != i) std::swap(at(j), at(i));
     }
+}
+
+template <class At> void Shuffle(int n, CXRNG& rng, At at) {
+    ShuffleBy(n, [&rng](int i) { return CXSampler::DrawPosition(rng, i); }, at);
 }
 
 void Shuffle(CXVector<int>& pool, int offset, int n, CXRNG& rng) {
@@ -398,12 +403,33 @@ void CXSampler::SkipNullSamples(CXRNG& rng, unsigned long long count) {
     }
 }
 
-void CXSampler::ShuffleMoves(CXRNG& rng, int n, unsigned long long count, std::vector<int>& moves) {
+void CXSampler::ShuffleMoves(CXRNG& rng, int n, unsigned long long count, std::vector<int>& moves,
+                             std::vector<std::uint16_t>* drawn) {
     moves.resize(static_cast<std::size_t>(n));
     std::iota(moves.begin(), moves.end(), 0);
     int* const at = moves.data();
+    if (!drawn) {
+        for (unsigned long long b = 0; b < count; ++b)
+            Shuffle(n, rng, [at](int i) -> int& { return at[i - 1]; });
+        return;
+    }
+    const std::size_t had = drawn->size();
+    drawn->resize(had + count * static_cast<unsigned long long>(std::max(n - 1, 0)));
+    std::uint16_t* next = drawn->data() + had;
+    const auto record = [&rng, &next](int i) {
+        const int j = DrawPosition(rng, i);
+        *next++ = static_cast<std::uint16_t>(j - 1);
+        return j;
+    };
     for (unsigned long long b = 0; b < count; ++b)
-        Shuffle(n, rng, [at](int i) -> int& { return at[i - 1]; });
+        ShuffleBy(n, record, [at](int i) -> int& { return at[i - 1]; });
+}
+
+void CXSampler::NextPermutation(const std::uint16_t*& drawn) {
+    ShuffleBy(
+        SizeA() + SizeB(), [&drawn](int) { return *drawn++ + 1; },
+        [this](int i) -> int& { return pool.GetAt(i); });
+    TakePool();
 }
 
 void CXSampler::MovePool(const std::vector<int>& moves) {

@@ -7,6 +7,7 @@
 #include "XRNG.h"
 #include "XVector.h"
 
+#include <cstdint>
 #include <vector>
 
 class IXUTSTest;
@@ -90,7 +91,14 @@ class CXSampler {
     void SkipNullSamples(CXRNG& rng, unsigned long long count);
     // The moves that `count` permutations of n slides drawn from rng make in the pool: position
     // p (from 0) then holds what position moves[p] held before. Draws what they draw.
-    static void ShuffleMoves(CXRNG& rng, int n, unsigned long long count, std::vector<int>& moves);
+    // With drawn, each draw's position less one is appended there, for NextPermutation.
+    static void ShuffleMoves(CXRNG& rng, int n, unsigned long long count, std::vector<int>& moves,
+                             std::vector<std::uint16_t>* drawn = nullptr);
+    // Whether ShuffleMoves can record the draws of permutations of n slides.
+    static bool RecordsDraws(int n) { return n <= 65536; }
+    // The permutation that NextNullSample would draw, from draws that ShuffleMoves recorded;
+    // drawn moves past them.
+    void NextPermutation(const std::uint16_t*& drawn);
     // The pool after permutations whose moves ShuffleMoves gave, their last one the sample.
     void MovePool(const std::vector<int>& moves);
 

@@ -102,6 +102,29 @@ TEST_F(ProgressTest, WritesTheFileOnlyAtMultiplesOfTheRate) {
     EXPECT_EQ(progress.GetEndTime(), kStart + 3725 + 335250);
 }
 
+// Rewrites on the writer thread leave, once flushed, the very file of rewrites made at once, each
+// text taken at its own Update: the clock moved on after the last one shows nowhere.
+TEST_F(ProgressTest, RewritesInTheBackgroundGiveTheSameFile) {
+    Start(1001, 3725);
+    progress.SetUpdateRate(10);
+    progress.Update(10, file);
+    const std::string atOnce = Contents();
+    std::filesystem::remove(file.GetPChar());
+
+    Start(1001, 3725);
+    progress.SetWritesInBackground(true);
+    for (int i = 1; i <= 10; ++i)
+        progress.Update(i, file);
+    now += 100;
+    progress.Flush();
+    EXPECT_EQ(Contents(), atOnce);
+    // Off again, the file is written at once.
+    progress.SetWritesInBackground(false);
+    now = kStart + 3725;
+    progress.Update(10, file);
+    EXPECT_EQ(Contents(), atOnce);
+}
+
 // Each sample adds its null samples and its observed statistics, so that a job of B null samples
 // and J cross-validation samples ends at step (B + 1)(J + 1), its total.
 TEST_F(ProgressTest, ResetCarriesTheStepAcrossSamplesAndTheFileIsReplaced) {
