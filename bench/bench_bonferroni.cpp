@@ -4,6 +4,7 @@
 //   genes of 200,000 permutations each on 1 and 8
 // Arguments of each case: test (0 t, 1 KS), threads, bootstrap, genes, arrays per group, null
 // samples.
+#include "BenchProcedure.h"
 #include "XBonferroniProc.h"
 #include "XKolmogorovSmirnov.h"
 #include "XMicroArray.h"
@@ -31,24 +32,12 @@ void Estimated(benchmark::State& state) {
     state.SetLabel(kind == 0 ? "t" : "KS");
     CXWorkerPool workers(threads);
     CXMicroArray data(genes, arrays, arrays);
-    Srand(1, 2, 3, 4);
-    for (int g = 1; g <= genes; ++g)
-        for (int s = 1; s <= 2 * arrays; ++s)
-            data.Expression(g, s) = Normal01() + (g % 50 == 0 && s <= arrays ? 1.0 : 0.0);
+    FillBenchData(data, 2 * arrays, arrays);
     std::unique_ptr<IXUTSTest> test = MakeTest(kind, arrays, arrays);
     CXSampler sampler(*test);
     sampler.SetReplacement(bootstrap);
     CXBonferroniProc proc(genes, 1);
-    proc.SetData(&data);
-    proc.SetTest(*test, sampler, DefaultRNG());
-    proc.SetNullSamples(nullSamples);
-    proc.SetWorkers(workers);
-    Srand(12, 34, 56, 78);
-    proc.ComputeStatistics();
-    for (auto _ : state) {
-        proc.ComputeAdjPVals();
-        benchmark::DoNotOptimize(proc.GetAdjPValAt(1));
-    }
+    TimeProcedure(state, proc, data, *test, sampler, nullSamples, workers);
 }
 
 void Cases(benchmark::internal::Benchmark* b) {

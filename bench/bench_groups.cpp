@@ -3,6 +3,7 @@
 //   bench_groups
 // Arguments of each case: test (t on 43 + 44 arrays, F and Kruskal-Wallis on 29 + 29 + 29, block
 // F on 3 treatments in 29 blocks), null samples.
+#include "BenchProcedure.h"
 #include "XBlockF.h"
 #include "XFTest.h"
 #include "XKruskalWallis.h"
@@ -43,10 +44,7 @@ CXMicroArray& Data(const IXUTSTest& test) {
     static std::unique_ptr<CXMicroArray> data;
     if (!data) {
         data = std::make_unique<CXMicroArray>(kGenes, 29, kArrays - 29);
-        Srand(1, 2, 3, 4);
-        for (int g = 1; g <= kGenes; ++g)
-            for (int s = 1; s <= kArrays; ++s)
-                data->Expression(g, s) = Normal01() + (g % 50 == 0 && s <= 29 ? 1.0 : 0.0);
+        FillBenchData(*data, kArrays, 29);
     }
     // The t-test reads the same slides as 43 + 44.
     data->ReSetGenesSlides(kGenes, test.GetSampleSize_A(), test.GetSampleSize_B());
@@ -64,19 +62,7 @@ void Groups(benchmark::State& state) {
     sampler.SetDesign(DesignOf(kind));
     if (kind > 0) sampler.SetGroupSizes({29, 29, 29});
     CXWestfallYoungProc proc(kGenes);
-    proc.SetData(&data);
-    proc.SetTest(*test, sampler, DefaultRNG());
-    proc.SetNullSamples(nullSamples);
-    proc.SetWorkers(workers);
-    Srand(12, 34, 56, 78);
-    proc.ComputeStatistics();
-    for (auto _ : state) {
-        proc.ComputeAdjPVals();
-        benchmark::DoNotOptimize(proc.GetAdjPValAt(1));
-    }
-    const double evaluations = static_cast<double>(kGenes) * nullSamples;
-    state.counters["per_gene_and_sample"] = benchmark::Counter(
-        evaluations, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    TimeProcedure(state, proc, data, *test, sampler, nullSamples, workers);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 //   bench_minp --benchmark_filter='Tests/'     t, Welch and Wilcoxon on one thread
 //   bench_minp --benchmark_filter='Threads/'   the t-test on 1, 2 and 4 threads
 // Arguments of each case: procedure (0 maxT, 1 minP), test, threads.
+#include "BenchProcedure.h"
 #include "XMicroArray.h"
 #include "XMinPProc.h"
 #include "XRNG.h"
@@ -38,10 +39,7 @@ CXMicroArray& Data() {
     static std::unique_ptr<CXMicroArray> data;
     if (!data) {
         data = std::make_unique<CXMicroArray>(kGenes, kArrays, kArrays);
-        Srand(1, 2, 3, 4);
-        for (int g = 1; g <= kGenes; ++g)
-            for (int s = 1; s <= 2 * kArrays; ++s)
-                data->Expression(g, s) = Normal01() + (g % 50 == 0 && s <= kArrays ? 1.0 : 0.0);
+        FillBenchData(*data, 2 * kArrays, kArrays);
     }
     return *data;
 }
@@ -59,16 +57,7 @@ void Adjust(benchmark::State& state) {
         proc = std::make_unique<CXMinPProc>(kGenes);
     else
         proc = std::make_unique<CXWestfallYoungProc>(kGenes);
-    proc->SetData(&Data());
-    proc->SetTest(*test, sampler, DefaultRNG());
-    proc->SetNullSamples(kNullSamples);
-    proc->SetWorkers(workers);
-    Srand(12, 34, 56, 78);
-    proc->ComputeStatistics();
-    for (auto _ : state) {
-        proc->ComputeAdjPVals();
-        benchmark::DoNotOptimize(proc->GetAdjPValAt(1));
-    }
+    TimeProcedure(state, *proc, Data(), *test, sampler, kNullSamples, workers);
 }
 
 void EveryTest(benchmark::internal::Benchmark* b) {

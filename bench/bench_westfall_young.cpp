@@ -8,6 +8,7 @@
 //   bench_westfall_young --benchmark_filter='Peers/'  the shapes bench/compare_peers.sh sets
 //                                                     beside the floor kernel and numpy
 // Arguments of each case: test, threads, bootstrap, genes, arrays per group, null samples.
+#include "BenchProcedure.h"
 #include "XCramer_vonMises.h"
 #include "XEuclidean.h"
 #include "XKolmogorovSmirnov.h"
@@ -69,10 +70,7 @@ CXMicroArray& Data(int genes, int arrays) {
     std::unique_ptr<CXMicroArray>& data = cache[{genes, arrays}];
     if (!data) {
         data = std::make_unique<CXMicroArray>(genes, arrays, arrays);
-        Srand(1, 2, 3, 4);
-        for (int g = 1; g <= genes; ++g)
-            for (int s = 1; s <= 2 * arrays; ++s)
-                data->Expression(g, s) = Normal01() + (g % 50 == 0 && s <= arrays ? 1.0 : 0.0);
+        FillBenchData(*data, 2 * arrays, arrays);
     }
     return *data;
 }
@@ -83,21 +81,7 @@ void TimeAdjustment(benchmark::State& state, CXMicroArray& data, const IXUTSTest
                     CXSampler& sampler, int nullSamples, bool serial, CXWorkerPool& workers) {
     const int genes = data.GetGenes();
     CXWestfallYoungProc proc(genes);
-    proc.SetData(&data);
-    proc.SetTest(test, sampler, DefaultRNG());
-    proc.SetNullSamples(nullSamples);
-    proc.SetSerialEvaluation(serial);
-    proc.SetWorkers(workers);
-    Srand(12, 34, 56, 78);
-    proc.ComputeStatistics();
-    for (auto _ : state) {
-        proc.ComputeAdjPVals();
-        benchmark::DoNotOptimize(proc.GetAdjPValAt(1));
-    }
-    const double evaluations = static_cast<double>(genes) * nullSamples;
-    // Seconds per gene and null sample, shown with its SI prefix: "103n" is 103 nanoseconds.
-    state.counters["per_gene_and_sample"] = benchmark::Counter(
-        evaluations, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    TimeProcedure(state, proc, data, test, sampler, nullSamples, workers, serial);
 }
 
 void WestfallYoung(benchmark::State& state) {
