@@ -30,6 +30,14 @@ constexpr int kFewestBlockGenes = 16;
 // The p-value count of a null sample whose statistic does not reach the gene's threshold: above
 // every raw count, and 0 from the other processes adds nothing to it.
 constexpr int kNeverCounted = INT_MAX;
+// The fewest null samples of a task folding a block's p-value counts into the running minima.
+constexpr int kFoldSamples = 256;
+// The ints of a 64-byte cache line.
+constexpr int kLineInts = 16;
+
+int CeilDiv(int a, int b) {
+    return (a + b - 1) / b;
+}
 
 // An undefined statistic reaches nothing and is reached by every other: the least significant.
 double Defined(double x) {
@@ -190,22 +198,45 @@ void CXMinPProc::Run(CXProgress* progress, CXString* name, int& b, int& i) {
     std::vector<int> stepCount(static_cast<std::size_t>(m), 0);
     std::vector<int> pvalues;
     const int per = BlockGenes();
+    // The running minima of the null samples are independent of each other: each task folds a
+    // stretch of them through the whole block, its counts summed after. Stretches of whole cache
+    // lines share at most a line of `lowest` with their neighbours.
+    CXWorkers& workers = Workers();
+    const int stretch =
+        std::max(kFoldSamples, kLineInts * CeilDiv(CeilDiv(B, workers.Threads()), kLineInts));
+    const int stretches = CeilDiv(B, stretch);
+    std::vector<int> partial(static_cast<std::size_t>(stretches) * per);
     for (int high = n; high > 0; high -= per) {
         const int low = std::max(0, high - per);
+        const int genes = high - low;
         *sampler = start;
         *generator = startRng;
-        BlockPValues(engine, order, low, high - low, pvalues);
-        for (int k = high - low - 1; k >= 0; --k) {
-            const int e = order[static_cast<std::size_t>(low + k)];
-            const int own = reach[static_cast<std::size_t>(e - 1)] + observedCounts;
-            const int* const row = &pvalues[static_cast<std::size_t>(k) * B];
-            int count = 0;
-            for (int s = 0; s < B; ++s) {
-                lowest[static_cast<std::size_t>(s)] =
-                    std::min(lowest[static_cast<std::size_t>(s)], row[s]);
-                count += lowest[static_cast<std::size_t>(s)] <= own;
+        BlockPValues(engine, order, low, genes, pvalues);
+        workers.Start(stretches, [&](int task, int) {
+            const int from = task * stretch;
+            const int to = std::min(B, from + stretch);
+            int* const counts = &partial[static_cast<std::size_t>(task) * per];
+            for (int k = genes - 1; k >= 0; --k) {
+                const int e = order[static_cast<std::size_t>(low + k)];
+                const int own = reach[static_cast<std::size_t>(e - 1)] + observedCounts;
+                const int* const row = &pvalues[static_cast<std::size_t>(k) * B];
+                int count = 0;
+                for (int s = from; s < to; ++s) {
+                    lowest[static_cast<std::size_t>(s)] =
+                        std::min(lowest[static_cast<std::size_t>(s)], row[s]);
+                    count += lowest[static_cast<std::size_t>(s)] <= own;
+                }
+                counts[k] = count;
             }
-            stepCount[static_cast<std::size_t>(e - 1)] = count;
+        });
+        workers.Finish();
+        for (int k = 0; k < genes; ++k) {
+            int count = 0;
+            for (int task = 0; task < stretches; ++task)
+                count +=
+                    partial[static_cast<std::size_t>(task) * per + static_cast<std::size_t>(k)];
+            stepCount[static_cast<std::size_t>(order[static_cast<std::size_t>(low + k)] - 1)] =
+                count;
         }
         const long long done = n - low;
         report(B / 2 + static_cast<int>((B - B / 2) * done / n));

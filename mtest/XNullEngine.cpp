@@ -24,6 +24,9 @@ constexpr unsigned long long kStretchSamples = 6144;
 // The null samples of a chunk of minP's estimates: their batch stays within the L2 cache while
 // each gene of a task passes over it.
 constexpr int kChunkLanes = 256;
+// The tasks per thread of a chunk of minP's estimates: enough to keep the workers busy while the
+// calling thread draws the next chunk.
+constexpr int kEstimateTasksPerThread = 4;
 
 int CeilDiv(int a, int b) {
     return (a + b - 1) / b;
@@ -825,27 +828,44 @@ void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots,
         views.push_back(block.View(e));
     PrepareTilesOf(blockTiles, views);
     // The calling thread draws the next chunk while the workers estimate this one, each task
-    // for a few lane groups over every gene, as the step-down's tasks take them.
+    // for a few lane groups over a part of the genes. A chunk's few lane groups give about a task
+    // a thread: its genes are split too, so that the workers have tasks enough while the calling
+    // thread draws, which it then joins.
     std::vector<Unit> units;
     for (int start = 0; start < nullSamples; start += chunk)
         units.push_back({start, std::min(chunk, nullSamples - start)});
     const int threads = workers.Threads();
+    const int pieces = blockTiles.Ready() ? blockTiles.Tiles() : count;
+    const int groups = CeilDiv(chunk, kLanes);
+    const int parts =
+        threads > 1
+            ? std::max(1,
+                       std::min(pieces, CeilDiv(kEstimateTasksPerThread * threads,
+                                                CeilDiv(groups, GroupsPerTask(groups, threads)))))
+            : 1;
     Pipeline(
         units,
         [this](const Unit& unit, CXNullBatch& batch) {
             batch.Clear();
             Draw(sampler, rng, batch, unit.lanes);
+            // The tasks of several parts of the genes share each group's counts.
+            for (int g = 0; g < batch.Groups(); ++g)
+                batch.CountGroup(g);
         },
-        [threads](const Unit&, const CXNullBatch& batch) {
-            return CeilDiv(batch.Groups(), GroupsPerTask(batch.Groups(), threads));
+        [threads, parts](const Unit&, const CXNullBatch& batch) {
+            return CeilDiv(batch.Groups(), GroupsPerTask(batch.Groups(), threads)) * parts;
         },
         [&](const Unit& unit, CXNullBatch& batch, int task, Worker& w) {
             const int per = GroupsPerTask(batch.Groups(), threads);
-            const int first = task * per;
+            const int first = task / parts * per;
+            const int part = task % parts;
             const CXMomentTiles::Lanes out{
                 value.data() + static_cast<std::size_t>(unit.first + first * kLanes),
                 w.widest.data(), stride};
-            EstimateTask(batch, first, std::min(per, batch.Groups() - first), slots, out, w);
+            const long long from = static_cast<long long>(pieces) * part / parts;
+            const long long to = static_cast<long long>(pieces) * (part + 1) / parts;
+            EstimateTask(batch, first, std::min(per, batch.Groups() - first),
+                         static_cast<int>(from), static_cast<int>(to), slots, out, w);
         },
         [](const Unit&) {});
     for (const Worker& w : perWorker)
@@ -853,14 +873,12 @@ void CXNullEngine::NullEstimates(int nullSamples, const std::vector<int>& slots,
             widest[k] = std::max(widest[k], w.widest[k]);
 }
 
-void CXNullEngine::EstimateTask(CXNullBatch& batch, int firstGroup, int groups,
-                                const std::vector<int>& slots, const CXMomentTiles::Lanes& out,
-                                Worker& worker) const {
+void CXNullEngine::EstimateTask(const CXNullBatch& batch, int firstGroup, int groups, int from,
+                                int to, const std::vector<int>& slots,
+                                const CXMomentTiles::Lanes& out, Worker& worker) const {
     CXLaneGroup group[kGroupsPerTask];
-    for (int k = 0; k < groups; ++k) {
-        batch.CountGroup(firstGroup + k);
+    for (int k = 0; k < groups; ++k)
         group[k] = batch.Group(firstGroup + k);
-    }
     double* const scratch = worker.scratch.data();
     if (blockTiles.Ready()) {
         struct Context {
@@ -877,12 +895,12 @@ void CXNullEngine::EstimateTask(CXNullBatch& batch, int firstGroup, int groups,
                 c.engine->block.View((*c.slots)[static_cast<std::size_t>(slot)]), c.groups[g], lane,
                 c.scratch);
         };
-        blockTiles.Estimates(0, blockTiles.Tiles(), group, groups, out, exact);
+        blockTiles.Estimates(from, to - from, group, groups, out, exact);
         return;
     }
     double v[kLanes];
     double u[kLanes];
-    for (std::size_t k = 0; k < slots.size(); ++k) {
+    for (std::size_t k = static_cast<std::size_t>(from); k < static_cast<std::size_t>(to); ++k) {
         const CXGeneView& gene = block.View(slots[k]);
         double* const row = out.value + k * out.stride;
         double& largest = out.widest[k];

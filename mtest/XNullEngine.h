@@ -176,11 +176,12 @@ class CXNullEngine final {
     double Settle(const CXGeneView& gene, const CXLaneGroup& group, int lane, double value,
                   double bound, double threshold, double highest, Worker& worker) const;
 
-    // Every lane's estimate of the groups [firstGroup, firstGroup + groups) for the genes at the
-    // slots (out.value at the first group's first lane), each gene's largest bound into
-    // out.widest.
-    void EstimateTask(CXNullBatch& batch, int firstGroup, int groups, const std::vector<int>& slots,
-                      const CXMomentTiles::Lanes& out, Worker& worker) const;
+    // Every lane's estimate of the counted groups [firstGroup, firstGroup + groups) for the genes
+    // of the block's tiles [from, to) (without tiles: of the slots [from, to)), out.value at the
+    // first group's first lane, each gene's largest bound into out.widest.
+    void EstimateTask(const CXNullBatch& batch, int firstGroup, int groups, int from, int to,
+                      const std::vector<int>& slots, const CXMomentTiles::Lanes& out,
+                      Worker& worker) const;
 
     const IXUTSTest& test;
     CXSampler& sampler;
