@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -295,7 +296,10 @@ void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& orde
         value[k * size + static_cast<std::size_t>(B)] = Defined(GetStatisticAt(slots[k] + 1));
     lanes.resize(value.size());
     selected.resize(static_cast<std::size_t>(mine));
-    pvalues.assign(static_cast<std::size_t>(count) * B, 0);
+    // The rows of this process's genes are all written below; the others add nothing to the sum.
+    pvalues.resize(static_cast<std::size_t>(count) * B);
+    std::fill(pvalues.begin(), pvalues.begin() + static_cast<std::ptrdiff_t>(own) * B, 0);
+    std::fill(pvalues.begin() + static_cast<std::ptrdiff_t>(own + mine) * B, pvalues.end(), 0);
     CXWorkers& workers = Workers();
     std::vector<SortRoom> rooms(static_cast<std::size_t>(workers.Threads()));
     // Per gene the null samples whose estimates its counts cannot rest on.
