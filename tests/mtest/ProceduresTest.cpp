@@ -504,6 +504,23 @@ std::vector<std::pair<std::vector<int>, std::vector<int>>> AllSplits(int n, int 
     return splits;
 }
 
+// The raw p-values of a complete enumeration are the shares of its assignments that reach each
+// gene (ranked position r at r); the adjusted ones Bonferroni's m times them, or the running
+// maximum of the step-down shares.
+void ExpectEnumeratedPValues(const CXTSMTest& proc, const std::vector<int>& raw,
+                             const std::vector<int>& stepDown, int total, bool bonferroni) {
+    const int m = static_cast<int>(raw.size());
+    double running = 0;
+    for (int r = 0; r < m; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(proc.GetRawPValAt(r + 1), static_cast<double>(raw[r]) / total);
+        const double expected = bonferroni
+                                    ? static_cast<double>(m) / total * raw[r]
+                                    : (running = std::max(running, double(stepDown[r]) / total));
+        EXPECT_EQ(proc.GetAdjPValAt(r + 1), expected);
+    }
+}
+
 bool Reaches(double t, double observed) {
     if (std::isinf(observed)) return t >= observed;
     return t >= observed - 1e-10 * std::max(1.0, std::fabs(observed));
@@ -562,15 +579,7 @@ TEST(CompleteEnumerationTest, CountsEqualEveryDistinctSplitOnce) {
                     if (Reaches(q, observed[g])) ++stepDown[r];
                 }
             }
-            double running = 0;
-            for (int r = 0; r < m; ++r) {
-                SCOPED_TRACE(r);
-                EXPECT_EQ(proc.GetRawPValAt(r + 1), static_cast<double>(raw[r]) / total);
-                const double expected =
-                    bonferroni ? static_cast<double>(m) / total * raw[r]
-                               : (running = std::max(running, double(stepDown[r]) / total));
-                EXPECT_EQ(proc.GetAdjPValAt(r + 1), expected);
-            }
+            ExpectEnumeratedPValues(proc, raw, stepDown, total, bonferroni != 0);
         }
     }
 }
@@ -580,8 +589,10 @@ TEST(CompleteEnumerationTest, CountsEqualEveryDistinctSplitOnce) {
 // written here, on each side. Flipping every pair mirrors the statistic, which ties exactly.
 TEST(CompleteEnumerationTest, PairedCountsEqualEveryFlipOnce) {
     const Matrix rows = {
-        {1.2, 2.3, 1.9, 2.8, 2.1, 2.2, 3.0, 3.9}, {0.3, 1.1, 0.7, 0.2, 0.9, 1.4, 0.5, 1.0},
-        {5.5, 4.1, 6.2, 5.0, 4.8, 5.9, 5.1, 4.3}, {0.1, 0.4, 0.2, 0.3, 0.8, 0.9, 0.7, 1.6},
+        {1.2, 2.3, 1.9, 2.8, 2.1, 2.2, 3.0, 3.9},
+        {0.3, 1.1, 0.7, 0.2, 0.9, 1.4, 0.5, 1.0},
+        {5.5, 4.1, 6.2, 5.0, 4.8, 5.9, 5.1, 4.3},
+        {0.1, 0.4, 0.2, 0.3, 0.8, 0.9, 0.7, 1.6},
         {3.3, 2.9, 3.8, 3.1, 3.0, 3.6, 3.4, 2.7},
         {1.0, 2.0, 3.0, 4.0, 0.5, 1.5, 2.5, 3.5}, // equal differences: an infinite statistic
     };
@@ -625,15 +636,7 @@ TEST(CompleteEnumerationTest, PairedCountsEqualEveryFlipOnce) {
                     if (Reaches(q, observed)) ++stepDown[r];
                 }
             }
-            double running = 0;
-            for (int r = 0; r < m; ++r) {
-                SCOPED_TRACE(r);
-                EXPECT_EQ(proc.GetRawPValAt(r + 1), static_cast<double>(raw[r]) / total);
-                const double expected =
-                    bonferroni ? static_cast<double>(m) / total * raw[r]
-                               : (running = std::max(running, double(stepDown[r]) / total));
-                EXPECT_EQ(proc.GetAdjPValAt(r + 1), expected);
-            }
+            ExpectEnumeratedPValues(proc, raw, stepDown, total, bonferroni != 0);
         }
     }
 }

@@ -1,5 +1,6 @@
 // CXEuclidean in both its forms: the worked examples, a brute-force oracle over all ordered
 // pairs, and the invariances under shifts and group swaps.
+#include "GeneValues.h"
 #include "SampledTest.h"
 #include "XEuclidean.h"
 #include "XRNG.h"
@@ -10,13 +11,6 @@
 #include <vector>
 
 namespace {
-CXSVector Gene(const std::vector<double>& values) {
-    CXSVector v(static_cast<int>(values.size()));
-    for (int p = 1; p <= static_cast<int>(values.size()); ++p)
-        v.GetAt(p) = values[p - 1];
-    return v;
-}
-
 double MeanDistance(const std::vector<double>& a, const std::vector<double>& b) {
     double sum = 0;
     for (double x : a)

@@ -1,6 +1,7 @@
 // The batched statistics of the paired tests against their serial ones lane by lane: the paired t
 // estimate within its bound (and decisive on ordinary genes), the signed-rank sums exact, and the
 // AVX2 and plain copies of the kernel alike.
+#include "GeneValues.h"
 #include "XFlipEstimate.h"
 #include "XPairedT.h"
 #include "XSignedRank.h"
@@ -41,13 +42,6 @@ struct Flips {
             batch.CountGroup(g);
     }
 };
-
-CXSVector Gene(const std::vector<double>& values) {
-    CXSVector v(static_cast<int>(values.size()));
-    for (std::size_t s = 0; s < values.size(); ++s)
-        v.GetAt(static_cast<int>(s) + 1) = values[s];
-    return v;
-}
 
 bool SameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;

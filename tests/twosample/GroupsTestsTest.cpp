@@ -1,6 +1,8 @@
 // The tests of several groups and the sampler's Groups and Blocks designs: the statistics
 // against multtest and R (make_groups_reference.R), their ties under exchanges of whole groups,
 // and the null samples drawn and enumerated against a brute-force listing of all arrangements.
+#include "GeneValues.h"
+#include "SamplerSupport.h"
 #include "XBlockF.h"
 #include "XException.h"
 #include "XFTest.h"
@@ -17,18 +19,6 @@
 #include <vector>
 
 namespace {
-CXSVector Gene(const std::vector<double>& values) {
-    CXSVector v(static_cast<int>(values.size()));
-    for (int p = 1; p <= static_cast<int>(values.size()); ++p)
-        v.GetAt(p) = values[static_cast<std::size_t>(p - 1)];
-    return v;
-}
-
-std::vector<int> SampleOf(const CXSampler& s) {
-    const int* const drawn = s.Current().Drawn();
-    return std::vector<int>(drawn, drawn + s.SizeA() + s.SizeB());
-}
-
 // The groups of a sample as sets of slides: two samples that only reorder slides within a group
 // are one arrangement.
 std::vector<std::set<int>> GroupsOf(const std::vector<int>& sample, const std::vector<int>& sizes) {

@@ -1,5 +1,7 @@
 // CXPairedT and the sampler's paired design: the statistic and p-value against R's paired
 // t.test, the refusals, and the flips drawn and enumerated.
+#include "GeneValues.h"
+#include "SamplerSupport.h"
 #include "XException.h"
 #include "XPairedT.h"
 #include "XRNG.h"
@@ -10,24 +12,8 @@
 #include <vector>
 
 namespace {
-CXSVector Gene(const std::vector<double>& values) {
-    CXSVector v(static_cast<int>(values.size()));
-    for (int p = 1; p <= static_cast<int>(values.size()); ++p)
-        v.GetAt(p) = values[p - 1];
-    return v;
-}
-
 // Four pairs: slides 1..4 are group A, slide 4 + i is the partner of slide i.
 const std::vector<double> kPairs = {1.2, 2.3, 1.9, 2.8, 2.1, 2.2, 3.0, 3.9};
-
-std::vector<int> SampleOf(const CXSampler& s) {
-    std::vector<int> v;
-    for (int i = 1; i <= s.SizeA(); ++i)
-        v.push_back(s.Current().X(i));
-    for (int j = 1; j <= s.SizeB(); ++j)
-        v.push_back(s.Current().Y(j));
-    return v;
-}
 
 // The assignment of `pairs` pairs with pair i swapped where bit i - 1 of mask is set.
 std::vector<int> Flipped(int pairs, unsigned mask) {
@@ -38,10 +24,6 @@ std::vector<int> Flipped(int pairs, unsigned mask) {
         v[static_cast<std::size_t>(pairs + i - 1)] = swap ? i : pairs + i;
     }
     return v;
-}
-
-double Peek(CXRNG rng) {
-    return rng.Next();
 }
 } // namespace
 
@@ -138,34 +120,4 @@ TEST(PairedSamplerTest, EnumerationVisitsEveryFlipOnceInRankOrder) {
     s.NextNullSample(rng);
     EXPECT_EQ(SampleOf(s), Flipped(pairs, 0));
     EXPECT_EQ(Peek(rng), before);
-}
-
-// Skipping null samples leaves the sampler and the generator as drawing them does, for the
-// random flips and for the enumeration, past the end of a pass too.
-TEST(PairedSamplerTest, SkippedFlipsLeaveTheStateOfTheDrawnOnes) {
-    const struct {
-        bool enumerate;
-        unsigned long long skipped;
-    } cases[] = {{false, 1}, {false, 29}, {true, 1}, {true, 5}, {true, 16 + 3}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.enumerate << " " << c.skipped);
-        CXSampler drawn(4, 4, 0, 0);
-        drawn.SetDesign(EDesign::Paired);
-        drawn.SetCompleteEnumeration(c.enumerate);
-        CXSampler skipped = drawn;
-        CXRNG drawing(1, 2, 3, 4);
-        CXRNG skipping = drawing;
-        drawn.BeginNullSamples();
-        skipped.BeginNullSamples();
-        drawn.NextNullSample(drawing);
-        skipped.NextNullSample(skipping);
-        for (unsigned long long b = 0; b < c.skipped; ++b)
-            drawn.NextNullSample(drawing);
-        skipped.SkipNullSamples(skipping, c.skipped);
-        EXPECT_EQ(SampleOf(skipped), SampleOf(drawn));
-        EXPECT_EQ(Peek(skipping), Peek(drawing));
-        drawn.NextNullSample(drawing);
-        skipped.NextNullSample(skipping);
-        EXPECT_EQ(SampleOf(skipped), SampleOf(drawn));
-    }
 }

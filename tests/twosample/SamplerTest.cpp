@@ -1,4 +1,5 @@
 // The sampler draws only from the generator it is given, in the fixed order of draws.
+#include "SamplerSupport.h"
 #include "XSampler.h"
 
 #include <gtest/gtest.h>
@@ -7,20 +8,6 @@
 #include <vector>
 
 namespace {
-std::vector<int> SampleOf(const CXSampler& s) {
-    std::vector<int> v;
-    for (int i = 1; i <= s.SizeA(); ++i)
-        v.push_back(s.Current().X(i));
-    for (int j = 1; j <= s.SizeB(); ++j)
-        v.push_back(s.Current().Y(j));
-    return v;
-}
-
-// The generator's next number, leaving it as it is.
-double Peek(CXRNG rng) {
-    return rng.Next();
-}
-
 // One step of each kind of draw, as a job's resampling takes it.
 enum class Step { Permute, Bootstrap, LeaveOut };
 
@@ -85,29 +72,40 @@ TEST(SamplerTest, EnumerationVisitsEverySplitOnce) {
 }
 
 // Skipping null samples leaves the sampler and generator as drawing them does: a jump with
-// replacement, the rank of the split enumerating (past the last split too), and the moves of
-// the draws for permutations.
+// replacement and for the random flips of pairs, the rank of the split or flip enumerating (past
+// the last one too), and the moves of the draws for permutations.
 TEST(SamplerTest, SkippedNullSamplesLeaveTheStateOfTheDrawnOnes) {
     using Scheme = CXSampler::ENullScheme;
+    constexpr EBootstrapOrder kLast = EBootstrapOrder::LastDrawFirst;
     struct Case {
         Scheme scheme;
         EBootstrapOrder order;
         unsigned long long skipped;
+        EDesign design = EDesign::TwoSample;
     };
     const Case cases[] = {
-        {Scheme::Permutation, EBootstrapOrder::LastDrawFirst, 0},
-        {Scheme::Permutation, EBootstrapOrder::LastDrawFirst, 1},
-        {Scheme::Permutation, EBootstrapOrder::LastDrawFirst, 29},
-        {Scheme::Replacement, EBootstrapOrder::LastDrawFirst, 1},
+        {Scheme::Permutation, kLast, 0},
+        {Scheme::Permutation, kLast, 1},
+        {Scheme::Permutation, kLast, 29},
+        {Scheme::Replacement, kLast, 1},
         {Scheme::Replacement, EBootstrapOrder::FirstDrawFirst, 29},
-        {Scheme::Enumeration, EBootstrapOrder::LastDrawFirst, 1},
-        {Scheme::Enumeration, EBootstrapOrder::LastDrawFirst, 17},
+        {Scheme::Enumeration, kLast, 1},
+        {Scheme::Enumeration, kLast, 17},
         // C(7, 4) = 35 splits: past the last one, the first again.
-        {Scheme::Enumeration, EBootstrapOrder::LastDrawFirst, 35 + 4},
+        {Scheme::Enumeration, kLast, 35 + 4},
+        // Four pairs: 2^4 = 16 flips.
+        {Scheme::PairFlips, kLast, 1, EDesign::Paired},
+        {Scheme::PairFlips, kLast, 29, EDesign::Paired},
+        {Scheme::Enumeration, kLast, 1, EDesign::Paired},
+        {Scheme::Enumeration, kLast, 5, EDesign::Paired},
+        {Scheme::Enumeration, kLast, 16 + 3, EDesign::Paired},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.scheme) << " " << c.skipped);
-        CXSampler drawn(4, 3, 0, 0, c.order);
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.scheme) << " "
+                                          << static_cast<int>(c.design) << " " << c.skipped);
+        const bool paired = c.design == EDesign::Paired;
+        CXSampler drawn(4, paired ? 4 : 3, 0, 0, c.order);
+        drawn.SetDesign(c.design);
         drawn.SetReplacement(c.scheme == Scheme::Replacement);
         drawn.SetCompleteEnumeration(c.scheme == Scheme::Enumeration);
         CXSampler skipped = drawn;

@@ -1,5 +1,6 @@
 // Sampled<CXTTest> and CXWelch: statistics worked by hand, invariances, and the exact t-test
 // p-value against references computed independently of the incomplete beta function.
+#include "GeneValues.h"
 #include "SampledTest.h"
 #include "XException.h"
 #include "XRNG.h"
@@ -13,13 +14,6 @@
 #include <vector>
 
 namespace {
-CXSVector Gene(const std::vector<double>& values) {
-    CXSVector v(static_cast<int>(values.size()));
-    for (int p = 1; p <= static_cast<int>(values.size()); ++p)
-        v.GetAt(p) = values[p - 1];
-    return v;
-}
-
 // The same values with group B first.
 std::vector<double> Swapped(const std::vector<double>& values, int nA) {
     std::vector<double> swapped(values.begin() + nA, values.end());
