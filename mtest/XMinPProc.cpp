@@ -141,10 +141,6 @@ void CXMinPProc::ComputeAdjPVals(int& b, int& i) {
     Run(nullptr, nullptr, b, i);
 }
 
-double CXMinPProc::Reached(double x) const {
-    return std::isfinite(x) ? ReachedFrom(x) : x;
-}
-
 int CXMinPProc::BlockGenes() const {
     if (blockGenes > 0) return blockGenes;
     const std::size_t cells = kBlockCells / static_cast<std::size_t>(std::max(nullSamples, 1));
@@ -360,7 +356,7 @@ void CXMinPProc::BlockPValues(CXNullEngine& engine, const std::vector<int>& orde
 // the lane lies within the slack of OpenLanes of it, and so does every value between.
 int CXMinPProc::SelectLanes(double* v, double bound, int* lane) const {
     const int B = nullSamples;
-    const double lowest = Reached(Reached(v[B]));
+    const double lowest = ReachedFrom(ReachedFrom(v[B]));
     // Without branches on the values, which fall on either side of the threshold at random.
     int n = 0;
     for (int s = 0; s < B; ++s) {
@@ -392,7 +388,7 @@ void CXMinPProc::OpenLanes(const double* sorted, const int* lane, int size, doub
         --high;
     const double largest = std::max({1.0, std::fabs(sorted[low]), std::fabs(sorted[high])});
     const double tolerance = sampler->IsEnumerating() ? 1e-10 : 0.0;
-    const double slack = tolerance * largest + 6 * widest + 2 * largest * 0x1p-50;
+    const double slack = tolerance * largest + 6 * widest + 2 * largest * kComparisonSlack;
     const auto mark = [&](int x) {
         if (x < B) open.push_back(x);
     };
@@ -415,14 +411,13 @@ void CXMinPProc::CountGene(const double* sorted, const int* lane, int size, doub
     const bool withObserved = !sampler->IsEnumerating();
     const int in = withObserved ? size : size - 1;
     // Only the lanes that reach the gene's threshold take a count.
-    const double threshold = Reached(observed);
+    const double threshold = ReachedFrom(observed);
     // The thresholds grow with the values: the first value reaching one never falls back.
     int reached = 0;
     int below = 0; // the values of the distribution before `reached`
-    const bool enumerating = sampler->IsEnumerating();
     for (int j = 0; j < size; ++j) {
         if (lane[j] == B || sorted[j] < threshold) continue;
-        const double t = enumerating ? Reached(sorted[j]) : sorted[j];
+        const double t = ReachedFrom(sorted[j]);
         while (reached < size && sorted[reached] < t) {
             below += withObserved || lane[reached] != B;
             ++reached;

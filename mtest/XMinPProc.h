@@ -49,8 +49,6 @@ class CXMinPProc final : public CXTSMTest {
     // their lanes, for the null samples whose statistic reaches the gene's threshold.
     void CountGene(const double* sorted, const int* lane, int size, double observed,
                    int* counts) const;
-    // The value a null statistic must reach to count against x, for any x.
-    double Reached(double x) const;
 
     int blockGenes = 0;
     // Where the null samples of the pass begin, for drawing them again.

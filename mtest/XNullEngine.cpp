@@ -119,7 +119,8 @@ bool CXNullEngine::DrawsInParallel() const {
 
 void CXNullEngine::Locate(const Start& base, unsigned long long from,
                           const std::vector<unsigned long long>& offsets, unsigned long long pass,
-                          std::vector<Start>& starts, std::vector<std::vector<std::uint16_t>>* drawn) {
+                          std::vector<Start>& starts,
+                          std::vector<std::vector<std::uint16_t>>* drawn) {
     const std::size_t count = offsets.size();
     starts.assign(count, base);
     switch (base.sampler.NullScheme()) {
@@ -164,7 +165,8 @@ void CXNullEngine::Locate(const Start& base, unsigned long long from,
 
 void CXNullEngine::PermutationMoves(unsigned long long from,
                                     const std::vector<unsigned long long>& offsets,
-                                    std::vector<Start>& starts, std::vector<std::vector<int>>& moves,
+                                    std::vector<Start>& starts,
+                                    std::vector<std::vector<int>>& moves,
                                     std::vector<std::vector<std::uint16_t>>* drawn) {
     const std::size_t count = offsets.size();
     const CXSampler& base = starts.front().sampler;
@@ -501,8 +503,8 @@ std::vector<CXNullEngine::Unit> CXNullEngine::StepDownUnits(int nullSamples, int
     // The processes of a cluster run take contiguous blocks of the null samples.
     own = CXCommunicator::First(nullSamples) + 1;
     last = own + CXCommunicator::Count(nullSamples) - 1;
-    // Two tasks of four lane groups for every thread at most; as many batches as that needs,
-    // equally full.
+    // Eight tasks of kGroupsPerTask lane groups for every thread at most; as many batches as
+    // that needs, equally full.
     const int most = 8 * workers.Threads() * kGroupsPerTask * kLanes;
     const int count = CeilDiv(nullSamples, most);
     lanes = CeilDiv(nullSamples, count);
@@ -602,8 +604,8 @@ void CXNullEngine::StepDownParallel(int nullSamples, const std::vector<double>& 
     offsets.push_back(static_cast<unsigned long long>(nullSamples));
     std::vector<Start> starts;
     if (swapsShares)
-        LocateShare(static_cast<unsigned long long>(own - 1),
-                    static_cast<unsigned long long>(last), offsets, starts);
+        LocateShare(static_cast<unsigned long long>(own - 1), static_cast<unsigned long long>(last),
+                    offsets, starts);
     else
         Locate(Start{sampler, rng}, 0, offsets, 0, starts);
     ResetDrawers(kGroupsPerTask * kLanes);
@@ -721,8 +723,8 @@ void CXNullEngine::MarginalDrawnHere(int nullSamples, const std::vector<double>&
 // A worker draws the null samples [from, to) of the pass, gene after gene, and counts them.
 void CXNullEngine::MarginalStretch(const Start& start, unsigned long long from,
                                    unsigned long long to, int nullSamples,
-                                   const std::vector<double>& threshold,
-                                   const std::uint16_t* drawn, Worker& worker) const {
+                                   const std::vector<double>& threshold, const std::uint16_t* drawn,
+                                   Worker& worker) const {
     CXSampler& drawer = *worker.sampler;
     drawer = start.sampler;
     *worker.rng = start.rng;
@@ -767,8 +769,8 @@ void CXNullEngine::MarginalParallel(int nullSamples, const std::vector<double>& 
     // Permutations chain: a start is found by drawing every permutation before it. The draws of
     // a round's stretches, made to find their starts, are kept and replayed by their workers.
     const int n = sampler.SizeA() + sampler.SizeB();
-    const bool replay = sampler.NullScheme() == CXSampler::ENullScheme::Permutation &&
-                        CXSampler::RecordsDraws(n);
+    const bool replay =
+        sampler.NullScheme() == CXSampler::ENullScheme::Permutation && CXSampler::RecordsDraws(n);
     std::vector<std::vector<std::uint16_t>> drawn;
     ResetDrawers(std::min(CeilDiv(nullSamples, kLanes) * kLanes, kMarginalLanes));
     int told = own;

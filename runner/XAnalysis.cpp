@@ -44,8 +44,7 @@ void WarnOfFewNullSamples(const CXJobSettings& s, int genes, std::vector<std::st
     std::vector<std::string> levels;
     for (int v = 1; v <= s.levels; ++v)
         levels.emplace_back(s.fwerLevels[v].GetPChar());
-    Tell(warnings,
-         CXConsole::FewNullSamplesWarning(genes, s.nullSamples, s.IsStepDown(), levels));
+    Tell(warnings, CXConsole::FewNullSamplesWarning(genes, s.nullSamples, s.IsStepDown(), levels));
 }
 
 std::string TestNames() {
@@ -124,7 +123,7 @@ CXGroupSelection Selection(const CXAnalysisData& d, const CXJobSettings& setting
     options.groupA = d.groupA;
     options.groupB = d.groupB;
     options.moreGroups = d.moreGroups;
-    options.byBlock = kind.design == EDesign::Paired || kind.design == EDesign::Blocks;
+    options.byBlock = kind.TakesBlocks();
     if (!d.blocks.empty() && !options.byBlock)
         Refuse(kind.SentenceName(settings.power) +
                " takes no blocks; the paired and block designs do");

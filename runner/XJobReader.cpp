@@ -444,8 +444,7 @@ void CXJobReader::ReadPendingMatrix() {
     for (std::size_t g = 3; g < groups.size(); ++g)
         options.moreGroups.emplace_back(groups[g].GetPChar());
     // Paired and block designs take their pairs or blocks from the sheet's block column.
-    options.byBlock = settings.testKind && (settings.testKind->design == EDesign::Paired ||
-                                            settings.testKind->design == EDesign::Blocks);
+    options.byBlock = settings.testKind && settings.testKind->TakesBlocks();
     options.geneColumn = Text(Setting(Tokens(settings.matrixGenes), 0));
     const std::vector<CXString> missingWords = Tokens(settings.matrixMissing);
     if (const CXString* missing = Setting(missingWords, 0)) {

@@ -36,10 +36,11 @@ void CXJobRun::Settle(CXJobSettings& settings, const CXJobMarks& marks, const CX
     const bool groups = settings.testKind && settings.testKind->TakesGroups();
     if (paired) CheckPairs(settings, data);
     const int arrangements = groups ? CheckGroups(settings, data) : 0;
-    if (!groups && settings.testKind && GroupSizes(settings, data).size() > 2)
+    const std::size_t named = GroupSizes(settings, data).size();
+    if (!groups && settings.testKind && named > 2)
         throw CXException(("CXOmbrel::" + settings.testKind->SentenceName(settings.power) +
-                           " compares two groups; the Groups line names " +
-                           std::to_string(GroupSizes(settings, data).size()) + ".")
+                           " compares two groups; the Groups line names " + std::to_string(named) +
+                           ".")
                               .c_str());
     if (settings.enumerate && settings.DrawsNullSamples())
         settings.nullSamples =

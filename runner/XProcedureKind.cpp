@@ -48,3 +48,9 @@ const CXProcedureKind* ProcedureKindByLetter(char letter) {
         if (IsLetterAmong(letter, row.letters)) return &row;
     return nullptr;
 }
+
+const CXProcedureKind* ProcedureKindByTitle(const std::string& title) {
+    for (const CXProcedureKind& row : ProcedureKinds())
+        if (title == row.title) return &row;
+    return nullptr;
+}

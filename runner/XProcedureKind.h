@@ -41,3 +41,5 @@ const std::vector<CXProcedureKind>& ProcedureKinds();
 const CXProcedureKind& ProcedureKindOf(EProcedure kind);
 // The row a job line's procedure word selects by its first letter, any case; nullptr for none.
 const CXProcedureKind* ProcedureKindByLetter(char letter);
+// The row of a title as the results record gives it ("minP"); nullptr for none.
+const CXProcedureKind* ProcedureKindByTitle(const std::string& title);

@@ -2,6 +2,7 @@
 // with its proven error bound.
 #include "XFlipEstimate.h"
 
+#include "XMomentBounds.h"
 #include "XQuadLanes.h"
 
 #include <cmath>
@@ -53,17 +54,10 @@
 // test, and the lane gets +inf.
 
 namespace {
-constexpr double kU = 0x1p-53;
-constexpr int kMaxPairs = 1 << 16;
-constexpr double kMinSquares = 0x1p-200;
-constexpr double kMaxSquares = 0x1p200;
-constexpr double kInflate = 1 + 0x1p-10;
-constexpr double kTimeError = 16 * kU;
-constexpr double kMaxFinite = std::numeric_limits<double>::max();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
+using namespace moment_bounds;
 using namespace quad_lanes;
+
+constexpr int kMaxPairs = 1 << 16;
 
 // Chains of additions per lane, so that successive pairs overlap.
 constexpr int kChains = 4;
@@ -87,7 +81,7 @@ inline void AddPair(const double* countA, double w, Quad (&acc)[kHalves]) {
         AddPair(countA + static_cast<std::size_t>(i) * kLanes, w[i], acc[0]);
     for (int h = 0; h < kHalves; ++h) {
         const Quad total = (acc[0][h] + acc[1][h]) + (acc[2][h] + acc[3][h]);
-        std::memcpy(dot + 4 * h, &total, sizeof total);
+        Store(total, dot + 4 * h);
     }
 }
 
@@ -181,9 +175,9 @@ void EstimatePairedT(const CXGeneView& gene, const CXLaneGroup& group, ESide sid
         Quad root;
         SqrtQuad(within * c, root);
         const Quad inverse = 1.0 / root;
-        std::memcpy(dm + 4 * h, &mean, sizeof mean);
-        std::memcpy(w + 4 * h, &within, sizeof within);
-        std::memcpy(r + 4 * h, &inverse, sizeof inverse);
+        Store(mean, dm + 4 * h);
+        Store(within, w + 4 * h);
+        Store(inverse, r + 4 * h);
     }
     for (int l = 0; l < kLanes; ++l) {
         const double eZ = (eQ + eW * std::fabs(w[l])) * c;

@@ -22,7 +22,8 @@ template <class Draw, class At> void ShuffleBy(int n, Draw draw, At at) {
 }
 
 template <class At> void Shuffle(int n, CXRNG& rng, At at) {
-    ShuffleBy(n, [&rng](int i) { return CXSampler::DrawPosition(rng, i); }, at);
+    ShuffleBy(
+        n, [&rng](int i) { return CXSampler::DrawPosition(rng, i); }, at);
 }
 
 void Shuffle(CXVector<int>& pool, int offset, int n, CXRNG& rng) {
@@ -274,11 +275,9 @@ void CXSampler::NextFlips(CXRNG& rng) {
 
 void CXSampler::DrawFlips(CXRNG& rng) {
     // The fixed rule of the paired design: one uniform draw per pair, in pair order, and the
-    // pair is swapped when its draw is below 0.5.
-    std::vector<bool> flipped(static_cast<std::size_t>(SizeA()));
-    for (std::size_t i = 0; i < flipped.size(); ++i)
-        flipped[i] = rng.Next() < 0.5;
-    PlaceFlips([&flipped](int i) { return flipped[static_cast<std::size_t>(i - 1)]; });
+    // pair is swapped when its draw is below 0.5. PlaceFlips asks for the pairs in order, once
+    // each, so the draws are made as it asks.
+    PlaceFlips([&rng](int) { return rng.Next() < 0.5; });
 }
 
 void CXSampler::ChooseFlips(long long rank) {
@@ -367,17 +366,12 @@ void CXSampler::SkipNullSamples(CXRNG& rng, unsigned long long count) {
             NextNullSample(rng);
         return;
     case ENullScheme::Replacement:
-        rng.Skip((count - 1) * DrawsPerNullSample());
-        DrawWithReplacement(rng);
-        return;
     case ENullScheme::PairFlips:
-        // Each null sample flips the observed assignment anew: only the last one's draws matter.
-        rng.Skip((count - 1) * DrawsPerNullSample());
-        DrawFlips(rng);
-        return;
     case ENullScheme::BlockShuffles:
+        // Each null sample is drawn anew from the observed assignment in a fixed number of
+        // draws: only the last one's draws matter.
         rng.Skip((count - 1) * DrawsPerNullSample());
-        ShuffleBlocks(rng);
+        NextNullSample(rng);
         return;
     case ENullScheme::Enumeration: {
         if (design == EDesign::Groups || design == EDesign::Blocks) {

@@ -141,7 +141,8 @@ class CXSampler {
     // The paired design's null samples: the next flips of the pass or one draw per pair.
     void NextFlips(CXRNG& rng);
     void DrawFlips(CXRNG& rng);
-    // The observed assignment with pair i swapped where flipped(i) holds (i from 1).
+    // The observed assignment with pair i swapped where flipped(i) holds, asked for i = 1, 2, ...
+    // in order, once each.
     template <class Flipped> void PlaceFlips(Flipped flipped);
     // The flips of the given rank (from 0): pair i swapped where bit i - 1 of the rank is set.
     void ChooseFlips(long long rank);

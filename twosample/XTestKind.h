@@ -87,6 +87,8 @@ struct CXTestKind {
     bool Takes(ESide side) const { return side == ESide::TwoSided || takesSide; }
     // The test compares several groups laid one after the other rather than groups A and B.
     bool TakesGroups() const { return design == EDesign::Groups || design == EDesign::Blocks; }
+    // The test reads pairs or blocks, which a sample sheet's block column gives.
+    bool TakesBlocks() const { return design == EDesign::Paired || design == EDesign::Blocks; }
     // Why a side the test does not take is refused, for the job's and the analysis's messages.
     std::string SideRefusal(ESide side, int power) const;
     // A text of the row with "{p}" replaced by the power.

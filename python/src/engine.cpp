@@ -226,8 +226,7 @@ CXAnalysisData Data(const Values& values, int arraysA, std::vector<std::string> 
 
 // The package names the procedure by the engine's title for it, which the record gives back.
 EProcedure ProcedureOf(const std::string& title) {
-    for (const CXProcedureKind& row : ProcedureKinds())
-        if (title == row.title) return row.kind;
+    if (const CXProcedureKind* row = ProcedureKindByTitle(title)) return row->kind;
     throw py::value_error("no procedure is named '" + title + "'");
 }
 

@@ -163,8 +163,7 @@ ESide SideOf(const std::string& word) {
 
 // R names the procedure by the engine's title for it, which the record gives back.
 EProcedure ProcedureOf(const std::string& title) {
-    for (const CXProcedureKind& row : ProcedureKinds())
-        if (title == row.title) return row.kind;
+    if (const CXProcedureKind* row = ProcedureKindByTitle(title)) return row->kind;
     throw CXAnalysisError("no procedure is named \"" + title + "\"");
 }
 
